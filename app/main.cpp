@@ -1,0 +1,76 @@
+// main(): reads the command line, prepares the data folder and the log, builds the runtime and
+// runs the loop, in a window or headless.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/options.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/runtime.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void onSignal(int) { g_interrupted = 1; }
+
+std::string exeDir(const char* argv0) {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) p = std::filesystem::absolute(argv0, ec);
+    return p.parent_path().string();
+}
+
+// Runs frames of 1/fps seconds until the frame or time budget is spent, or the game quits.
+int runHeadless(sk::Runtime& rt, const sk::Options& o) {
+    const float dt = static_cast<float>(1.0 / o.fps);
+    long long frame = 0;
+    while (!rt.quitRequested() && !g_interrupted) {
+        if (o.frames && frame >= *o.frames) break;
+        if (o.seconds && rt.clock().unscaledTime >= *o.seconds - 1e-9) break;
+        rt.Frame(dt);
+        ++frame;
+    }
+    rt.Quit();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sk::Options o;
+    if (auto r = sk::ParseOptions(argc, argv, o); !r.ok) {
+        std::fprintf(stderr, "slingkeep: %s\n", r.error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::cout << sk::UsageText();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "slingkeep " << SK_VERSION << "\n";
+        return 0;
+    }
+
+    if (o.dataDir.empty()) o.dataDir = sk::DefaultDataDir();
+    if (o.assetsDir.empty()) o.assetsDir = exeDir(argv[0]) + "/assets";
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    sk::Log::SetMinimumLevel(o.logLevel);
+    if (!sk::Log::OpenFile(o.dataDir + "/slingkeep.log"))
+        sk::Log::Warning("cannot write the log file in " + o.dataDir + "; logging to stderr only");
+    sk::Random::Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    sk::Runtime runtime;
+    int rc = 0;
+    if (!o.headless) {
+        sk::Log::Info("no window backend in this build; running headless");
+    }
+    rc = runHeadless(runtime, o);
+    sk::Log::OpenFile("");
+    return rc;
+}

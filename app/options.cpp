@@ -1,0 +1,136 @@
+#include "app/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace sk {
+namespace {
+
+bool parseInt(const std::string& s, long long& v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseDouble(const std::string& s, double& v) {
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/slingkeep";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/slingkeep";
+    return "slingkeep-data";
+}
+
+std::string UsageText() {
+    return "Usage: slingkeep [options]\n"
+           "  --headless              run without a window or GPU\n"
+           "  --frames N              run N frames, then exit\n"
+           "  --seconds S             run S seconds of game time, then exit\n"
+           "  --fps F                 step of the headless clock in frames per second (default 60)\n"
+           "  --seed N                seed of the random generator\n"
+           "  --data-dir DIR          saves, settings and logs (default $XDG_DATA_HOME/slingkeep)\n"
+           "  --assets DIR            the read-only data folder (default: assets/ beside the binary)\n"
+           "  --log-level LEVEL       info, warning or error (default info)\n"
+           "  --window WxH            window size (default 540x960)\n"
+           "  --screenshot FILE       write the last frame to a PNG file\n"
+           "  --demo NAME             show a toolkit showcase scene (crowd)\n"
+           "  --no-instancing         draw crowds without GPU instancing\n"
+           "  --start                 start play after boot, as the lobby's start button does\n"
+           "  --stage N               start stage N, as the stage list does\n"
+           "  --lang NAME             device language (English, Korean, ...)\n"
+           "  --offline               report the network as unreachable\n"
+           "  --ads MODE              ad stand-in: off, fill, nofill or offline\n"
+           "  --help                  this text\n"
+           "  --version               the version\n";
+}
+
+ParseResult ParseOptions(int argc, char** argv, Options& o) {
+    auto fail = [](std::string msg) { return ParseResult{false, std::move(msg)}; };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value;
+        bool hasInline = false;
+        if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            hasInline = true;
+        }
+        auto takesValue = [&](const std::string&) -> std::optional<std::string> {
+            if (hasInline) return value;
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        auto need = [&](std::optional<std::string>& v) { return v.has_value(); };
+
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--frames" || a == "--seed") {
+            auto v = takesValue(a);
+            long long n = 0;
+            if (!need(v) || !parseInt(*v, n) || n < 0)
+                return fail(a + " needs a whole number of at least 0" + (v ? ", not \"" + *v + "\"" : ""));
+            if (a == "--frames") o.frames = static_cast<int>(std::min<long long>(n, 1 << 30));
+            else o.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--seconds" || a == "--fps") {
+            auto v = takesValue(a);
+            double d = 0;
+            if (!need(v) || !parseDouble(*v, d) || !(d >= 0) || d > 1e7)
+                return fail(a + " needs a number of at least 0" + (v ? ", not \"" + *v + "\"" : ""));
+            if (a == "--fps") {
+                if (d < 1 || d > 1000) return fail("--fps needs a number from 1 to 1000, not \"" + *v + "\"");
+                o.fps = d;
+            } else {
+                o.seconds = d;
+            }
+        } else if (a == "--data-dir" || a == "--assets") {
+            auto v = takesValue(a);
+            if (!need(v) || v->empty()) return fail(a + " needs a folder");
+            (a == "--data-dir" ? o.dataDir : o.assetsDir) = *v;
+        } else if (a == "--log-level") {
+            auto v = takesValue(a);
+            if (!need(v)) return fail("--log-level needs info, warning or error");
+            if (*v == "info") o.logLevel = LogLevel::Info;
+            else if (*v == "warning") o.logLevel = LogLevel::Warning;
+            else if (*v == "error") o.logLevel = LogLevel::Error;
+            else return fail("--log-level needs info, warning or error, not \"" + *v + "\"");
+        } else if (a == "--window") {
+            auto v = takesValue(a);
+            long long w = 0, h = 0;
+            const auto x = v ? v->find('x') : std::string::npos;
+            if (!need(v) || x == std::string::npos || !parseInt(v->substr(0, x), w) ||
+                !parseInt(v->substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+                return fail("--window needs a size WxH from 64x64 to 8192x8192" + (v ? ", not \"" + *v + "\"" : ""));
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
+        } else if (a == "--screenshot" || a == "--demo" || a == "--lang") {
+            auto v = takesValue(a);
+            if (!need(v) || v->empty()) return fail(a + " needs a value");
+            (a == "--screenshot" ? o.screenshot : a == "--demo" ? o.demo : o.lang) = *v;
+        } else if (a == "--stage") {
+            auto v = takesValue(a);
+            long long n = 0;
+            if (!need(v) || !parseInt(*v, n) || n < 1 || n > 1000000)
+                return fail("--stage needs a stage number of at least 1" + (v ? ", not \"" + *v + "\"" : ""));
+            o.stage = static_cast<int>(n);
+        } else if (a == "--ads") {
+            auto v = takesValue(a);
+            if (!need(v) || (*v != "off" && *v != "fill" && *v != "nofill" && *v != "offline"))
+                return fail("--ads needs off, fill, nofill or offline" + (v ? ", not \"" + *v + "\"" : ""));
+            o.ads = *v;
+        } else if (a == "--no-instancing" || a == "--start" || a == "--offline") {
+            if (hasInline) return fail(a + " takes no value");
+            (a == "--no-instancing" ? o.noInstancing : a == "--start" ? o.start : o.offline) = true;
+        } else {
+            return fail("unknown option \"" + std::string(argv[i]) + "\" (see --help)");
+        }
+    }
+    return {};
+}
+
+}  // namespace sk

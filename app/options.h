@@ -1,0 +1,45 @@
+// The command line of the game binary.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+
+namespace sk {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;        // run this many frames, then exit 0
+    std::optional<double> seconds;    // run this much game time, then exit 0
+    double fps = 60;                  // step of the headless clock
+    std::optional<unsigned long long> seed;
+    std::string dataDir;              // empty: the user's data folder
+    std::string assetsDir;            // empty: assets/ beside the binary
+    LogLevel logLevel = LogLevel::Info;
+    bool help = false;
+    bool version = false;
+    int windowWidth = 540, windowHeight = 960;
+    std::string screenshot;           // PNG written after the last frame
+    std::string demo;                 // toolkit showcase scene instead of the game
+    bool noInstancing = false;
+    bool start = false;               // press start after boot
+    std::optional<int> stage;         // start this stage after boot
+    std::string lang;                 // device language name
+    bool offline = false;
+    std::string ads = "fill";         // off, fill, nofill, offline
+};
+
+struct ParseResult {
+    bool ok = true;
+    std::string error;  // the message for a bad or unknown flag
+};
+
+// Parses argv into `out`; a bad or unknown flag gives ok = false and a message naming it.
+ParseResult ParseOptions(int argc, char** argv, Options& out);
+std::string UsageText();
+// $XDG_DATA_HOME/slingkeep, or ~/.local/share/slingkeep.
+std::string DefaultDataDir();
+
+}  // namespace sk

@@ -1,0 +1,431 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+
+namespace sk {
+namespace {
+Scene* g_scene = nullptr;
+int32_t g_nextInstanceId = 1;
+enum { kFixed = 0, kUpdate = 1, kLate = 2 };
+}  // namespace
+
+Scene* Scene::Current() { return g_scene; }
+void Scene::SetCurrent(Scene* scene) {
+    g_scene = scene;
+    RoutineScheduler::SetCurrent(scene ? &scene->routines_ : nullptr);
+}
+
+Scene::Scene() {
+    slots_.push_back({});  // slot 0 is never used: a zero index means "none"
+    if (!g_scene) SetCurrent(this);
+}
+
+Scene::~Scene() {
+    Clear();
+    routines_.StopEverything();
+    if (g_scene == this) SetCurrent(nullptr);
+}
+
+// ---- component and object plumbing -------------------------------------------------------
+
+GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), transform_(*this) {}
+GameObject::~GameObject() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+Scene& Component::scene() const { return object_->scene(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (destroyed_ || !awoken_ || !object_->activeInHierarchy()) return;
+    if (on) object_->scene().EnableComponent(this);
+    else object_->scene().DisableComponent(this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return object_->scene().routines().Start(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle& h) { h.Stop(); }
+void Component::StopAllRoutines() { object_->scene().routines().StopAllOfComponent(*this, object_->routineHead_); }
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    scene_->RefreshActive(this);
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> c, bool fixedUpd, bool upd, bool lateUpd) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    raw->hasFixedUpdate_ = fixedUpd;
+    raw->hasUpdate_ = upd;
+    raw->hasLateUpdate_ = lateUpd;
+    raw->instanceId_ = g_nextInstanceId++;
+    raw->handle_ = scene_->AllocSlot(raw, false);
+    components_.push_back(std::move(c));
+    scene_->ComponentAttached(raw);
+    return raw;
+}
+
+// ---- slots -----------------------------------------------------------------------------------
+
+Handle Scene::AllocSlot(void* ptr, bool isObject) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& s = slots_[index];
+    s.ptr = ptr;
+    s.isObject = isObject;
+    return Handle{index, s.generation};
+}
+
+void Scene::FreeSlot(Handle h) {
+    if (!h || h.index >= slots_.size()) return;
+    Slot& s = slots_[h.index];
+    if (s.generation != h.generation) return;
+    s.ptr = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+    freeSlots_.push_back(h.index);
+}
+
+GameObject* Scene::Resolve(Handle h) const {
+    if (!h || h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation && s.isObject ? static_cast<GameObject*>(s.ptr) : nullptr;
+}
+
+Component* Scene::ResolveComponent(Handle h) const {
+    if (!h || h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation && !s.isObject ? static_cast<Component*>(s.ptr) : nullptr;
+}
+
+void Scene::AddRoot(GameObject* o) { roots_.push_back(o); }
+void Scene::RemoveRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+
+// ---- creation --------------------------------------------------------------------------------
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto* o = new GameObject(*this, std::move(name));
+    o->handle_ = AllocSlot(o, true);
+    o->instanceId_ = g_nextInstanceId++;
+    o->building_ = building_ > 0;
+    ++objectCount_;
+    o->transform_.parent_ = parent;
+    if (parent) parent->children_.push_back(&o->transform_);
+    else AddRoot(o);
+    RefreshActive(o);
+    return o;
+}
+
+GameObject* Scene::Instantiate(const Template& t, Transform* parent) {
+    ++building_;
+    GameObject* root = CreateObject(t.name, parent);
+    if (t.build) t.build(*root);
+    if (--building_ > 0) return root;  // nested in another template: the outer one wakes it
+    // Wake the whole tree now that it is assembled and parented.
+    std::vector<GameObject*> tree;
+    CollectSubtree(root, tree);
+    for (GameObject* o : tree) o->building_ = false;
+    RefreshActive(root);
+    return root;
+}
+
+GameObject* Scene::Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+    ++building_;
+    GameObject* root = Instantiate(t, parent);
+    root->transform().SetPositionAndRotation(position, rotation);
+    --building_;
+    if (building_ > 0) return root;
+    std::vector<GameObject*> tree;
+    CollectSubtree(root, tree);
+    for (GameObject* o : tree) o->building_ = false;
+    RefreshActive(root);
+    return root;
+}
+
+void Scene::CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
+    out.push_back(o);
+    for (Transform* c : o->transform_.children_) CollectSubtree(&c->gameObject(), out);
+}
+
+// ---- activation ------------------------------------------------------------------------------
+
+void Scene::RefreshActive(GameObject* o) {
+    if (o->dying_) return;
+    const Transform* p = o->transform_.parent_;
+    const bool should = o->activeSelf_ && !o->building_ && (!p || p->gameObject().activeInHierarchy_);
+    if (should == o->activeInHierarchy_) return;
+    if (should) Activate(o);
+    else Deactivate(o);
+}
+
+void Scene::ComponentAttached(Component* c) {
+    GameObject* o = c->object_;
+    if (!o->activeInHierarchy_) return;  // woken at its first activation
+    c->awoken_ = true;
+    c->Awake();
+    if (c->enabled_ && !c->live_ && !c->destroyed_ && o->activeInHierarchy_) EnableComponent(c);
+}
+
+void Scene::Activate(GameObject* o) {
+    o->activeInHierarchy_ = true;
+    // Index loops: an Awake may add components or children.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->destroyed_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (!o->activeInHierarchy_) return;  // a callback switched the object off again
+        if (c->enabled_ && !c->live_ && !c->destroyed_) EnableComponent(c);
+        if (!o->activeInHierarchy_) return;
+    }
+    for (size_t i = 0; i < o->transform_.children_.size(); ++i) {
+        GameObject* child = &o->transform_.children_[i]->gameObject();
+        RefreshActive(child);
+        if (!o->activeInHierarchy_) return;
+    }
+}
+
+void Scene::Deactivate(GameObject* o) {
+    o->activeInHierarchy_ = false;
+    routines_.StopAllOf(o->routineHead_);
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->live_) DisableComponent(c);
+    }
+    for (size_t i = 0; i < o->transform_.children_.size(); ++i) {
+        GameObject* child = &o->transform_.children_[i]->gameObject();
+        if (child->activeInHierarchy_) Deactivate(child);
+    }
+}
+
+void Scene::EnableComponent(Component* c) {
+    if (c->live_) return;
+    c->live_ = true;
+    Register(c);
+    if (!c->started_ && c->startSlot_ < 0) {
+        c->startSlot_ = 1;
+        pendingStarts_.push_back(c);
+    }
+    c->OnEnable();
+}
+
+void Scene::DisableComponent(Component* c) {
+    if (!c->live_) return;
+    c->live_ = false;
+    Unregister(c);
+    c->OnDisable();
+}
+
+// ---- per-frame lists -------------------------------------------------------------------------
+
+void Scene::Register(Component* c) {
+    if (c->hasFixedUpdate_) ListAdd(kFixed, c);
+    if (c->hasUpdate_) ListAdd(kUpdate, c);
+    if (c->hasLateUpdate_) ListAdd(kLate, c);
+}
+
+void Scene::Unregister(Component* c) {
+    for (int i = 0; i < 3; ++i)
+        if (c->listSlot_[i] >= 0) ListRemove(i, c);
+}
+
+void Scene::ListAdd(int which, Component* c) {
+    auto& l = lists_[which];
+    c->listSlot_[which] = static_cast<int32_t>(l.items.size());
+    l.items.push_back(c);
+}
+
+void Scene::ListRemove(int which, Component* c) {
+    auto& l = lists_[which];
+    l.items[c->listSlot_[which]] = nullptr;
+    c->listSlot_[which] = -1;
+    l.holes = true;
+}
+
+void Scene::Compact(int which) {
+    auto& l = lists_[which];
+    if (!l.holes || l.walking > 0) return;
+    size_t j = 0;
+    for (Component* c : l.items)
+        if (c) {
+            c->listSlot_[which] = static_cast<int32_t>(j);
+            l.items[j++] = c;
+        }
+    l.items.resize(j);
+    l.holes = false;
+}
+
+void Scene::Walk(int which, void (Component::*fn)()) {
+    auto& l = lists_[which];
+    ++l.walking;
+    const size_t n = l.items.size();  // what joins during the walk waits for the next round
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = l.items[i];
+        if (c && c->started_) (c->*fn)();
+    }
+    --l.walking;
+    Compact(which);
+}
+
+void Scene::RunStarts() {
+    // Starts may enable further components; they queue and run in the same call.
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (!c) continue;
+        c->startSlot_ = -1;
+        if (c->started_ || !c->live_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStarts_.clear();
+}
+
+void Scene::RunFixedUpdate() { Walk(kFixed, &Component::FixedUpdate); }
+void Scene::RunUpdate() { Walk(kUpdate, &Component::Update); }
+void Scene::RunLateUpdate() { Walk(kLate, &Component::LateUpdate); }
+
+// ---- destruction -----------------------------------------------------------------------------
+
+void Scene::Destroy(GameObject* o) {
+    if (!o || o->destroyRequested_) return;
+    o->destroyRequested_ = true;
+    pendingDestroyObjects_.push_back(o->handle_);
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    pendingDestroyComponents_.push_back(c->handle_);
+}
+
+void Scene::DestroyImmediate(GameObject* o) {
+    if (o) DestroyObjectNow(o);
+}
+
+void Scene::DestroyImmediate(Component* c) {
+    if (c) DestroyComponentNow(c);
+}
+
+void Scene::FlushDestroys() {
+    while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
+        std::vector<Handle> comps;
+        comps.swap(pendingDestroyComponents_);
+        for (Handle h : comps)
+            if (Component* c = ResolveComponent(h)) DestroyComponentNow(c);
+        std::vector<Handle> objs;
+        objs.swap(pendingDestroyObjects_);
+        for (Handle h : objs)
+            if (GameObject* o = Resolve(h)) DestroyObjectNow(o);
+    }
+    for (int i = 0; i < 3; ++i) Compact(i);
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    if (c->destroyed_) return;
+    GameObject* o = c->object_;
+    routines_.StopAllOfComponent(*c, o->routineHead_);
+    if (c->live_) DisableComponent(c);
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+    for (Component*& p : pendingStarts_)
+        if (p == c) p = nullptr;
+    FreeSlot(c->handle_);
+    auto& list = o->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& u) { return u.get() == c; });
+    if (it != list.end()) list.erase(it);  // deletes the component
+}
+
+void Scene::DestroyObjectNow(GameObject* o) {
+    if (o->dying_) return;
+    o->destroyRequested_ = true;
+    std::vector<GameObject*> tree;
+    CollectSubtree(o, tree);
+    if (o->activeInHierarchy_) Deactivate(o);
+    for (GameObject* t : tree) {
+        t->dying_ = true;
+        t->destroyRequested_ = true;
+        routines_.StopAllOf(t->routineHead_);
+    }
+    for (GameObject* t : tree)
+        for (size_t i = 0; i < t->components_.size(); ++i) {
+            Component* c = t->components_[i].get();
+            if (c->destroyed_) continue;
+            if (c->live_) DisableComponent(c);
+            c->destroyed_ = true;
+            if (c->awoken_) c->OnDestroy();
+        }
+    o->transform_.DetachFromParent();
+    for (GameObject* t : tree) {
+        routines_.StopAllOf(t->routineHead_);  // anything an OnDestroy started
+        for (auto& c : t->components_) {
+            for (Component*& p : pendingStarts_)
+                if (p == c.get()) p = nullptr;
+            FreeSlot(c->handle_);
+        }
+        FreeSlot(t->handle_);
+    }
+    // Children first, so no transform points at a freed parent.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        (*it)->transform_.children_.clear();
+        --objectCount_;
+        delete *it;
+    }
+}
+
+void Scene::DontDestroyOnLoad(GameObject* o) {
+    if (!o) return;
+    o->transform_.root().gameObject().persistent_ = true;
+}
+
+void Scene::UnloadAll() {
+    std::vector<Handle> doomed;
+    for (GameObject* r : roots_)
+        if (!r->persistent_) doomed.push_back(r->handle_);
+    for (Handle h : doomed)
+        if (GameObject* o = Resolve(h)) DestroyObjectNow(o);
+}
+
+void Scene::Clear() {
+    while (!roots_.empty()) DestroyObjectNow(roots_.back());
+    pendingDestroyObjects_.clear();
+    pendingDestroyComponents_.clear();
+    pendingStarts_.clear();
+}
+
+// ---- notices ---------------------------------------------------------------------------------
+
+void Scene::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
+    std::vector<Handle> targets;
+    for (size_t r = 0; r < roots_.size(); ++r) {
+        std::vector<GameObject*> tree;
+        CollectSubtree(roots_[r], tree);
+        for (GameObject* o : tree)
+            if (o->activeInHierarchy_)
+                for (auto& c : o->components_)
+                    if (c->awoken_ && !c->destroyed_) targets.push_back(c->handle_);
+    }
+    for (Handle h : targets)
+        if (Component* c = ResolveComponent(h)) fn(*c);
+}
+
+void Scene::NotifyPause(bool paused) {
+    ForEachActiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Scene::NotifyQuit() {
+    ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+}  // namespace sk

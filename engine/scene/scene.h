@@ -1,0 +1,181 @@
+// The scene: owns every scene object, runs the component lifecycle and the per-frame lists,
+// and resolves handles. One scene is current at a time (Scene::Current()); the Runtime drives
+// its phases in the frame order below.
+//
+// Frame order (Runtime::Frame):
+//   starts → fixed steps (FixedUpdate, physics step, trigger callbacks; 0..n per frame)
+//   → starts → input poll → Update → routines → LateUpdate → render → end-of-frame destroys.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/object.h"
+#include "engine/time/routine.h"
+
+namespace sk {
+
+// A template is a builder that assembles a fresh object tree (the role of an authored prefab).
+// `build` receives the new root, already named `name`, and adds components and children to it.
+// Creation steps run only after the whole tree is built and parented.
+struct Template {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    static Scene* Current();
+    static void SetCurrent(Scene* scene);
+
+    // Creates an empty active object (under `parent`, or at the root).
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Builds `t` under `parent` (local pose from the builder), then runs creation steps.
+    GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+
+    // Deferred to the end of the frame; safe to call more than once and from any callback.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // At once. Safe during callbacks: the per-frame lists skip what is gone.
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+    // Destroys every root object that was not kept with DontDestroyOnLoad, at once.
+    void UnloadAll();
+    // Destroys everything, kept or not (used when the scene itself goes away).
+    void Clear();
+
+    // The first (in hierarchy order) component of type T on an active object.
+    template <class T> T* FindObjectOfType() const;
+    template <class T> std::vector<T*> FindObjectsOfType() const;
+    const std::vector<GameObject*>& roots() const { return roots_; }
+
+    GameObject* Resolve(Handle h) const;
+    Component* ResolveComponent(Handle h) const;
+
+    RoutineScheduler& routines() { return routines_; }
+
+    // Phases, called by the Runtime.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroys();
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+    // Calls fn for every live component of every active object, in hierarchy order.
+    void ForEachActiveComponent(const std::function<void(Component&)>& fn);
+
+    int objectCount() const { return objectCount_; }
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    struct Slot {
+        void* ptr = nullptr;
+        uint32_t generation = 1;
+        bool isObject = false;
+    };
+    struct UpdateList {
+        std::vector<Component*> items;
+        int walking = 0;
+        bool holes = false;
+    };
+
+    Handle AllocSlot(void* ptr, bool isObject);
+    void FreeSlot(Handle h);
+    void AddRoot(GameObject* o);
+    void RemoveRoot(GameObject* o);
+
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void ListAdd(int which, Component* c);
+    void ListRemove(int which, Component* c);
+    void Compact(int which);
+    void Walk(int which, void (Component::*fn)());
+
+    // Lifecycle plumbing
+    void ComponentAttached(Component* c);
+    void Activate(GameObject* o);
+    void Deactivate(GameObject* o);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void RefreshActive(GameObject* o);
+    void DestroyObjectNow(GameObject* o);
+    void DestroyComponentNow(Component* c);
+    void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    template <class T> void FindIn(GameObject* o, std::vector<T*>& out, bool firstOnly) const;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<GameObject*> roots_;
+    UpdateList lists_[3];  // fixed, update, late
+    std::vector<Component*> pendingStarts_;
+    std::vector<Handle> pendingDestroyObjects_;
+    std::vector<Handle> pendingDestroyComponents_;
+    RoutineScheduler routines_;
+    int building_ = 0;
+    int objectCount_ = 0;
+};
+
+// ---- templates ---------------------------------------------------------------------------
+
+template <class T>
+void Scene::FindIn(GameObject* o, std::vector<T*>& out, bool firstOnly) const {
+    if (!o->activeInHierarchy() || o->IsDestroyed()) return;
+    for (const auto& c : o->components())
+        if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+                if (firstOnly) return;
+            }
+    for (Transform* child : o->transform().children()) {
+        if (firstOnly && !out.empty()) return;
+        FindIn(&child->gameObject(), out, firstOnly);
+    }
+}
+
+template <class T>
+T* Scene::FindObjectOfType() const {
+    std::vector<T*> out;
+    for (GameObject* r : roots_) {
+        FindIn(r, out, true);
+        if (!out.empty()) return out.front();
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (GameObject* r : roots_) FindIn(r, out, false);
+    return out;
+}
+
+template <class T>
+T* Ref<T>::get() const {
+    Scene* s = Scene::Current();
+    if (!s || !h_) return nullptr;
+    Component* c = s->ResolveComponent(h_);
+    return c ? ptr_ : nullptr;
+}
+
+inline ObjectRef::ObjectRef(const GameObject* o) : h_(o ? o->handle() : Handle{}) {}
+inline GameObject* ObjectRef::get() const {
+    Scene* s = Scene::Current();
+    return s ? s->Resolve(h_) : nullptr;
+}
+
+}  // namespace sk

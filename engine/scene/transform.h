@@ -1,0 +1,108 @@
+// The transform of one scene object: parent, children in sibling order, local pose, and the
+// world pose derived from them. Owned by its GameObject; lives exactly as long as it.
+// World values are cached and recomputed lazily after any change up the hierarchy.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/base/math.h"
+
+namespace sk {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    // Hierarchy
+    Transform* parent() const { return parent_; }
+    // Moves this transform under `parent` (null = scene root) as its last child. With
+    // `worldPositionStays` the world pose is kept, else the local pose is.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_[i]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    Transform& root();
+    bool IsChildOf(const Transform& other) const;  // true for itself too
+    // A descendant by name; "a/b/c" walks a path of direct children.
+    Transform* Find(std::string_view path) const;
+
+    // Local pose
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return Math::EulerAngles(localRotation_); }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalScale(const Vec3& s);
+    void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Math::Euler(e)); }
+    void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
+
+    // World pose
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    Vec3 eulerAngles() const { return Math::EulerAngles(rotation()); }
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetEulerAngles(const Vec3& e) { SetRotation(Math::Euler(e)); }
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 forward() const { return rotation() * Math::Forward; }
+    Vec3 right() const { return rotation() * Math::Right; }
+    Vec3 up() const { return rotation() * Math::Up; }
+    void SetForward(const Vec3& f) { SetRotation(Math::LookRotation(f, Math::Up)); }
+
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 TransformPoint(const Vec3& p) const;
+    Vec3 InverseTransformPoint(const Vec3& p) const;
+    Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+    Vec3 TransformVector(const Vec3& v) const;
+    Vec3 InverseTransformVector(const Vec3& v) const;
+
+    void Translate(const Vec3& d, Space space = Space::Self);
+    void Rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void LookAt(const Vec3& target, const Vec3& up = Math::Up);
+
+    // Bumped on every change of this transform's world pose (also through a parent); lets a
+    // reader such as a physics body see whether it moved since it last looked.
+    uint32_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void MarkDirty();
+    void UpdateCache() const;
+    void DetachFromParent();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+
+    mutable bool dirty_ = true;
+    mutable Vec3 worldPosition_{0};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
+    mutable Mat4 localToWorld_{1};
+    uint32_t version_ = 0;
+};
+
+}  // namespace sk

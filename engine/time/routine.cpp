@@ -1,0 +1,203 @@
+#include "engine/time/routine.h"
+
+#include "engine/base/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+
+namespace sk {
+namespace {
+RoutineScheduler* g_current = nullptr;
+}
+
+RoutineScheduler* RoutineScheduler::Current() { return g_current; }
+void RoutineScheduler::SetCurrent(RoutineScheduler* s) { g_current = s; }
+
+bool RoutineHandle::IsRunning() const {
+    auto* s = RoutineScheduler::Current();
+    return s && s->IsRunning(h_);
+}
+
+void RoutineHandle::Stop() {
+    if (auto* s = RoutineScheduler::Current()) s->Stop(h_);
+    h_ = {};
+}
+
+void WaitForSeconds::await_suspend(Routine::CoHandle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = RoutineWait::ScaledSeconds;
+    p.until = (g_current ? g_current->nowScaled : 0) + seconds;
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::CoHandle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = RoutineWait::RealSeconds;
+    p.until = (g_current ? g_current->nowReal : 0) + seconds;
+}
+
+RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+
+int32_t RoutineScheduler::Allocate() {
+    if (!free_.empty()) {
+        int32_t s = free_.back();
+        free_.pop_back();
+        return s;
+    }
+    records_.push_back({});
+    return static_cast<int32_t>(records_.size() - 1);
+}
+
+void RoutineScheduler::Free(int32_t slot) {
+    Record& r = records_[slot];
+    r.alive = false;
+    r.owner = nullptr;
+    r.co = {};
+    r.parent = -1;
+    ++r.generation;
+    if (r.generation == 0) r.generation = 1;
+    free_.push_back(slot);
+    --live_;
+}
+
+bool RoutineScheduler::IsRunning(Handle h) const {
+    if (!h || h.index >= records_.size()) return false;
+    const Record& r = records_[h.index];
+    return r.alive && r.generation == h.generation && !r.stopRequested;
+}
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
+    if (!routine) return {};
+    GameObject& obj = owner.gameObject();
+    if (!obj.activeInHierarchy() || owner.IsDestroyed()) {
+        Log::Warning("Routine not started: object \"" + obj.name + "\" is inactive");
+        return {};  // the routine's frame is freed with `routine`
+    }
+    const int32_t slot = Allocate();
+    Record& r = records_[slot];
+    r.co = routine.Release();
+    r.owner = &owner;
+    r.alive = true;
+    r.running = false;
+    r.stopRequested = false;
+    r.startFrame = nowFrame;
+    r.parent = -1;
+    // Link at the head of the object's list.
+    r.object = &obj;
+    r.prevInObject = -1;
+    r.nextInObject = obj.routineHead_;
+    if (obj.routineHead_ >= 0) records_[obj.routineHead_].prevInObject = slot;
+    obj.routineHead_ = slot;
+    ++live_;
+    const Handle h{static_cast<uint32_t>(slot), r.generation};
+    RunUntilSuspended(slot);
+    return RoutineHandle(h);
+}
+
+void RoutineScheduler::RunUntilSuspended(int32_t slot) {
+    {
+        Record& r = records_[slot];
+        r.running = true;
+        r.co.promise().wait = RoutineWait::None;
+        r.co.resume();  // may start routines: `records_` may grow, so re-read below
+    }
+    Record& r = records_[slot];
+    r.running = false;
+    if (r.stopRequested || r.co.done()) {
+        Finish(slot);
+        return;
+    }
+    auto& p = r.co.promise();
+    if (p.wait == RoutineWait::Child && p.pendingChild) {
+        Routine child = std::move(*p.pendingChild);
+        p.pendingChild = nullptr;
+        Component* owner = r.owner;
+        const uint32_t gen = r.generation;
+        RoutineHandle ch = Start(*owner, std::move(child));
+        Record& again = records_[slot];
+        if (!again.alive || again.generation != gen) return;
+        again.co.promise().child = ch.raw();
+        if (IsRunning(ch.raw())) records_[ch.raw().index].parent = slot;
+    }
+}
+
+void RoutineScheduler::Unlink(int32_t slot) {
+    Record& r = records_[slot];
+    if (!r.object) return;
+    if (r.prevInObject >= 0) records_[r.prevInObject].nextInObject = r.nextInObject;
+    else r.object->routineHead_ = r.nextInObject;
+    if (r.nextInObject >= 0) records_[r.nextInObject].prevInObject = r.prevInObject;
+    r.prevInObject = r.nextInObject = -1;
+    r.object = nullptr;
+}
+
+void RoutineScheduler::Finish(int32_t slot) {
+    Record& r = records_[slot];
+    if (!r.alive) return;
+    Unlink(slot);
+    auto co = r.co;
+    r.co = {};
+    Free(slot);
+    co.destroy();  // destructors of the routine's locals run after it is unlinked
+}
+
+void RoutineScheduler::Stop(Handle h) {
+    if (!IsRunning(h)) return;
+    Record& r = records_[h.index];
+    if (r.running) {
+        r.stopRequested = true;  // it is on the stack: end it when it suspends
+        return;
+    }
+    Finish(static_cast<int32_t>(h.index));
+}
+
+void RoutineScheduler::StopAllOf(int32_t& objectHead) {
+    // Unlink first: a routine that is on the stack ends later, when its object may be gone.
+    while (objectHead >= 0) {
+        const int32_t s = objectHead;
+        Unlink(s);
+        Stop(Handle{static_cast<uint32_t>(s), records_[s].generation});
+    }
+}
+
+void RoutineScheduler::StopAllOfComponent(Component& c, int32_t& objectHead) {
+    int32_t s = objectHead;
+    while (s >= 0) {
+        const int32_t next = records_[s].nextInObject;
+        if (records_[s].owner == &c) {
+            Unlink(s);
+            Stop(Handle{static_cast<uint32_t>(s), records_[s].generation});
+        }
+        s = next;
+    }
+}
+
+void RoutineScheduler::StopEverything() {
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].alive) Stop(Handle{static_cast<uint32_t>(i), records_[i].generation});
+}
+
+bool RoutineScheduler::Due(const Record& r, uint64_t frame, double time, double realTime) const {
+    if (!r.alive || r.running || r.stopRequested || r.startFrame >= frame) return false;
+    const auto& p = r.co.promise();
+    switch (p.wait) {
+        case RoutineWait::None:
+        case RoutineWait::Frame: return true;
+        case RoutineWait::ScaledSeconds: return time >= p.until;
+        case RoutineWait::RealSeconds: return realTime >= p.until;
+        case RoutineWait::Until: return !p.predicate || (*p.predicate)();
+        case RoutineWait::Child: return !IsRunning(p.child);
+    }
+    return true;
+}
+
+void RoutineScheduler::ResumeDue(uint64_t frame, double time, double realTime) {
+    nowFrame = frame;
+    nowScaled = time;
+    nowReal = realTime;
+    // Routines started during this walk have startFrame == frame and wait for the next one.
+    const size_t n = records_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (Due(records_[i], frame, time, realTime)) RunUntilSuspended(static_cast<int32_t>(i));
+    }
+}
+
+}  // namespace sk

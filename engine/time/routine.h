@@ -1,0 +1,180 @@
+// Timed routines: C++20 coroutines started on a component and owned by its scene object.
+// A routine's frame is allocated once when it is created; resuming never allocates.
+//
+//   Routine Blink(Renderer* r) {
+//       while (true) { r->SetVisible(!r->visible()); co_await WaitForSeconds(0.5f); }
+//   }
+//   handle = StartRoutine(Blink(renderer));
+//
+// Waits: WaitForSeconds (scaled time; resumes at the first frame at or after the deadline, so a
+// wait of 0 resumes on the next frame), WaitForSecondsRealtime (unscaled), NextFrame, WaitUntil
+// (predicate checked once per frame), and co_await of another Routine (runs it as a child and
+// resumes when it has finished). Routines resume once per frame after Update, in start order.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/handle.h"
+
+namespace sk {
+
+class Component;
+class GameObject;
+class RoutineScheduler;
+
+enum class RoutineWait : uint8_t { None, Frame, ScaledSeconds, RealSeconds, Until, Child };
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineWait wait = RoutineWait::None;
+        double until = 0;
+        const std::function<bool()>* predicate = nullptr;
+        Handle child;
+        Routine* pendingChild = nullptr;
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using CoHandle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(CoHandle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
+    CoHandle Release() { return std::exchange(h_, {}); }
+    explicit operator bool() const { return static_cast<bool>(h_); }
+
+    // co_await of a routine inside a routine: the child runs on the same object and the parent
+    // resumes once it has finished.
+    bool await_ready() const noexcept { return !h_; }
+    void await_suspend(CoHandle parent) noexcept {
+        parent.promise().wait = RoutineWait::Child;
+        parent.promise().pendingChild = this;
+    }
+    void await_resume() const noexcept {}
+
+private:
+    CoHandle h_;
+};
+
+// A handle to a running routine; empty or stale handles are harmless.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(Handle h) : h_(h) {}
+    bool IsRunning() const;
+    void Stop();
+    Handle raw() const { return h_; }
+    explicit operator bool() const { return IsRunning(); }
+
+private:
+    Handle h_;
+};
+
+struct WaitForSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::CoHandle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+struct WaitForSecondsRealtime {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::CoHandle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::CoHandle h) const noexcept { h.promise().wait = RoutineWait::Frame; }
+    void await_resume() const noexcept {}
+};
+
+// Resumes at the first frame on which `predicate` is true (checked from the next frame on).
+// The predicate lives in the awaiter, which lives in the suspended frame: no copy per check.
+struct WaitUntil {
+    std::function<bool()> predicate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::CoHandle h) const noexcept {
+        h.promise().wait = RoutineWait::Until;
+        h.promise().predicate = &predicate;
+    }
+    void await_resume() const noexcept {}
+};
+
+// The routines of one scene. Records live in a slot table with free list, so starting and
+// ending routines reuses memory; each object links its routines so deactivation is cheap.
+class RoutineScheduler {
+public:
+    struct Record {
+        Routine::CoHandle co;
+        Component* owner = nullptr;
+        GameObject* object = nullptr;  // whose list links this record; null once unlinked
+        uint32_t generation = 1;
+        bool alive = false;
+        bool running = false;
+        bool stopRequested = false;
+        uint64_t startFrame = 0;
+        int32_t prevInObject = -1, nextInObject = -1;
+        int32_t parent = -1;  // a child's waiting parent
+    };
+
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    RoutineHandle Start(Component& owner, Routine routine);
+    void Stop(Handle h);
+    bool IsRunning(Handle h) const;
+    // Ends every routine owned by components of this object.
+    void StopAllOf(int32_t& objectHead);
+    void StopAllOfComponent(Component& c, int32_t& objectHead);
+    // Resumes every routine whose wait is over. `frame` is the frame number, `time` the scaled
+    // and `realTime` the unscaled time of this frame.
+    void ResumeDue(uint64_t frame, double time, double realTime);
+    int LiveCount() const { return live_; }
+    void StopEverything();
+
+    static RoutineScheduler* Current();
+    static void SetCurrent(RoutineScheduler* s);
+
+    // Current clock, read by the awaiters when they suspend.
+    double nowScaled = 0, nowReal = 0;
+    uint64_t nowFrame = 0;
+
+private:
+    int32_t Allocate();
+    void Free(int32_t slot);
+    void RunUntilSuspended(int32_t slot);
+    void Finish(int32_t slot);
+    void Unlink(int32_t slot);
+    bool Due(const Record& r, uint64_t frame, double time, double realTime) const;
+
+    std::vector<Record> records_;
+    std::vector<int32_t> free_;
+    int live_ = 0;
+};
+
+}  // namespace sk
