@@ -1,4 +1,4 @@
-#include "engine/render/texture_registry.h"
+#include "engine/base/texture_registry.h"
 
 #include <map>
 
