@@ -174,7 +174,7 @@ void Scene::ComponentAttached(Component* c) {
     if (!o->activeInHierarchy_) return;  // woken at its first activation
     c->awoken_ = true;
     c->Awake();
-    if (c->enabled_ && !c->live_ && !c->destroyed_ && o->activeInHierarchy_) EnableComponent(c);
+    if (c->enabled_ && !c->live_ && !c->destroyed_ && !o->dying_ && o->activeInHierarchy_) EnableComponent(c);
 }
 
 void Scene::Activate(GameObject* o) {
@@ -187,14 +187,15 @@ void Scene::Activate(GameObject* o) {
             c->awoken_ = true;
             c->Awake();
         }
-        if (!o->activeInHierarchy_) return;  // a callback switched the object off again
+        // A callback may have switched the object off again or destroyed it.
+        if (o->dying_ || !o->activeInHierarchy_) return;
         if (c->enabled_ && !c->live_ && !c->destroyed_) EnableComponent(c);
-        if (!o->activeInHierarchy_) return;
+        if (o->dying_ || !o->activeInHierarchy_) return;
     }
     for (size_t i = 0; i < o->transform_.children_.size(); ++i) {
         GameObject* child = &o->transform_.children_[i]->gameObject();
         RefreshActive(child);
-        if (!o->activeInHierarchy_) return;
+        if (o->dying_ || !o->activeInHierarchy_) return;
     }
 }
 
@@ -330,6 +331,7 @@ void Scene::FlushDestroys() {
             if (GameObject* o = Resolve(h)) DestroyObjectNow(o);
     }
     for (int i = 0; i < 3; ++i) Compact(i);
+    ReleaseGraveyard();
 }
 
 void Scene::DestroyComponentNow(Component* c) {
@@ -344,7 +346,15 @@ void Scene::DestroyComponentNow(Component* c) {
     FreeSlot(c->handle_);
     auto& list = o->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& u) { return u.get() == c; });
-    if (it != list.end()) list.erase(it);  // deletes the component
+    if (it != list.end()) {
+        componentGraveyard_.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+void Scene::ReleaseGraveyard() {
+    componentGraveyard_.clear();
+    graveyard_.clear();
 }
 
 void Scene::DestroyObjectNow(GameObject* o) {
@@ -379,8 +389,9 @@ void Scene::DestroyObjectNow(GameObject* o) {
     // Children first, so no transform points at a freed parent.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         (*it)->transform_.children_.clear();
+        (*it)->transform_.parent_ = nullptr;
         --objectCount_;
-        delete *it;
+        graveyard_.emplace_back(*it);
     }
 }
 
@@ -402,6 +413,7 @@ void Scene::Clear() {
     pendingDestroyObjects_.clear();
     pendingDestroyComponents_.clear();
     pendingStarts_.clear();
+    ReleaseGraveyard();
 }
 
 // ---- notices ---------------------------------------------------------------------------------

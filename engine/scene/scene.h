@@ -116,6 +116,7 @@ private:
     void DestroyObjectNow(GameObject* o);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    void ReleaseGraveyard();
     template <class T> void FindIn(GameObject* o, std::vector<T*>& out, bool firstOnly) const;
 
     std::vector<Slot> slots_;
@@ -125,6 +126,10 @@ private:
     std::vector<Component*> pendingStarts_;
     std::vector<Handle> pendingDestroyObjects_;
     std::vector<Handle> pendingDestroyComponents_;
+    // Destroyed objects and components whose memory is released at the end of the frame, so
+    // that a callback which destroyed its own object returns into valid memory.
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
     RoutineScheduler routines_;
     int building_ = 0;
     int objectCount_ = 0;
