@@ -19,9 +19,11 @@ Runtime::~Runtime() {
     scene_->Clear();
     scene_.reset();
     systems_.clear();
-    g_runtime = previous_;
-    Input::SetCurrent(previous_ ? &previous_->input_ : nullptr);
-    Scene::SetCurrent(previous_ ? previous_->scene_.get() : nullptr);
+    if (g_runtime == this) {
+        g_runtime = previous_;
+        Input::SetCurrent(previous_ ? &previous_->input_ : nullptr);
+        Scene::SetCurrent(previous_ ? previous_->scene_.get() : nullptr);
+    }
 }
 
 void Runtime::Frame(float unscaledDt) {

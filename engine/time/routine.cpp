@@ -181,8 +181,9 @@ bool RoutineScheduler::Due(const Record& r, uint64_t frame, double time, double 
     switch (p.wait) {
         case RoutineWait::None:
         case RoutineWait::Frame: return true;
-        case RoutineWait::ScaledSeconds: return time >= p.until;
-        case RoutineWait::RealSeconds: return realTime >= p.until;
+        // The tolerance absorbs float rounding of summed frame times (3 x 0.1f vs 0.3f).
+        case RoutineWait::ScaledSeconds: return time >= p.until - 1e-6;
+        case RoutineWait::RealSeconds: return realTime >= p.until - 1e-6;
         case RoutineWait::Until: return !p.predicate || (*p.predicate)();
         case RoutineWait::Child: return !IsRunning(p.child);
     }

@@ -1,0 +1,85 @@
+#include "game/core/time_manager.h"
+
+#include <ctime>
+
+#include "engine/time/clock.h"
+
+namespace sk::game {
+namespace {
+
+std::time_t epoch() {
+    std::tm tm{};
+    tm.tm_year = 2019 - 1900;
+    tm.tm_mon = 0;
+    tm.tm_mday = 1;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+int32_t secondsSinceEpoch(std::time_t now) { return static_cast<int32_t>(std::difftime(now, epoch())); }
+
+// PHYSICS-PENDING: read and write the physics world's gravity once the world exists.
+Vec3 g_gravity{0, -9.81f, 0};
+Vec3 WorldGravity() { return g_gravity; }
+void SetWorldGravity(const Vec3& g) { g_gravity = g; }
+
+}  // namespace
+
+int32_t TimeManager::GetCurrentTime() { return secondsSinceEpoch(WallClock::Now()); }
+
+int32_t TimeManager::GetCurrentDay() { return GetCurrentTime() / 86400; }
+
+int32_t TimeManager::GetNextDayRemainTime() {
+    const std::time_t now = WallClock::Now();
+    const int32_t s = secondsSinceEpoch(now);
+    // One calendar day later (local), so a daylight-saving change is counted as the day has it.
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    tm.tm_mday += 1;
+    tm.tm_isdst = -1;
+    const int32_t t = secondsSinceEpoch(std::mktime(&tm));
+    return (t / 86400) * 86400 - s;
+}
+
+void TimeManager::AddTimeControlAction(const void* owner, int tag, std::function<void()> action) {
+    timeControlList.push_back({owner, tag, std::move(action)});
+}
+
+void TimeManager::RemoveTimeControlAction(const void* owner, int tag) {
+    for (auto it = timeControlList.begin(); it != timeControlList.end(); ++it)
+        if (it->owner == owner && it->tag == tag) {
+            timeControlList.erase(it);
+            return;
+        }
+}
+
+void TimeManager::Start() {
+    if (!gravityRead_) gravity = WorldGravity();
+    gravityRead_ = true;
+}
+
+void TimeManager::SetTimeScale(float scale) {
+    timeScale = scale;
+    if (!gravityRead_) {
+        gravity = WorldGravity();
+        gravityRead_ = true;
+    }
+    SetWorldGravity(gravity * scale);
+}
+
+void TimeManager::Update() {
+    gameTime += Time::unscaledDeltaTime();
+    scaledGameTime += Time::deltaTime();
+    myGameTime = Time::deltaTime() * timeScale;
+    for (size_t i = 0; i < timeControlList.size(); ++i) {
+        auto fn = timeControlList[i].fn;
+        if (fn) fn();
+    }
+}
+
+void TimeManager::OnApplicationPause(bool paused) {
+    if (paused) pauseTime = GetCurrentTime();
+    else pausedTime = GetCurrentTime() - pauseTime;
+}
+
+}  // namespace sk::game

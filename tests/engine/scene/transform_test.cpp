@@ -1,0 +1,149 @@
+// Transforms in the world convention: left-handed, y up, z forward; Euler = Ry * Rx * Rz.
+#include <gmock/gmock.h>
+
+#include "support/runtime_fixture.h"
+
+namespace sk {
+namespace {
+
+using test::RuntimeFixture;
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(MathTest, EulerConventions) {
+    struct Case {
+        Vec3 euler;
+        Vec3 input;
+        Vec3 expected;
+    } cases[] = {
+        {{0, 90, 0}, Math::Forward, Math::Right},    // yaw turns forward to the right
+        {{90, 0, 0}, Math::Forward, -Math::Up},      // positive pitch looks down
+        {{0, 0, 90}, Math::Right, Math::Up},         // roll turns right to up
+        {{90, 90, 0}, Math::Forward, -Math::Up},     // z, then x, then y
+        {{0, 90, 90}, Math::Right, Math::Up},        // roll applies before yaw
+        {{30, 0, 0}, Math::Up, Vec3(0, std::cos(glm::radians(30.f)), std::sin(glm::radians(30.f)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
+        ExpectNear(Math::Euler(c.euler) * c.input, c.expected);
+    }
+}
+
+TEST(MathTest, EulerAnglesReadBackInZeroTo360) {
+    const Vec3 cases[] = {{10, 20, 30}, {350, 10, 0}, {0, 270, 0}, {45, 300, 200}, {80, 0, 15}, {0, 0, 0}};
+    for (const Vec3& e : cases) {
+        const Vec3 back = Math::EulerAngles(Math::Euler(e));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+        // Same rotation either way (angles may differ by representation only at the poles).
+        EXPECT_LT(Math::Angle(Math::Euler(back), Math::Euler(e)), 0.1f);
+    }
+    ExpectNear(Math::EulerAngles(Math::Euler({-10, -90, 0})), {350, 270, 0}, 1e-2f);
+}
+
+TEST(MathTest, LookRotation) {
+    const Quat q = Math::LookRotation({1, 0, 0});
+    ExpectNear(q * Math::Forward, {1, 0, 0});
+    ExpectNear(q * Math::Up, {0, 1, 0});
+    ExpectNear(q * Math::Right, {0, 0, -1});
+    const Quat down = Math::LookRotation({0, -1, 0});  // parallel to up: still a valid rotation
+    ExpectNear(down * Math::Forward, {0, -1, 0});
+    ExpectNear(Math::LookRotation({0, 0, 0}) * Math::Forward, Math::Forward);
+}
+
+TEST(MathTest, Interpolation) {
+    const Quat a = Math::Euler(0, 0, 0), b = Math::Euler(0, 90, 0);
+    EXPECT_NEAR(Math::Angle(Math::Slerp(a, b, 0.5f), Math::Euler(0, 45, 0)), 0, 1e-2f);
+    EXPECT_NEAR(Math::Angle(Math::Nlerp(a, b, 0.5f), Math::Euler(0, 45, 0)), 0, 1e-2f);
+    EXPECT_NEAR(Math::Angle(Math::RotateTowards(a, b, 30), Math::Euler(0, 30, 0)), 0, 1e-2f);
+    EXPECT_NEAR(Math::Angle(Math::RotateTowards(a, b, 200), b), 0, 1e-2f);
+    ExpectNear(Math::Lerp(Vec3(0), Vec3(10), 2.0f), Vec3(10));
+    EXPECT_FLOAT_EQ(Math::DeltaAngle(350, 10), 20);
+}
+
+TEST(RandomTest, RangesAndSeed) {
+    Random::Seed(7);
+    bool sawLo = false, sawHi = false, sawHalfOpenTop = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = Random::RangeInclusive(1, 3);
+        ASSERT_TRUE(v >= 1 && v <= 3);
+        sawLo |= v == 1;
+        sawHi |= v == 3;
+        const int h = Random::RangeHalfOpen(-50, 50);
+        ASSERT_TRUE(h >= -50 && h <= 49);
+        sawHalfOpenTop |= h == 49;
+        const float f = Random::Range(2.0f, 3.0f);
+        ASSERT_TRUE(f >= 2.0f && f <= 3.0f);
+        ASSERT_LE(glm::length(Random::InsideUnitCircle()), 1.0f + 1e-6f);
+    }
+    EXPECT_TRUE(sawLo && sawHi && sawHalfOpenTop);
+    Random::Seed(99);
+    const int a = Random::RangeInclusive(0, 1000000);
+    Random::Seed(99);
+    EXPECT_EQ(Random::RangeInclusive(0, 1000000), a);
+}
+
+class TransformTest : public RuntimeFixture {};
+
+TEST_F(TransformTest, WorldPoseFollowsParents) {
+    GameObject* p = scene().CreateObject("p");
+    GameObject* c = scene().CreateObject("c", &p->transform());
+    p->transform().SetPosition({1, 2, 3});
+    p->transform().SetRotation(Math::Euler(0, 90, 0));
+    p->transform().SetLocalScale({2, 2, 2});
+    c->transform().SetLocalPosition({0, 0, 1});
+    ExpectNear(c->transform().position(), {3, 2, 3});
+    ExpectNear(c->transform().forward(), {1, 0, 0});
+    ExpectNear(c->transform().lossyScale(), {2, 2, 2});
+    ExpectNear(p->transform().InverseTransformPoint(c->transform().position()), {0, 0, 1});
+}
+
+TEST_F(TransformTest, ReparentingKeepsOrDropsWorldPose) {
+    GameObject* a = scene().CreateObject("a");
+    GameObject* b = scene().CreateObject("b");
+    GameObject* c = scene().CreateObject("c", &a->transform());
+    a->transform().SetPosition({5, 0, 0});
+    b->transform().SetPositionAndRotation({0, 0, 10}, Math::Euler(0, 180, 0));
+    c->transform().SetLocalPosition({1, 0, 0});
+    const Vec3 world = c->transform().position();
+    const Quat rot = c->transform().rotation();
+
+    c->transform().SetParent(&b->transform(), true);
+    ExpectNear(c->transform().position(), world);
+    EXPECT_LT(Math::Angle(c->transform().rotation(), rot), 1e-2f);
+
+    c->transform().SetParent(nullptr, true);  // detach keeping the world pose
+    ExpectNear(c->transform().position(), world);
+    ExpectNear(c->transform().localPosition(), world);
+
+    c->transform().SetParent(&b->transform(), false);  // keep the local pose instead
+    ExpectNear(c->transform().localPosition(), world);
+    ExpectNear(c->transform().position(), {-6, 0, 10});
+}
+
+TEST_F(TransformTest, CyclesAreRefused) {
+    GameObject* a = scene().CreateObject("a");
+    GameObject* b = scene().CreateObject("b", &a->transform());
+    a->transform().SetParent(&b->transform());
+    EXPECT_EQ(a->transform().parent(), nullptr);
+    EXPECT_TRUE(Logged("descendant"));
+}
+
+TEST_F(TransformTest, ReparentUnderInactiveParentDeactivates) {
+    GameObject* off = scene().CreateObject("off");
+    off->SetActive(false);
+    GameObject* o = scene().CreateObject("o");
+    o->transform().SetParent(&off->transform());
+    EXPECT_FALSE(o->activeInHierarchy());
+    o->transform().SetParent(nullptr);
+    EXPECT_TRUE(o->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace sk
