@@ -10,6 +10,7 @@
 // flag fires when the `from` state's clip, not looping, reaches its end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,7 +112,6 @@ private:
     struct Playing {
         int state = -1;
         float time = 0;
-        float prevTime = 0;
         bool firstStep = true;  // events at the very start fire on the first advance
     };
     struct Layer {
@@ -144,6 +144,7 @@ private:
     std::vector<uint8_t> mask_, layerMask_;
     std::vector<Component*> receivers_;
     int systemSlot_ = -1;
+    uint32_t playSerial_ = 0;  // bumped by every state start
     bool startedDefault_ = false;
     friend class AnimationSystem;
 };

@@ -5,6 +5,7 @@
 // frame time unless `useUnscaledTime` is set.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +78,7 @@ private:
     int Find(std::string_view name) const;
     void Resolve(Entry& e);
     void Write(Entry& e, float clipTime);
-    void Start(int index);
+    void StartClip(int index);
 
     std::vector<Entry> clips_;
     std::string defaultClip_;
@@ -86,6 +87,7 @@ private:
     float time_ = 0;
     bool firstStep_ = true;
     bool autoPlayed_ = false;
+    uint32_t serial_ = 0;  // bumped by every play, stop and clip switch
     std::vector<Component*> receivers_;
     int systemSlot_ = -1;
     friend class AnimationSystem;

@@ -1,0 +1,93 @@
+#include "engine/anim/animation_system.h"
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
+
+namespace sk {
+
+AnimationSystem* AnimationSystem::Install(Runtime& runtime) {
+    if (AnimationSystem* existing = runtime.GetSystem<AnimationSystem>()) return existing;
+    AnimationSystem* sys = runtime.AddSystem(std::make_unique<AnimationSystem>(runtime));
+    // Components enabled before the system existed join now.
+    for (Animator* a : runtime.scene().FindObjectsOfType<Animator>())
+        if (a->isActiveAndEnabled()) sys->Add(a);
+    for (ClipPlayer* p : runtime.scene().FindObjectsOfType<ClipPlayer>())
+        if (p->isActiveAndEnabled()) sys->Add(p);
+    return sys;
+}
+
+AnimationSystem* AnimationSystem::Current() {
+    Runtime* r = Runtime::Current();
+    return r ? r->GetSystem<AnimationSystem>() : nullptr;
+}
+
+void AnimationSystem::Add(Animator* a) {
+    if (!a || a->systemSlot_ >= 0) return;
+    a->systemSlot_ = static_cast<int>(animators_.size());
+    animators_.push_back(a);
+}
+
+void AnimationSystem::Remove(Animator* a) {
+    if (!a || a->systemSlot_ < 0) return;
+    animators_[a->systemSlot_] = nullptr;
+    a->systemSlot_ = -1;
+    holes_ = true;
+    if (!walking_) Compact(animators_);
+}
+
+void AnimationSystem::Add(ClipPlayer* p) {
+    if (!p || p->systemSlot_ >= 0) return;
+    p->systemSlot_ = static_cast<int>(players_.size());
+    players_.push_back(p);
+}
+
+void AnimationSystem::Remove(ClipPlayer* p) {
+    if (!p || p->systemSlot_ < 0) return;
+    players_[p->systemSlot_] = nullptr;
+    p->systemSlot_ = -1;
+    holes_ = true;
+    if (!walking_) Compact(players_);
+}
+
+template <class T>
+void AnimationSystem::Compact(std::vector<T*>& list) {
+    size_t w = 0;
+    for (T* item : list) {
+        if (!item) continue;
+        item->systemSlot_ = static_cast<int>(w);
+        list[w++] = item;
+    }
+    list.resize(w);
+}
+
+int AnimationSystem::animatorCount() const {
+    return static_cast<int>(std::count_if(animators_.begin(), animators_.end(),
+                                          [](const Animator* a) { return a != nullptr; }));
+}
+
+int AnimationSystem::clipPlayerCount() const {
+    return static_cast<int>(std::count_if(players_.begin(), players_.end(),
+                                          [](const ClipPlayer* p) { return p != nullptr; }));
+}
+
+void AnimationSystem::AfterUpdate() {
+    const Clock& clock = runtime_->clock();
+    ++walking_;
+    // Components that join during the walk (from an event) start next frame.
+    const size_t nAnimators = animators_.size();
+    for (size_t i = 0; i < nAnimators; ++i)
+        if (Animator* a = animators_[i]) a->Advance(clock.deltaTime);
+    const size_t nPlayers = players_.size();
+    for (size_t i = 0; i < nPlayers; ++i)
+        if (ClipPlayer* p = players_[i]) p->Advance(p->useUnscaledTime ? clock.unscaledDeltaTime : clock.deltaTime);
+    --walking_;
+    if (!walking_ && holes_) {
+        Compact(animators_);
+        Compact(players_);
+        holes_ = false;
+    }
+}
+
+}  // namespace sk

@@ -1,0 +1,19 @@
+// Internal to the animation module: firing a clip's events over a stretch of playback time.
+#pragma once
+
+#include <vector>
+
+#include "engine/anim/clip.h"
+#include "engine/scene/object.h"
+
+namespace sk::anim_detail {
+
+// Delivers the events of `clip` whose times playback passes going from `from` to `to`
+// (playback seconds since the clip started, not wrapped): times in (from, to] going forward,
+// [to, from) going backward, and an event exactly at `from` too when `includeStart`. Looping
+// clips fire once per pass. Stops when `source` (the animator or player) is destroyed or
+// switched off by a receiver.
+void FireEvents(const AnimationClip& clip, float from, float to, bool loop, bool includeStart,
+                GameObject& target, const Component& source, std::vector<Component*>& scratch);
+
+}  // namespace sk::anim_detail
