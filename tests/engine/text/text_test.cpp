@@ -163,8 +163,9 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBreaksOverlongWords) {
         } else {
             EXPECT_GT(t.lines.size(), 1u) << c.text;
         }
-        for (const TextLine& l : t.lines)
+        for (const TextLine& l : t.lines) {
             if (c.boxWidth > 0) EXPECT_LE(l.width, c.boxWidth + 1e-3f) << c.text;
+        }
     }
     // Lines step down by the line height.
     const TextLayout t = Layout("a\nb\nc", TextStyle{.size = 30, .lineSpacing = 1.5f}, Vec2(100, 0));
