@@ -164,7 +164,9 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBreaksOverlongWords) {
             EXPECT_GT(t.lines.size(), 1u) << c.text;
         }
         for (const TextLine& l : t.lines) {
-            if (c.boxWidth > 0) EXPECT_LE(l.width, c.boxWidth + 1e-3f) << c.text;
+            if (c.boxWidth > 0) {
+                EXPECT_LE(l.width, c.boxWidth + 1e-3f) << c.text;
+            }
         }
     }
     // Lines step down by the line height.
