@@ -1,0 +1,53 @@
+#include "engine/platform/platform.h"
+
+#include "engine/platform/ad_sdk.h"
+#include "engine/platform/analytics_sdk.h"
+#include "engine/platform/kv_store.h"
+
+namespace sk {
+namespace {
+PlatformSettings& settings() {
+    static PlatformSettings s = [] {
+        PlatformSettings d;
+        d.dataDir = std::string(".");
+        d.assetsDir = std::string("assets");
+        return d;
+    }();
+    return s;
+}
+}  // namespace
+
+std::optional<AdsMode> ParseAdsMode(std::string_view text) {
+    if (text == "off") return AdsMode::Off;
+    if (text == "fill") return AdsMode::Fill;
+    if (text == "nofill") return AdsMode::NoFill;
+    if (text == "offline") return AdsMode::Offline;
+    return std::nullopt;
+}
+
+const char* AdsModeName(AdsMode mode) {
+    switch (mode) {
+        case AdsMode::Off: return "off";
+        case AdsMode::Fill: return "fill";
+        case AdsMode::NoFill: return "nofill";
+        case AdsMode::Offline: return "offline";
+    }
+    return "fill";
+}
+
+void Platform::Configure(const PlatformSettings& s) {
+    PlatformSettings copy = s;
+    if (copy.dataDir.empty()) copy.dataDir = std::string(".");
+    settings() = std::move(copy);
+    Prefs::Close();
+    AdSdk::Instance().ApplyMode(s.ads);
+}
+
+const PlatformSettings& Platform::Settings() { return settings(); }
+const std::string& Platform::DataDir() { return settings().dataDir; }
+const std::string& Platform::AssetsDir() { return settings().assetsDir; }
+const std::string& Platform::LanguageSetting() { return settings().language; }
+bool Platform::Offline() { return settings().offline; }
+AdsMode Platform::Ads() { return settings().ads; }
+
+}  // namespace sk
