@@ -99,7 +99,9 @@ TEST_F(KeyValueStoreTest, UnusableFileFallsBackToMemoryAndStaysUntouched) {
             EXPECT_EQ(store.GetString("k"), "v");
             EXPECT_TRUE(store.DeleteAll());
         }
-        if (!c.directory) EXPECT_EQ(readAll(storePath()), c.content);
+        if (!c.directory) {
+            EXPECT_EQ(readAll(storePath()), c.content);
+        }
         EXPECT_FALSE(fs::exists(storePath() + "-wal"));
     }
 }
