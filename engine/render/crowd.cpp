@@ -1,0 +1,282 @@
+#include "engine/render/crowd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/base/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderers.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/clock.h"
+
+namespace sk {
+
+namespace {
+
+Mat4 poseMatrix(const BonePose& p) {
+    return glm::translate(Mat4(1), p.position) * glm::mat4_cast(p.rotation);
+}
+
+std::vector<BonePose> restPose(const CrowdCharacterDef& def) {
+    std::vector<BonePose> pose(def.bones.size());
+    for (size_t i = 0; i < def.bones.size(); ++i)
+        pose[i] = {def.bones[i].position, def.bones[i].rotation};
+    return pose;
+}
+
+}  // namespace
+
+// ---- CrowdBake -----------------------------------------------------------------------------
+
+int CrowdBake::FindClip(const std::string& name) const {
+    for (size_t i = 0; i < def.clips.size(); ++i)
+        if (def.clips[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void CrowdBake::FrameAt(int clip, float t, float& rowA, float& rowB, float& blend) const {
+    const ClipRange& c = clips[clip];
+    if (c.frames <= 1 || c.length <= 0) {
+        rowA = rowB = static_cast<float>(c.firstFrame);
+        blend = 0;
+        return;
+    }
+    t = c.loop ? std::fmod(std::max(t, 0.0f), c.length) : std::clamp(t, 0.0f, c.length);
+    const float f = t / c.length * static_cast<float>(c.frames - 1);
+    const int a = std::min(static_cast<int>(f), c.frames - 1);
+    const int b = std::min(a + 1, c.frames - 1);
+    rowA = static_cast<float>(c.firstFrame + a);
+    rowB = static_cast<float>(c.firstFrame + b);
+    blend = f - static_cast<float>(a);
+}
+
+// ---- CrowdManager --------------------------------------------------------------------------
+
+CrowdBake* CrowdManager::RegisterKind(CrowdCharacterDef def) {
+    if (CrowdBake* existing = FindKind(def.name)) return existing;
+    auto bake = std::make_unique<CrowdBake>();
+    const int bones = static_cast<int>(def.bones.size());
+    for (int i = 0; i < bones; ++i)
+        if (def.bones[i].parent >= i) {
+            Log::Error("crowd kind " + def.name + ": bone " + def.bones[i].name +
+                       " must come after its parent; kind not registered");
+            return nullptr;
+        }
+    bake->boneCount = bones;
+    bake->mesh = std::make_shared<Mesh>();
+    bake->mesh->name = def.name;
+    for (const CrowdPart& part : def.parts) {
+        if (!part.mesh || part.bone < 0 || part.bone >= bones) continue;
+        bake->mesh->Append(*part.mesh, part.offset, part.color, part.bone);
+        auto m = MakeMaterial(ShaderKind::Lit, part.color);
+        bake->partMaterials.push_back(m);
+    }
+    bake->material = MakeMaterial(ShaderKind::Lit);
+
+    // Bake every clip at bakeFps: model-space bone matrices, rows of 3 texels per bone.
+    const float fps = std::max(def.bakeFps, 1.0f);
+    std::vector<BonePose> pose;
+    std::vector<Mat4> model(bones);
+    for (const CrowdClip& clip : def.clips) {
+        const int frames = std::max(1, static_cast<int>(std::ceil(clip.length * fps)) + 1);
+        bake->clips.push_back({bake->frameCount, frames, clip.length, clip.loop});
+        for (int f = 0; f < frames; ++f) {
+            const float t = frames > 1 ? clip.length * static_cast<float>(f) / static_cast<float>(frames - 1) : 0;
+            pose = restPose(def);
+            if (clip.sample) clip.sample(t, pose);
+            for (int b = 0; b < bones; ++b) {
+                const Mat4 local = poseMatrix(pose[b]);
+                model[b] = def.bones[b].parent < 0 ? local : model[def.bones[b].parent] * local;
+                const Mat4 tr = glm::transpose(model[b]);
+                for (int r = 0; r < 3; ++r)
+                    for (int k = 0; k < 4; ++k) bake->matrices.push_back(tr[r][k]);
+            }
+        }
+        bake->frameCount += frames;
+    }
+    if (def.clips.empty()) {
+        // No clips: one frame of the rest pose, so the kind still draws.
+        pose = restPose(def);
+        for (int b = 0; b < bones; ++b) {
+            const Mat4 local = poseMatrix(pose[b]);
+            model[b] = def.bones[b].parent < 0 ? local : model[def.bones[b].parent] * local;
+            const Mat4 tr = glm::transpose(model[b]);
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 4; ++k) bake->matrices.push_back(tr[r][k]);
+        }
+        bake->clips.push_back({0, 1, 0, false});
+        bake->frameCount = 1;
+    }
+    bake->def = std::move(def);
+    kinds_.push_back(std::move(bake));
+    return kinds_.back().get();
+}
+
+CrowdBake* CrowdManager::FindKind(const std::string& name) const {
+    for (const auto& k : kinds_)
+        if (k->def.name == name) return k.get();
+    return nullptr;
+}
+
+void CrowdManager::SetCamera(Camera* camera) { camera_ = camera ? camera->handle() : Handle{}; }
+
+Camera* CrowdManager::camera() const {
+    Scene* s = Scene::Current();
+    if (!s || !camera_) return nullptr;
+    return dynamic_cast<Camera*>(s->ResolveComponent(camera_));
+}
+
+void CrowdManager::Add(CrowdCharacter* c) {
+    c->slot_ = static_cast<int>(live_.size());
+    live_.push_back(c);
+}
+
+void CrowdManager::Remove(CrowdCharacter* c) {
+    if (c->slot_ < 0 || c->slot_ >= static_cast<int>(live_.size()) || live_[c->slot_] != c) return;
+    live_[c->slot_] = live_.back();
+    live_[c->slot_]->slot_ = c->slot_;
+    live_.pop_back();
+    c->slot_ = -1;
+}
+
+void CrowdManager::BuildDraws(double time, const Vec4* frustum, std::vector<DrawCall>& out,
+                              std::vector<std::vector<InstanceData>>& scratch) {
+    scratch.resize(kinds_.size());
+    for (auto& s : scratch) s.clear();
+    for (CrowdCharacter* c : live_) {
+        CrowdBake* k = c->kind_;
+        const Transform& t = c->transform();
+        const Mat4& m = t.localToWorldMatrix();
+        const Vec3 centre(m[3]);
+        if (frustum) {
+            const float r = k->def.boundingRadius * std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+            bool inside = true;
+            for (int p = 0; p < 6 && inside; ++p)
+                inside = glm::dot(Vec3(frustum[p]), centre) + frustum[p].w >= -r;
+            if (!inside) continue;
+        }
+        size_t kindIndex = 0;
+        while (kinds_[kindIndex].get() != k) ++kindIndex;
+        InstanceData inst;
+        inst.model = m;
+        inst.color = c->tint;
+        inst.extra = k->material->rimColor();
+        const float clipTime = static_cast<float>((time - c->clipStart_) * c->speed);
+        k->FrameAt(c->clip_, clipTime, inst.params.x, inst.params.y, inst.params.z);
+        inst.params.w = k->material->rimMax();
+        scratch[kindIndex].push_back(inst);
+    }
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+        if (scratch[i].empty()) continue;
+        DrawCall d;
+        d.mesh = kinds_[i]->mesh.get();
+        d.shader = ShaderKind::Lit;
+        d.crowd = kinds_[i].get();
+        d.instances = scratch[i].data();
+        d.instanceCount = static_cast<int>(scratch[i].size());
+        out.push_back(d);
+    }
+}
+
+// ---- CrowdCharacter ------------------------------------------------------------------------
+
+bool CrowdCharacter::Setup(CrowdBake* kind) {
+    if (!kind) {
+        Log::Warning("CrowdCharacter::Setup on " + gameObject().name + ": no kind given");
+        return false;
+    }
+    if (kind_) {
+        if (kind_ != kind)
+            Log::Warning("CrowdCharacter::Setup on " + gameObject().name + ": already set up as " +
+                         kind_->def.name);
+        return kind_ == kind;
+    }
+    RenderSystem* rs = RenderSystem::Current();
+    kind_ = kind;
+    instanced_ = rs && rs->crowd().IsInstancingSupported();
+    clipStart_ = Time::time();
+    if (!instanced_) {
+        // The standard path: the rig as ordinary objects with one renderer per part.
+        const auto& def = kind->def;
+        Scene& s = scene();
+        for (const CrowdBone& b : def.bones) {
+            Transform* parent = b.parent < 0 ? &transform() : bones_[b.parent];
+            GameObject* o = s.CreateObject(b.name, parent);
+            o->transform().SetLocalPositionAndRotation(b.position, b.rotation);
+            bones_.push_back(&o->transform());
+        }
+        int partIndex = 0;
+        for (const CrowdPart& part : def.parts) {
+            if (!part.mesh || part.bone < 0 || part.bone >= static_cast<int>(bones_.size())) continue;
+            GameObject* o = s.CreateObject("part", bones_[part.bone]);
+            glm::vec3 scale, skew, pos;
+            glm::quat rot;
+            glm::vec4 persp;
+            glm::decompose(part.offset, scale, rot, pos, skew, persp);
+            o->transform().SetLocalPositionAndRotation(pos, rot);
+            o->transform().SetLocalScale(scale);
+            o->AddComponent<MeshFilter>()->mesh = part.mesh;
+            o->AddComponent<MeshRenderer>()->SetSharedMaterial(kind->partMaterials[partIndex++]);
+        }
+        pose_.resize(def.bones.size());
+    } else if (isActiveAndEnabled() && !listed_ && rs) {
+        rs->crowd().Add(this);
+        listed_ = true;
+    }
+    return true;
+}
+
+int CrowdCharacter::GetAnimationIndex(const std::string& name) const {
+    return kind_ ? kind_->FindClip(name) : -1;
+}
+
+void CrowdCharacter::PlayAnimation(int index, float startTime) {
+    if (!kind_ || index < 0 || index >= static_cast<int>(kind_->clips.size())) {
+        Log::Warning("CrowdCharacter::PlayAnimation on " + gameObject().name + ": no clip " +
+                     std::to_string(index));
+        return;
+    }
+    clip_ = index;
+    clipStart_ = Time::time() - startTime / (speed != 0 ? speed : 1.0f);
+}
+
+float CrowdCharacter::animationTime() const {
+    return static_cast<float>((Time::time() - clipStart_) * speed);
+}
+
+void CrowdCharacter::OnEnable() {
+    if (kind_ && instanced_ && !listed_)
+        if (RenderSystem* rs = RenderSystem::Current()) {
+            rs->crowd().Add(this);
+            listed_ = true;
+        }
+}
+
+void CrowdCharacter::OnDisable() {
+    if (listed_)
+        if (RenderSystem* rs = RenderSystem::Current()) rs->crowd().Remove(this);
+    listed_ = false;
+}
+
+void CrowdCharacter::Update() {
+    if (instanced_ || !kind_ || bones_.empty()) return;
+    // The standard path samples its clip on the CPU and poses every bone object.
+    const auto& def = kind_->def;
+    for (size_t i = 0; i < def.bones.size(); ++i) pose_[i] = {def.bones[i].position, def.bones[i].rotation};
+    const auto& range = kind_->clips[clip_];
+    const CrowdClip* clip = clip_ < static_cast<int>(def.clips.size()) ? &def.clips[clip_] : nullptr;
+    if (clip && clip->sample) {
+        float t = animationTime();
+        t = range.loop && range.length > 0 ? std::fmod(std::max(t, 0.0f), range.length)
+                                           : std::clamp(t, 0.0f, range.length);
+        clip->sample(t, pose_);
+    }
+    for (size_t i = 0; i < bones_.size(); ++i)
+        bones_[i]->SetLocalPositionAndRotation(pose_[i].position, pose_[i].rotation);
+}
+
+}  // namespace sk

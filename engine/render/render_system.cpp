@@ -1,0 +1,324 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/clock.h"
+
+namespace sk {
+
+namespace {
+
+RenderSystem* g_current = nullptr;
+
+const MeshPtr& unitQuad() {
+    static MeshPtr q = Primitives::Quad(1, 1);
+    return q;
+}
+
+// Six planes (normal pointing in, w offset) of a view-projection matrix.
+void frustumPlanes(const Mat4& vp, Vec4 out[6]) {
+    const Mat4 m = glm::transpose(vp);
+    out[0] = m[3] + m[0]; out[1] = m[3] - m[0];
+    out[2] = m[3] + m[1]; out[3] = m[3] - m[1];
+    out[4] = m[3] + m[2]; out[5] = m[3] - m[2];
+    for (int i = 0; i < 6; ++i) out[i] /= glm::length(Vec3(out[i]));
+}
+
+bool sphereVisible(const Vec4 planes[6], const Vec3& c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
+    return true;
+}
+
+float maxScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+InstanceData instanceFor(const Material& mat, const Mat4& model, const Vec4& tint = Vec4(1)) {
+    InstanceData d;
+    d.model = model;
+    d.color = mat.color * tint;
+    if (mat.shader == ShaderKind::RadialGauge) {
+        d.params = Vec4(mat.arc(), mat.inner(), 0, 0);
+        d.extra = mat.backColor();
+    } else {
+        d.params = Vec4(mat.rimMax(), 0, 0, 0);
+        d.extra = mat.rimColor();
+    }
+    return d;
+}
+
+uint64_t batchKey(ShaderKind shader, const Mesh* mesh, uint32_t texture) {
+    return (static_cast<uint64_t>(shader) << 56) ^ (static_cast<uint64_t>(mesh->id()) << 24) ^ texture;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<Backend> backend)
+    : backend_(std::move(backend)), previous_(g_current) {
+    g_current = this;
+    crowd_.SetDeviceSupport(backend_->SupportsInstancing());
+}
+
+RenderSystem::~RenderSystem() {
+    // Components still listed belong to a scene that is going away with the runtime.
+    for (Renderer* r : renderers) r->renderSlot = -1;
+    if (g_current == this) g_current = previous_;
+}
+
+RenderSystem* RenderSystem::Install(Runtime& runtime, std::unique_ptr<Backend> backend) {
+    if (!backend) backend = std::make_unique<NullBackend>();
+    return runtime.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+
+void RenderSystem::AddOverlay(OverlaySource* source) {
+    if (source && std::find(overlays_.begin(), overlays_.end(), source) == overlays_.end())
+        overlays_.push_back(source);
+}
+
+void RenderSystem::RemoveOverlay(OverlaySource* source) {
+    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), source), overlays_.end());
+}
+
+void RenderSystem::Render() {
+    int w = surfaceW_, h = surfaceH_;
+    if (w <= 0 || h <= 0) {
+        const Input* in = Input::Current();
+        w = in ? in->screenWidth() : 540;
+        h = in ? in->screenHeight() : 960;
+    }
+    backend_->BeginFrame(w, h);
+    std::vector<Camera*> order = cameras;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const double time = Time::time();
+    for (Camera* cam : order) DrawCamera(*cam, w, h, time);
+
+    overlay_.Clear();
+    for (OverlaySource* s : overlays_) s->BuildOverlay(overlay_, w, h);
+    if (!overlay_.quads.empty()) backend_->SubmitOverlay(overlay_, BatchOverlay(overlay_));
+    backend_->EndFrame();
+}
+
+void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time) {
+    CameraPass pass;
+    const Vec4 px = cam.rect * Vec4(static_cast<float>(screenW), static_cast<float>(screenH),
+                                    static_cast<float>(screenW), static_cast<float>(screenH));
+    pass.viewport[0] = static_cast<int>(px.x);
+    pass.viewport[1] = static_cast<int>(px.y);
+    pass.viewport[2] = std::max(1, static_cast<int>(px.z));
+    pass.viewport[3] = std::max(1, static_cast<int>(px.w));
+    const float aspect = static_cast<float>(pass.viewport[2]) / static_cast<float>(pass.viewport[3]);
+    pass.projection = Math::PerspectiveLH(cam.fieldOfView, aspect, cam.nearClipPlane, cam.farClipPlane);
+    pass.view = cam.worldToCameraMatrix();
+    pass.position = cam.transform().position();
+    pass.clear = cam.clearFlags;
+    pass.clearColor = cam.backgroundColor;
+    pass.skyTop = cam.skyTop;
+    pass.skyBottom = cam.skyBottom;
+    pass.fogColor = cam.clearFlags == ClearMode::Sky ? cam.skyBottom : cam.backgroundColor;
+    pass.fogStart = cam.farClipPlane * 0.35f;
+    pass.fogEnd = cam.farClipPlane;
+    if (!lights.empty()) {
+        const Light* l = lights.front();
+        pass.lightDirection = Math::NormalizedOrZero(l->forward());
+        pass.lightColor = l->color * l->intensity;
+        pass.ambientSky = l->ambientSky;
+        pass.ambientGround = l->ambientGround;
+    } else {
+        pass.lightColor = Vec3(0);
+        pass.ambientSky = pass.ambientGround = Vec3(1);
+    }
+    backend_->BeginPass(pass);
+
+    Vec4 planes[6];
+    frustumPlanes(pass.projection * pass.view, planes);
+    const bool instancing = crowd_.IsInstancingSupported();
+    const Quat camRot = cam.transform().rotation();
+    const Vec3 camFwd = camRot * Math::Forward;
+
+    opaque_.clear();
+    blended_.clear();
+    particleScratch_.clear();
+    struct Group { int renderer; int first; int count; };
+    std::vector<Group> groups;  // particle systems and trails: whole draws of their own
+
+    for (int ri = 0; ri < static_cast<int>(renderers.size()); ++ri) {
+        Renderer* r = renderers[ri];
+        if (!r->visible) continue;
+        if (!(cam.cullingMask & (1u << (r->gameObject().layer & 31)))) continue;
+        Material* mat = r->drawMaterial();
+        const Transform& t = r->transform();
+        switch (r->kind) {
+        case RendererKind::Mesh: {
+            MeshFilter* f = static_cast<MeshRenderer*>(r)->filter();
+            if (!f || !f->mesh || !mat) break;
+            const Mesh* mesh = f->mesh.get();
+            const Mat4& m = t.localToWorldMatrix();
+            const Vec3 centre = Vec3(m * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
+            const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * maxScale(m);
+            if (!sphereVisible(planes, centre, radius)) break;
+            Item it{batchKey(mat->shader, mesh, mat->texture), glm::dot(centre - pass.position, camFwd),
+                    ri, instanceFor(*mat, m), mesh, mat->texture, mat->shader};
+            if (IsBlended(mat->shader)) {
+                it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
+                         static_cast<uint32_t>(mat->renderQueue + (1 << 20));
+                blended_.push_back(it);
+            } else {
+                opaque_.push_back(it);
+            }
+            break;
+        }
+        case RendererKind::Sprite: {
+            auto* s = static_cast<SpriteRenderer*>(r);
+            Mat4 m = t.localToWorldMatrix();
+            if (s->faceCamera)
+                m = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(camRot) *
+                    glm::scale(Mat4(1), t.lossyScale());
+            m = m * glm::scale(Mat4(1), Vec3(s->size, 1));
+            const Vec3 centre(m[3]);
+            if (!sphereVisible(planes, centre, maxScale(m))) break;
+            const Material base(ShaderKind::Sprite);
+            InstanceData d = instanceFor(mat ? *mat : base, m, s->color);
+            const uint32_t tex = s->texture ? s->texture : (mat ? mat->texture : 0);
+            const ShaderKind kind = mat ? mat->shader : ShaderKind::Sprite;
+            Item it{0, glm::dot(centre - pass.position, camFwd), ri, d, unitQuad().get(), tex, kind};
+            it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
+                     static_cast<uint32_t>((mat ? mat->renderQueue : 0) + (1 << 20));
+            blended_.push_back(it);
+            break;
+        }
+        case RendererKind::Particles: {
+            auto* ps = static_cast<ParticleSystem*>(r);
+            if (ps->particles().empty() || !mat) break;
+            const int first = static_cast<int>(particleScratch_.size());
+            const Mat4 face = glm::mat4_cast(camRot);
+            for (const auto& p : ps->particles()) {
+                const float life = Math::Clamp01(p.age / p.lifetime);
+                const float size = p.size * Math::Lerp(1.0f, ps->sizeOverLifetimeEnd, life);
+                InstanceData d;
+                d.model = glm::translate(Mat4(1), p.position) * face * glm::scale(Mat4(1), Vec3(size));
+                d.color = mat->color * p.color * glm::mix(Vec4(1), ps->colorOverLifetimeEnd, life);
+                particleScratch_.push_back(d);
+            }
+            groups.push_back({ri, first, static_cast<int>(particleScratch_.size()) - first});
+            Item it{0, glm::dot(t.position() - pass.position, camFwd), ri, {}, unitQuad().get(),
+                    ps->texture ? ps->texture : mat->texture, mat->shader};
+            it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
+                     static_cast<uint32_t>(mat->renderQueue + (1 << 20));
+            it.group = static_cast<int>(groups.size()) - 1;
+            blended_.push_back(it);
+            break;
+        }
+        case RendererKind::Trail: {
+            auto* tr = static_cast<TrailRenderer*>(r);
+            if (tr->pointCount() < 2 || !mat) break;
+            const Mesh& mesh = tr->BuildMesh(pass.position);
+            Item it{0, glm::dot(t.position() - pass.position, camFwd), ri, instanceFor(*mat, Mat4(1)),
+                    &mesh, mat->texture, mat->shader};
+            it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
+                     static_cast<uint32_t>(mat->renderQueue + (1 << 20));
+            it.solo = true;
+            blended_.push_back(it);
+            break;
+        }
+        case RendererKind::Text: {
+            auto* tm = static_cast<TextMesh3D*>(r);
+            uint32_t tex = 0;
+            const Mesh* mesh = tm->BuildMesh(tex);
+            if (!mesh || mesh->indices.empty()) break;
+            Mat4 m = t.localToWorldMatrix();
+            if (tm->faceCamera)
+                m = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(camRot) *
+                    glm::scale(Mat4(1), t.lossyScale());
+            Material textMat(ShaderKind::Text, tm->color);
+            Item it{0, glm::dot(t.position() - pass.position, camFwd), ri,
+                    instanceFor(mat ? *mat : textMat, m, mat ? tm->color : Vec4(1)), mesh, tex,
+                    ShaderKind::Text};
+            it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
+                     static_cast<uint32_t>((mat ? mat->renderQueue : 0) + (1 << 20));
+            it.solo = true;
+            blended_.push_back(it);
+            break;
+        }
+        }
+    }
+
+    // Opaque: grouped by shader, mesh and texture; one instanced draw per group.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    batch_.clear();
+    for (const Item& it : opaque_) batch_.push_back(it.inst);
+    for (size_t i = 0; i < opaque_.size();) {
+        size_t j = i + 1;
+        if (instancing)
+            while (j < opaque_.size() && opaque_[j].key == opaque_[i].key) ++j;
+        DrawCall d;
+        d.mesh = opaque_[i].mesh;
+        d.shader = opaque_[i].shader;
+        d.texture = opaque_[i].texture;
+        d.instances = batch_.data() + i;
+        d.instanceCount = static_cast<int>(j - i);
+        d.instanced = instancing;
+        backend_->Submit(d);
+        i = j;
+    }
+
+    // The crowd: one instanced draw per kind.
+    Camera* crowdCam = crowd_.camera();
+    if (instancing && (!crowdCam || crowdCam == &cam)) {
+        crowdDraws_.clear();
+        crowd_.BuildDraws(time, planes, crowdDraws_, crowdScratch_);
+        for (const DrawCall& d : crowdDraws_) backend_->Submit(d);
+    }
+
+    // Blended: by sorting order, then render queue, then far to near; neighbours that share a
+    // mesh, shader and texture go out as one instanced draw.
+    std::stable_sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.distance > b.distance;
+    });
+    batch_.clear();
+    for (const Item& it : blended_) batch_.push_back(it.inst);
+    for (size_t i = 0; i < blended_.size();) {
+        const Item& it = blended_[i];
+        DrawCall d;
+        d.mesh = it.mesh;
+        d.shader = it.shader;
+        d.texture = it.texture;
+        d.instanced = instancing;
+        size_t j = i + 1;
+        if (it.group >= 0) {
+            const Group& g = groups[it.group];
+            if (instancing) {
+                d.instances = particleScratch_.data() + g.first;
+                d.instanceCount = g.count;
+                backend_->Submit(d);
+            } else {
+                for (int k = 0; k < g.count; ++k) {
+                    d.instances = particleScratch_.data() + g.first + k;
+                    d.instanceCount = 1;
+                    backend_->Submit(d);
+                }
+            }
+            i = j;
+            continue;
+        }
+        if (instancing && !it.solo)
+            while (j < blended_.size() && blended_[j].key == it.key && blended_[j].mesh == it.mesh &&
+                   blended_[j].shader == it.shader && blended_[j].texture == it.texture &&
+                   blended_[j].group < 0 && !blended_[j].solo)
+                ++j;
+        d.instances = batch_.data() + i;
+        d.instanceCount = static_cast<int>(j - i);
+        backend_->Submit(d);
+        i = j;
+    }
+}
+
+}  // namespace sk

@@ -1,0 +1,82 @@
+// The render system: an engine system whose Render() draws every camera (by depth) and then
+// the 2D overlay of every OverlaySource, through one backend (null when headless, OpenGL in a
+// window). It owns the crowd manager and the lists of live drawables.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/backend.h"
+#include "engine/render/crowd.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/runtime.h"
+
+namespace sk {
+
+class Camera;
+class Light;
+class Renderer;
+
+class RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(std::unique_ptr<Backend> backend);
+    ~RenderSystem() override;
+
+    // Adds a render system drawing through `backend` to `runtime`; it becomes Current().
+    static RenderSystem* Install(Runtime& runtime, std::unique_ptr<Backend> backend);
+    // The render system of the running runtime, or null.
+    static RenderSystem* Current();
+
+    void Render() override;
+
+    // Overlay producers, drawn in the order added. Removing an unknown source does nothing.
+    void AddOverlay(OverlaySource* source);
+    void RemoveOverlay(OverlaySource* source);
+
+    Backend& backend() { return *backend_; }
+    CrowdManager& crowd() { return crowd_; }
+    const RenderStats& lastFrameStats() const { return backend_->lastFrameStats(); }
+    // The drawable size; the window sets it, headless runs use the input's screen size.
+    void SetSurfaceSize(int w, int h) { surfaceW_ = w; surfaceH_ = h; }
+
+    // Live drawables (kept by the components themselves while active and enabled).
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::vector<Renderer*> renderers;
+
+private:
+    void DrawCamera(Camera& cam, int screenW, int screenH, double time);
+
+    std::unique_ptr<Backend> backend_;
+    CrowdManager crowd_;
+    std::vector<OverlaySource*> overlays_;
+    RenderSystem* previous_ = nullptr;
+    int surfaceW_ = 0, surfaceH_ = 0;
+    // Per-frame scratch, kept to avoid allocation.
+    struct Item {
+        uint64_t key;
+        float distance;
+        int renderer;
+        InstanceData inst;
+        const Mesh* mesh;
+        uint32_t texture;
+        ShaderKind shader;
+        int group = -1;      // particle system: index of its instance group
+        bool solo = false;   // a whole draw of its own (trails, text)
+    };
+    std::vector<Item> opaque_, blended_;
+    std::vector<InstanceData> batch_;
+    std::vector<DrawCall> crowdDraws_;
+    std::vector<std::vector<InstanceData>> crowdScratch_;
+    std::vector<InstanceData> particleScratch_;
+    UiDrawList overlay_;
+};
+
+// Add-and-remove helpers for the live lists (components call these in OnEnable/OnDisable).
+template <class T> void ListInsert(std::vector<T*>& list, T* item) { list.push_back(item); }
+template <class T> void ListErase(std::vector<T*>& list, T* item) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == item) { list[i] = list.back(); list.pop_back(); return; }
+}
+
+}  // namespace sk

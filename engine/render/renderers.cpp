@@ -1,0 +1,210 @@
+#include "engine/render/renderers.h"
+
+#include <algorithm>
+
+#include <random>
+#include "engine/render/render_system.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/clock.h"
+
+namespace sk {
+
+// ---- Renderer ------------------------------------------------------------------------------
+
+void Renderer::SetSharedMaterial(MaterialPtr m) {
+    shared_ = std::move(m);
+    own_.reset();
+}
+
+const MaterialPtr& Renderer::material() {
+    if (!own_) own_ = std::make_shared<Material>(shared_ ? *shared_ : Material());
+    return own_;
+}
+
+void Renderer::SetMaterial(MaterialPtr m) { own_ = std::move(m); }
+
+void Renderer::OnEnable() {
+    RenderSystem* rs = RenderSystem::Current();
+    if (!rs || renderSlot >= 0) return;
+    renderSlot = static_cast<int>(rs->renderers.size());
+    rs->renderers.push_back(this);
+}
+
+void Renderer::OnDisable() {
+    RenderSystem* rs = RenderSystem::Current();
+    if (!rs || renderSlot < 0) return;
+    auto& list = rs->renderers;
+    if (renderSlot < static_cast<int>(list.size()) && list[renderSlot] == this) {
+        list[renderSlot] = list.back();
+        list[renderSlot]->renderSlot = renderSlot;
+        list.pop_back();
+    }
+    renderSlot = -1;
+}
+
+MeshFilter* MeshRenderer::filter() {
+    Scene* s = &scene();
+    if (filter_)
+        if (auto* f = static_cast<MeshFilter*>(s->ResolveComponent(filter_))) return f;
+    MeshFilter* f = GetComponent<MeshFilter>();
+    filter_ = f ? f->handle() : Handle{};
+    return f;
+}
+
+// ---- TrailRenderer -------------------------------------------------------------------------
+
+void TrailRenderer::Awake() {
+    mesh_ = std::make_shared<Mesh>();
+    mesh_->name = "Trail";
+    if (!sharedMaterial()) SetSharedMaterial(MakeMaterial(ShaderKind::Transparent));
+}
+
+void TrailRenderer::Clear() { points_.clear(); }
+
+void TrailRenderer::LateUpdate() {
+    const double now = Time::time();
+    while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
+    if (!emitting) return;
+    const Vec3 p = transform().position();
+    if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) {
+        points_.push_back({p, now});
+    } else {
+        // The head follows the object between dropped points.
+        if (points_.size() >= 2) points_.back().position = p;
+    }
+}
+
+const Mesh& TrailRenderer::BuildMesh(const Vec3& cameraPos) {
+    Mesh& m = *mesh_;
+    m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
+    const int n = static_cast<int>(points_.size());
+    if (n >= 2) {
+        const double now = Time::time();
+        for (int i = 0; i < n; ++i) {
+            const Vec3 p = points_[i].position;
+            const Vec3 next = points_[std::min(i + 1, n - 1)].position;
+            const Vec3 prev = points_[std::max(i - 1, 0)].position;
+            const Vec3 along = Math::NormalizedOrZero(next - prev);
+            Vec3 side = Math::NormalizedOrZero(glm::cross(along, cameraPos - p));
+            // Age 0 at the head (newest), 1 at the tail.
+            const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - points_[i].born) / time)) : 1;
+            const float w = Math::Lerp(startWidth, endWidth, age) * 0.5f;
+            const Vec4 c = glm::mix(startColor, endColor, age);
+            m.positions.push_back(p - side * w);
+            m.positions.push_back(p + side * w);
+            m.colors.push_back(c);
+            m.colors.push_back(c);
+            m.uvs.emplace_back(age, 0.0f);
+            m.uvs.emplace_back(age, 1.0f);
+        }
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto a = static_cast<uint32_t>(i * 2);
+            m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+        }
+    }
+    m.RecalculateBounds();
+    ++m.version;
+    return m;
+}
+
+// ---- ParticleSystem ------------------------------------------------------------------------
+
+namespace {
+// Effects draw from their own generator so that visuals never shift the game's random sequence.
+float fxRange(float lo, float hi) {
+    static std::minstd_rand gen(20240601u);
+    return lo + (hi - lo) * std::uniform_real_distribution<float>(0.0f, 1.0f)(gen);
+}
+}  // namespace
+
+void ParticleSystem::Awake() {
+    if (!sharedMaterial()) SetSharedMaterial(MakeMaterial(ShaderKind::Sprite));
+    if (main.playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+    if (playing_) return;
+    playing_ = true;
+    playTime_ = 0;
+    emitCarry_ = 0;
+    nextBurst_ = 0;
+}
+
+void ParticleSystem::Stop(bool clear) {
+    playing_ = false;
+    if (clear) Clear();
+}
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::Emit(int count) {
+    const Transform& t = transform();
+    const Vec3 origin = t.position();
+    const Quat rot = t.rotation();
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < main.maxParticles; ++i) {
+        // A direction inside the cone around the object's up axis.
+        const float yaw = fxRange(0.0f, 360.0f);
+        const float tilt = fxRange(0.0f, shapeAngle);
+        const Quat q = rot * Math::Euler(0, yaw, 0) * Math::Euler(tilt, 0, 0);
+        const Vec3 dir = q * Math::Up;
+        Particle p;
+        p.position = origin + dir * shapeRadius;
+        p.velocity = dir * fxRange(main.startSpeedMin, main.startSpeedMax);
+        p.age = 0;
+        p.lifetime = std::max(0.01f, main.startLifetime);
+        p.size = fxRange(main.startSizeMin, main.startSizeMax);
+        p.color = main.startColor;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::Update() {
+    const float dt = Time::deltaTime();
+    if (playing_) {
+        const float before = playTime_;
+        playTime_ += dt;
+        while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= playTime_) {
+            if (bursts[nextBurst_].time >= before || before == 0) Emit(bursts[nextBurst_].count);
+            ++nextBurst_;
+        }
+        if (rateOverTime > 0) {
+            emitCarry_ += rateOverTime * dt;
+            const int n = static_cast<int>(emitCarry_);
+            emitCarry_ -= static_cast<float>(n);
+            Emit(n);
+        }
+        if (playTime_ >= main.duration) {
+            if (main.loop) {
+                playTime_ = std::fmod(playTime_, std::max(main.duration, 1e-3f));
+                nextBurst_ = 0;
+                while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < playTime_) {
+                    Emit(bursts[nextBurst_].count);
+                    ++nextBurst_;
+                }
+            } else {
+                playing_ = false;
+            }
+        }
+    }
+    const Vec3 g = Vec3(0, -9.81f * main.gravityModifier, 0);
+    size_t w = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) continue;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+        particles_[w++] = p;
+    }
+    particles_.resize(w);
+}
+
+// ---- TextMesh3D ----------------------------------------------------------------------------
+
+const Mesh* TextMesh3D::BuildMesh(uint32_t& texture) {
+    texture = 0;
+    return nullptr;
+}
+
+}  // namespace sk

@@ -1,0 +1,174 @@
+// The drawable components. Each registers itself with the render system's lists while it is
+// active and enabled, so drawing walks only what can be seen.
+//
+// Materials: a renderer holds a shared material (many renderers may point at one). Reading
+// material() gives the renderer a private copy on first use and returns that copy from then
+// on; sharedMaterial() is never changed by it. Setting either replaces what the renderer uses.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/component.h"
+
+namespace sk {
+
+class Camera;
+
+enum class RendererKind : uint8_t { Mesh, Sprite, Trail, Particles, Text };
+
+class Renderer : public Component {
+public:
+    explicit Renderer(RendererKind k = RendererKind::Mesh) : kind(k) {}
+    const RendererKind kind;
+    const MaterialPtr& sharedMaterial() const { return shared_; }
+    void SetSharedMaterial(MaterialPtr m);
+    // This renderer's own material, copied from the shared one the first time it is read.
+    const MaterialPtr& material();
+    void SetMaterial(MaterialPtr m);
+    // The material drawn with (own copy when there is one).
+    Material* drawMaterial() const { return own_ ? own_.get() : shared_.get(); }
+    bool hasOwnMaterial() const { return static_cast<bool>(own_); }
+
+    int sortingOrder = 0;   // blended pass: higher draws later (on top)
+    bool visible = true;    // a switch independent of the component's enabled flag
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    int renderSlot = -1;    // index in the render system's list while live
+
+private:
+    MaterialPtr shared_, own_;
+};
+
+class MeshFilter : public Component {
+public:
+    MeshPtr mesh;
+};
+
+class MeshFilter;
+
+class MeshRenderer : public Renderer {
+public:
+    MeshRenderer() : Renderer(RendererKind::Mesh) {}
+    // The MeshFilter on the same object (looked up once, re-checked while it lives).
+    MeshFilter* filter();
+
+private:
+    Handle filter_;
+};
+
+// A textured (or soft round, without a texture) quad in the object's xy plane.
+class SpriteRenderer : public Renderer {
+public:
+    SpriteRenderer() : Renderer(RendererKind::Sprite) {}
+    uint32_t texture = 0;   // TextureRegistry id
+    Vec2 size{1, 1};
+    Vec4 color{1};
+    bool faceCamera = false;
+};
+
+// A ribbon behind a moving object: points are dropped as the object moves and fade out after
+// `time` seconds. Clear() forgets them (use it when the object is teleported or reused).
+class TrailRenderer : public Renderer {
+public:
+    TrailRenderer() : Renderer(RendererKind::Trail) {}
+    float time = 0.5f;
+    float startWidth = 0.3f, endWidth = 0.0f;
+    Vec4 startColor{1, 1, 1, 0.9f}, endColor{1, 1, 1, 0};
+    float minVertexDistance = 0.1f;
+    bool emitting = true;
+
+    void Clear();
+    int pointCount() const { return static_cast<int>(points_.size()); }
+    // Rebuilds the ribbon facing `cameraPos` (the render system calls this).
+    const Mesh& BuildMesh(const Vec3& cameraPos);
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    struct Point { Vec3 position; double born; };
+    std::deque<Point> points_;
+    MeshPtr mesh_;
+};
+
+// A simple particle system: bursts and emission over time, lifetime, speed, size and colour
+// over life, gravity. Particles are camera-facing quads (the sprite shader's soft disc, or a
+// texture) drawn in one instanced call.
+class ParticleSystem : public Renderer {
+public:
+    ParticleSystem() : Renderer(RendererKind::Particles) {}
+    struct Burst { float time = 0; int count = 10; };
+    struct Main {
+        float duration = 1.0f;
+        bool loop = false;
+        bool playOnAwake = true;
+        float startLifetime = 1.0f;
+        float startSpeedMin = 2.0f, startSpeedMax = 4.0f;
+        float startSizeMin = 0.2f, startSizeMax = 0.4f;
+        Vec4 startColor{1};
+        float gravityModifier = 0.0f;   // times 9.81 down
+        int maxParticles = 1000;
+        bool worldSpace = true;
+    } main;
+    float rateOverTime = 0;             // particles per second while playing
+    std::vector<Burst> bursts;
+    float shapeAngle = 25;              // cone half angle around the object's up, degrees
+    float shapeRadius = 0.1f;
+    float sizeOverLifetimeEnd = 0.0f;   // size multiplier at death (1 at birth)
+    Vec4 colorOverLifetimeEnd{1, 1, 1, 0};  // multiplier at death (white opaque at birth)
+    uint32_t texture = 0;
+
+    void Play();
+    void Stop(bool clear = false);
+    void Clear();
+    bool isPlaying() const { return playing_; }
+    bool isAlive() const { return playing_ || !particles_.empty(); }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+
+    struct Particle { Vec3 position, velocity; float age, lifetime, size; Vec4 color; };
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    void Emit(int count);
+    std::vector<Particle> particles_;
+    float playTime_ = 0;
+    float emitCarry_ = 0;
+    size_t nextBurst_ = 0;
+    bool playing_ = false;
+};
+
+// Text drawn in the world: a quad per glyph from the text module's atlas, either facing the
+// camera or fixed in the object's xy plane.
+class TextMesh3D : public Renderer {
+public:
+    TextMesh3D() : Renderer(RendererKind::Text) {}
+    std::string text;
+    float fontSize = 48;            // glyph pixels in the atlas
+    float characterSize = 0.01f;    // world units per atlas pixel
+    Vec4 color{1};
+    bool faceCamera = true;
+    // Anchor of the text block: 0 left/bottom, 0.5 centre, 1 right/top.
+    Vec2 anchor{0.5f, 0.5f};
+
+    // Rebuilds the glyph mesh if the text changed (the render system calls this). Null when
+    // the build has no text module or the text is empty.
+    const Mesh* BuildMesh(uint32_t& texture);
+
+private:
+    std::string builtText_;
+    float builtSize_ = 0;
+    MeshPtr mesh_;
+    uint32_t texture_ = 0;
+};
+
+}  // namespace sk

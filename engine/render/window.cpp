@@ -1,0 +1,172 @@
+#include "engine/render/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/base/log.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/runtime.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace sk {
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::Open(const WindowConfig& config) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        Log::Info("no display: rendering offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config.width, config.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        Log::Error(std::string("cannot open the window: ") + SDL_GetError());
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        Log::Error(std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("no vsync; the frame limiter paces frames");
+    UpdateSizes(nullptr);
+    return true;
+}
+
+void Window::UpdateSizes(Runtime* runtime) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    if (drawableW_ <= 0 || drawableH_ <= 0) { drawableW_ = ww; drawableH_ = wh; }
+    mapper_.SetSizes(ww, wh, drawableW_, drawableH_);
+    if (runtime) runtime->input().SetScreenSize(drawableW_, drawableH_);
+    if (RenderSystem* rs = RenderSystem::Current()) rs->SetSurfaceSize(drawableW_, drawableH_);
+}
+
+void Window::PumpEvents(Runtime& runtime) {
+    UpdateSizes(&runtime);
+    SDL_Event e;
+    events_.clear();
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            runtime.Quit();
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(&runtime); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                minimized_ = true;
+                mapper_.CancelAll(events_);
+                runtime.Pause(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                minimized_ = false;
+                runtime.Pause(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                mapper_.CancelAll(events_);
+                runtime.Pause(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.Pause(false); break;
+            default: break;
+            }
+            continue;
+        }
+        mapper_.Translate(e, events_);
+    }
+    SdlInputMapper::Apply(events_, runtime.input());
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) {
+        Log::Error("screenshot: no pixels to write to " + path);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        Log::Error("screenshot: cannot write " + path);
+        return false;
+    }
+    Log::Info("screenshot written: " + path);
+    return true;
+}
+
+int RunWindowLoop(Runtime& runtime, Window& window, const LoopConfig& config,
+                  const volatile std::sig_atomic_t* interrupted) {
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t last = SDL_GetPerformanceCounter();
+    long long frame = 0;
+    bool shot = false;
+    int rc = 0;
+    auto budgetSpent = [&] {
+        return (config.frames && frame >= *config.frames) ||
+               (config.seconds && runtime.clock().unscaledTime >= *config.seconds - 1e-9);
+    };
+    while (!runtime.quitRequested() && !(interrupted && *interrupted) && !budgetSpent()) {
+        window.PumpEvents(runtime);
+        if (runtime.keepScreenAwake) SDL_DisableScreenSaver(); else SDL_EnableScreenSaver();
+        if (runtime.quitRequested()) break;
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double real = static_cast<double>(now - last) / static_cast<double>(freq);
+        last = now;
+        if (window.minimized() && !config.frames) {
+            SDL_Delay(50);
+            continue;
+        }
+        const double dt = config.fixedStep > 0 ? config.fixedStep : std::min(real, 0.1);
+        runtime.Frame(static_cast<float>(dt));
+        ++frame;
+        if (!config.screenshot.empty() && budgetSpent()) {
+            std::vector<uint8_t> px;
+            int w = 0, h = 0;
+            RenderSystem* rs = RenderSystem::Current();
+            if (rs && rs->backend().ReadPixels(px, w, h) && WritePng(config.screenshot, px, w, h)) shot = true;
+            else rc = 1;
+        }
+        window.Present();
+        // The limiter: vsync may be missing (offscreen, some drivers), so pace to the target.
+        if (runtime.targetFrameRate > 0) {
+            const double target = 1.0 / runtime.targetFrameRate;
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
+            if (spent < target) SDL_Delay(static_cast<uint32_t>((target - spent) * 1000.0));
+        }
+    }
+    if (!config.screenshot.empty() && !shot) {
+        Log::Error("screenshot: the run ended before its last frame; nothing written");
+        rc = 1;
+    }
+    runtime.Quit();
+    return rc;
+}
+
+}  // namespace sk

@@ -1,0 +1,69 @@
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context, and the frame loop that
+// drives a Runtime in it. With no display (DISPLAY and WAYLAND_DISPLAY unset) SDL's offscreen
+// driver with EGL gives a context with no window at all, so screenshots work anywhere.
+#pragma once
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/render/sdl_input.h"
+
+struct SDL_Window;
+
+namespace sk {
+
+class Runtime;
+class RenderSystem;
+
+struct WindowConfig {
+    int width = 540, height = 960;   // window points; portrait by default
+    std::string title = "Sling Keep";
+};
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and makes its context current. False (with a log line) on failure.
+    bool Open(const WindowConfig& config);
+    // Feeds pending SDL events to the runtime: input, quit, pause on minimise and focus loss.
+    void PumpEvents(Runtime& runtime);
+    void Present();
+
+    int drawableWidth() const { return drawableW_; }
+    int drawableHeight() const { return drawableH_; }
+    bool minimized() const { return minimized_; }
+
+private:
+    void UpdateSizes(Runtime* runtime);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    SdlInputMapper mapper_;
+    std::vector<InputEvent> events_;
+    int drawableW_ = 0, drawableH_ = 0;
+    bool minimized_ = false;
+};
+
+struct LoopConfig {
+    std::optional<long long> frames;   // stop after this many frames
+    std::optional<double> seconds;     // stop after this much frame time
+    double fixedStep = 0;              // > 0: every frame advances this much (repeatable runs)
+    std::string screenshot;            // PNG of the last frame
+};
+
+// Runs frames in `window` until the runtime quits, `interrupted` is set or the budget ends.
+// Returns 0, or 1 when the screenshot could not be written.
+int RunWindowLoop(Runtime& runtime, Window& window, const LoopConfig& config,
+                  const volatile std::sig_atomic_t* interrupted);
+
+// Writes RGBA8 pixels (rows top to bottom) as a PNG. False with a log line on failure.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h);
+
+}  // namespace sk
