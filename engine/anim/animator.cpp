@@ -6,7 +6,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/anim/events.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
 
 namespace sk {
 
@@ -231,7 +231,7 @@ void Animator::StepLayer(int layerIndex, float dt) {
 
     if (st.clip && (layerIndex == 0 || layers_[layerIndex].weight > 0)) {
         const uint32_t serial = playSerial_;
-        anim_detail::FireEvents(*st.clip, from, to, st.loop, first, gameObject(), *this, receivers_);
+        anim_detail::FireEvents(*st.clip, from, to, st.loop, first, gameObject(), *this, &playSerial_, receivers_);
         if (IsDestroyed() || !isActiveAndEnabled()) return;
         // A receiver played another state on this layer: that state starts from here.
         if (playSerial_ != serial) return;

@@ -156,9 +156,13 @@ void Deliver(const AnimationEvent& e, GameObject& target, const Component& sourc
 }  // namespace
 
 void FireEvents(const AnimationClip& clip, float from, float to, bool loop, bool includeStart,
-                GameObject& target, const Component& source, std::vector<Component*>& scratch) {
+                GameObject& target, const Component& source, const uint32_t* playSerial,
+                std::vector<Component*>& scratch) {
     if (clip.events.empty() || from == to) return;
-    auto stillLive = [&] { return !source.IsDestroyed() && source.isActiveAndEnabled(); };
+    const uint32_t serial = playSerial ? *playSerial : 0;
+    auto stillLive = [&] {
+        return !source.IsDestroyed() && source.isActiveAndEnabled() && (!playSerial || *playSerial == serial);
+    };
     const float len = clip.length;
     const bool forward = to > from;
     if (!loop || !(len > 0)) {

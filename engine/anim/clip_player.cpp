@@ -5,7 +5,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/anim/events.h"
 #include "engine/base/log.h"
-#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
 
 namespace sk {
 
@@ -201,7 +201,7 @@ void ClipPlayer::Advance(float dt) {
     if (to != from) firstStep_ = false;
 
     const uint32_t serial = serial_;
-    anim_detail::FireEvents(clip, from, to, clip.loops(), first, gameObject(), *this, receivers_);
+    anim_detail::FireEvents(clip, from, to, clip.loops(), first, gameObject(), *this, &serial_, receivers_);
     if (IsDestroyed() || !isActiveAndEnabled() || serial != serial_) return;
 
     Write(clips_[index], SampleTime(clip, to));

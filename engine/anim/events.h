@@ -1,6 +1,7 @@
 // Internal to the animation module: firing a clip's events over a stretch of playback time.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim/clip.h"
@@ -12,8 +13,9 @@ namespace sk::anim_detail {
 // (playback seconds since the clip started, not wrapped): times in (from, to] going forward,
 // [to, from) going backward, and an event exactly at `from` too when `includeStart`. Looping
 // clips fire once per pass. Stops when `source` (the animator or player) is destroyed or
-// switched off by a receiver.
+// switched off by a receiver, or when `*playSerial` changes (a receiver played something else).
 void FireEvents(const AnimationClip& clip, float from, float to, bool loop, bool includeStart,
-                GameObject& target, const Component& source, std::vector<Component*>& scratch);
+                GameObject& target, const Component& source, const uint32_t* playSerial,
+                std::vector<Component*>& scratch);
 
 }  // namespace sk::anim_detail

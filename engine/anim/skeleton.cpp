@@ -5,6 +5,7 @@
 
 #include "engine/anim/sampling.h"
 #include "engine/base/log.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 
 namespace sk {
@@ -33,6 +34,13 @@ int Skeleton::IndexOf(std::string_view pathOrName) const {
         if (bones[i].path == pathOrName) return i;
     for (int i = 0; i < boneCount(); ++i)
         if (bones[i].name == pathOrName) return i;
+    // A partial path: "Spine/Head" names "Hips/Spine/Head".
+    for (int i = 0; i < boneCount(); ++i) {
+        const std::string& p = bones[i].path;
+        if (p.size() > pathOrName.size() && p.compare(p.size() - pathOrName.size(), pathOrName.size(), pathOrName) == 0 &&
+            p[p.size() - pathOrName.size() - 1] == '/')
+            return i;
+    }
     return -1;
 }
 
@@ -97,7 +105,10 @@ Rig Rig::FromBones(Transform& root, const std::vector<std::string>& pathsOrNames
             Log::Warning("Rig: no bone \"" + p + "\" under \"" + root.gameObject().name + "\"");
             continue;
         }
-        wanted.push_back(t);
+        // The ancestors up to the root come along, so that every bone's local pose is
+        // relative to its parent bone and the bone matrices compose correctly.
+        for (Transform* a = t; a && a != &root; a = a->parent())
+            if (std::find(wanted.begin(), wanted.end(), a) == wanted.end()) wanted.push_back(a);
     }
     Rig rig;
     rig.root_ = ObjectRef(&root.gameObject());

@@ -43,7 +43,8 @@ public:
     std::vector<Bone> bones;
 
     int boneCount() const { return static_cast<int>(bones.size()); }
-    // Index of the bone with this path; otherwise of the first bone with this name; else -1.
+    // Index of the bone with this path; otherwise of the first bone with this name; otherwise
+    // of the first whose path ends in this partial path ("Spine/Head"); else -1.
     int IndexOf(std::string_view pathOrName) const;
     // Rest pose of every bone.
     void RestPose(std::vector<BonePose>& out) const;
@@ -56,8 +57,9 @@ public:
     Rig() = default;
     // Every transform under `root` (not the root itself), depth-first in sibling order.
     static Rig FromHierarchy(Transform& root);
-    // The named bones only: each entry is a path under `root` or a bone name searched
-    // depth-first. A bone that cannot be found logs a warning and is left out.
+    // The named bones and the transforms between them and the root: each entry is a path
+    // under `root` or a bone name searched depth-first. A bone that cannot be found logs a
+    // warning and is left out.
     static Rig FromBones(Transform& root, const std::vector<std::string>& pathsOrNames);
 
     const Skeleton& skeleton() const { return skeleton_; }
