@@ -177,25 +177,36 @@ void Scene::ComponentAttached(Component* c) {
     if (c->enabled_ && !c->live_ && !c->destroyed_ && !o->dying_ && o->activeInHierarchy_) EnableComponent(c);
 }
 
-void Scene::Activate(GameObject* o) {
+void Scene::MarkActive(GameObject* o, std::vector<GameObject*>& woke) {
     o->activeInHierarchy_ = true;
-    // Index loops: an Awake may add components or children.
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-        Component* c = o->components_[i].get();
-        if (c->destroyed_) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->Awake();
-        }
-        // A callback may have switched the object off again or destroyed it.
-        if (o->dying_ || !o->activeInHierarchy_) return;
-        if (c->enabled_ && !c->live_ && !c->destroyed_) EnableComponent(c);
-        if (o->dying_ || !o->activeInHierarchy_) return;
+    woke.push_back(o);
+    for (Transform* c : o->transform_.children_) {
+        GameObject* child = &c->gameObject();
+        if (child->activeSelf_ && !child->building_ && !child->dying_ && !child->activeInHierarchy_)
+            MarkActive(child, woke);
     }
-    for (size_t i = 0; i < o->transform_.children_.size(); ++i) {
-        GameObject* child = &o->transform_.children_[i]->gameObject();
-        RefreshActive(child);
-        if (o->dying_ || !o->activeInHierarchy_) return;
+}
+
+void Scene::Activate(GameObject* o) {
+    // The whole subtree is active before any callback runs, so an Awake sees its children as
+    // active (GetComponentsInChildren finds them) even though theirs has not run yet.
+    std::vector<GameObject*> woke;
+    MarkActive(o, woke);
+    for (GameObject* t : woke) {
+        if (t->dying_ || !t->activeInHierarchy_) continue;
+        // Index loop: an Awake may add components.
+        for (size_t i = 0; i < t->components_.size(); ++i) {
+            Component* c = t->components_[i].get();
+            if (c->destroyed_) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+            }
+            // A callback may have switched the object off again or destroyed it.
+            if (t->dying_ || !t->activeInHierarchy_) break;
+            if (c->enabled_ && !c->live_ && !c->destroyed_) EnableComponent(c);
+            if (t->dying_ || !t->activeInHierarchy_) break;
+        }
     }
 }
 

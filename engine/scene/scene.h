@@ -109,6 +109,7 @@ private:
     // Lifecycle plumbing
     void ComponentAttached(Component* c);
     void Activate(GameObject* o);
+    void MarkActive(GameObject* o, std::vector<GameObject*>& woke);
     void Deactivate(GameObject* o);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
