@@ -98,7 +98,8 @@ void Animator::Play(std::string_view name, int layer, float fade) {
 void Animator::StartState(int layerIndex, int state, float fade) {
     EnsureLayer(layerIndex);
     Layer& L = layers_[layerIndex];
-    if (fade > 0 && L.current.state >= 0) {
+    if (fade > 0) {
+        // With nothing playing on the layer the new state fades in over what lies beneath.
         L.previous = L.current;
         L.fadeLength = fade;
         L.fadeTime = 0;
@@ -258,12 +259,12 @@ void Animator::BuildPose() {
         if (weight <= 0 || L.current.state < 0) continue;
         const AnimatorState& cs = states_[L.current.state];
         const ClipBinding& cb = bindings_[L.current.state];
-        const bool fading = L.fadeLength > 0 && L.previous.state >= 0;
+        const bool fading = L.fadeLength > 0;
         const float f = fading ? std::clamp(L.fadeTime / L.fadeLength, 0.0f, 1.0f) : 1.0f;
 
         scratch_ = pose_;
         std::fill(layerMask_.begin(), layerMask_.end(), 0);
-        if (fading) {
+        if (fading && L.previous.state >= 0) {
             const ClipBinding& pb = bindings_[L.previous.state];
             ApplyClip(pb, L.previous.time, states_[L.previous.state].loop, 1, scratch_);
             for (int b = 0; b < nBones; ++b) layerMask_[b] |= pb.mask[b];

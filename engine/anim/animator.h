@@ -73,7 +73,8 @@ public:
     // --- playback -------------------------------------------------------------------------
     // Plays `name` from its start on `layer` (the state's own layer when -1). An unknown state
     // or a layer below 0 logs a warning and changes nothing. `fade` > 0 cross-fades from the
-    // layer's current pose over that many seconds of animation time.
+    // layer's current state (or, on an idle layer, from the layers beneath) over that many
+    // seconds of animation time.
     void Play(std::string_view name, int layer = -1, float fade = 0);
     void CrossFade(std::string_view name, float fade, int layer = -1) { Play(name, layer, fade); }
     bool HasState(std::string_view name) const;

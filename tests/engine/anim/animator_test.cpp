@@ -282,6 +282,18 @@ TEST_F(AnimatorTest, CrossFadeBlendsFromTheOldPose) {
     Step(31);
     EXPECT_FLOAT_EQ(HipsX(), 10);
     EXPECT_FLOAT_EQ(model->arm->localPosition().x, 0.5f);
+
+    // On an idle upper layer the state fades in over the base.
+    auto lean = std::make_shared<AnimationClip>("lean");
+    lean->Track("Hips").position = {{0, Vec3(20, 1, 0)}};
+    lean->length = 1;
+    animator->AddState("Lean", lean, 1, true, 1);
+    animator->SetLayerWeight(1, 1);
+    animator->CrossFade("Lean", 0.5f);
+    Step(15);
+    EXPECT_NEAR(HipsX(), 15, 1e-3f);
+    Step(16);
+    EXPECT_FLOAT_EQ(HipsX(), 20);
 }
 
 TEST_F(AnimatorTest, EventsFireOncePerPass) {
