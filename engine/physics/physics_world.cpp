@@ -1,0 +1,782 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collider_math.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
+
+namespace sk {
+using namespace physics_detail;
+
+namespace {
+
+Collider* ColliderOf(const btCollisionObject* o) { return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr; }
+Collider* ColliderOf(const btBroadphaseProxy* p) {
+    return p ? ColliderOf(static_cast<const btCollisionObject*>(p->m_clientObject)) : nullptr;
+}
+
+// Pairs that can ever report: a trigger among them, a body among them, not one body.
+bool MayTrigger(const Collider& a, const Collider& b) {
+    if (!a.isTrigger() && !b.isTrigger()) return false;
+    Rigidbody* ra = a.attachedRigidbody();
+    Rigidbody* rb = b.attachedRigidbody();
+    if (!ra && !rb) return false;
+    return ra != rb;
+}
+
+// Trigger world: only pairs that may report enter the pair cache.
+struct TriggerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const Collider* a = ColliderOf(p0);
+        const Collider* b = ColliderOf(p1);
+        return a && b && MayTrigger(*a, *b);
+    }
+};
+
+// Dynamics world: the layer matrix through group and mask, and no pairs between two
+// objects that never move under physics.
+struct DynamicsFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
+        if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
+    }
+};
+
+int LayerOf(const Component& c) { return std::clamp(c.gameObject().layer, 0, 31); }
+
+Volume VolumeAt(const Collider& c, const btTransform& t, const Vec3& half, float radius, float halfSeg) {
+    Volume v;
+    v.shape = c.shape();
+    v.pos = ToVec(t.getOrigin());
+    v.rot = ToQuat(t.getRotation());
+    v.halfBox = half;
+    v.radius = radius;
+    v.halfSegment = halfSeg;
+    if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) v.axis = cap->direction();
+    return v;
+}
+
+struct GjkResult : btDiscreteCollisionDetectorInterface::Result {
+    bool hit = false;
+    btScalar distance = BT_LARGE_FLOAT;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        hit = true;
+        distance = std::min(distance, depth);
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    DynamicsFilter dynamicsFilter;
+
+    btCollisionDispatcher queryDispatcher{&config};
+    btDbvtBroadphase queryBroadphase;
+    btCollisionWorld query{&queryDispatcher, &queryBroadphase, &config};
+    TriggerFilter triggerFilter;
+
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+
+    Impl() {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynamicsFilter);
+        queryBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&triggerFilter);
+        query.setForceUpdateAllAabbs(false);
+        dynamics.setForceUpdateAllAabbs(false);
+    }
+};
+
+// ---- installation ----------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    std::fill(std::begin(matrix_), std::end(matrix_), 0xFFFFFFFFu);
+    impl_->dynamics.setGravity(ToBt(gravity_));
+    previous_.reserve(256);
+    current_.reserve(256);
+    entered_.reserve(64);
+    receivers_.reserve(32);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    while (!colliders_.empty()) {
+        Collider* c = colliders_.back();
+        RemoveCollider(*c, true);
+        c->world_ = nullptr;
+    }
+    while (!bodies_.empty()) {
+        Rigidbody* rb = bodies_.back();
+        RemoveBody(*rb);
+        rb->world_ = nullptr;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Install(Runtime& runtime) {
+    if (PhysicsWorld* w = runtime.GetSystem<PhysicsWorld>()) return *w;
+    PhysicsWorld* w = runtime.AddSystem(std::make_unique<PhysicsWorld>());
+    // Components that woke up before the world existed join it now.
+    for (Rigidbody* rb : runtime.scene().FindObjectsOfType<Rigidbody>())
+        if (rb->isActiveAndEnabled() && !rb->body_) {
+            rb->world_ = w;
+            w->AddBody(*rb);
+        }
+    for (Collider* c : runtime.scene().FindObjectsOfType<Collider>())
+        if (c->isActiveAndEnabled() && !c->inWorld()) {
+            c->world_ = w;
+            w->AddCollider(*c);
+        }
+    return *w;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::ForComponent() {
+    PhysicsWorld* w = Current();
+    static const Runtime* warned = nullptr;
+    if (!w && Runtime::Current() != warned) {
+        warned = Runtime::Current();
+        Log::Warning("Physics: no PhysicsWorld installed; rigid bodies, colliders and ray casts do nothing");
+    }
+    return w;
+}
+
+// ---- settings --------------------------------------------------------------------------------
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    gravity_ = g;
+    impl_->dynamics.setGravity(ToBt(g));
+    for (Rigidbody* rb : bodies_)
+        if (rb->body_) rb->body_->activate(true);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Warning("Physics::IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(a) +
+                     " and " + std::to_string(b));
+        return;
+    }
+    const uint32_t ba = 1u << a, bb = 1u << b;
+    if (ignore) {
+        matrix_[a] &= ~bb;
+        matrix_[b] &= ~ba;
+    } else {
+        matrix_[a] |= bb;
+        matrix_[b] |= ba;
+    }
+    // Bodies and static solids pick up their new masks at the next step.
+    for (Rigidbody* rb : bodies_) rb->dynLayer_ = -1;
+    for (Collider* c : colliders_)
+        if (c->staticObject_) RefreshCollider(*c);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !LayersInteract(a, b); }
+
+bool PhysicsWorld::LayersInteract(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (matrix_[a] & (1u << b)) != 0;
+}
+
+// ---- bodies ----------------------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (rb.body_) return;
+    rb.compound_ = new btCompoundShape();
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, rb.compound_, btVector3(1, 1, 1));
+    info.m_startWorldTransform = ToBt(rb.transform().position(), rb.transform().rotation());
+    rb.body_ = new btRigidBody(info);
+    rb.body_->setUserPointer(&rb);
+    rb.slot_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(&rb);
+    rb.seenVersion_ = rb.transform().version();
+    rb.force_ = rb.torque_ = rb.angularAccel_ = Vec3(0);
+    RebuildBody(rb);
+    // Colliders below that were static or belonged to a body further up now move with this one.
+    RefreshSubtree(rb.gameObject());
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    if (!rb.body_) return;
+    if (!rb.kinematic_) {
+        rb.velocity_ = ToVec(rb.body_->getLinearVelocity());
+        rb.angularVelocity_ = ToVec(rb.body_->getAngularVelocity());
+    }
+    if (rb.inDynamics_) impl_->dynamics.removeRigidBody(rb.body_);
+    rb.inDynamics_ = false;
+    delete rb.body_;
+    delete rb.compound_;
+    rb.body_ = nullptr;
+    rb.compound_ = nullptr;
+    Rigidbody* last = bodies_.back();
+    bodies_[rb.slot_] = last;
+    last->slot_ = rb.slot_;
+    bodies_.pop_back();
+    rb.slot_ = -1;
+    // Its colliders fall back to the next body up, or become static.
+    std::vector<Collider*> orphans;
+    for (Collider* c : colliders_)
+        if (c->body_ == &rb) orphans.push_back(c);
+    for (Collider* c : orphans) RefreshCollider(*c);
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& rb) {
+    if (!rb.body_) return;
+    btRigidBody* body = rb.body_;
+    if (rb.inDynamics_) impl_->dynamics.removeRigidBody(body);
+    rb.inDynamics_ = false;
+
+    // The compound holds the solid colliders; triggers only shape the inertia.
+    auto* compound = new btCompoundShape();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    int attached = 0;
+    btCollisionShape* only = nullptr;
+    float smallest = BT_LARGE_FLOAT;
+    for (Collider* c : colliders_) {
+        if (c->body_ != &rb) continue;
+        const btTransform local = ToBt(c->bodyLocalPos_, c->bodyLocalRot_);
+        btVector3 a, b;
+        c->btShape_->getAabb(local, a, b);
+        lo.setMin(a);
+        hi.setMax(b);
+        ++attached;
+        only = c->btShape_;
+        c->compoundIndex_ = -1;
+        if (!c->trigger_) {
+            c->compoundIndex_ = compound->getNumChildShapes();
+            compound->addChildShape(local, c->btShape_);
+            Vec3 half;
+            float r, seg;
+            c->ScaledSize(half, r, seg);
+            const float extent = c->shape() == Collider::Shape::Box ? std::min({half.x, half.y, half.z}) : r;
+            smallest = std::min(smallest, extent);
+        }
+    }
+    // Bullet's continuous collision only sweeps convex shapes: a lone solid collider at the
+    // body's origin stands for the body itself.
+    btCollisionShape* bodyShape = compound;
+    if (compound->getNumChildShapes() == 1) {
+        const btTransform& ct = compound->getChildTransform(0);
+        if (ct.getOrigin().length2() < 1e-12f && ct.getRotation().angleShortestPath(btQuaternion::getIdentity()) < 1e-5f)
+            bodyShape = compound->getChildShape(0);
+    }
+    body->setCollisionShape(bodyShape);
+    delete rb.compound_;
+    rb.compound_ = compound;
+
+    btVector3 inertia(0, 0, 0);
+    if (!rb.kinematic_) {
+        if (attached == 1) {
+            only->calculateLocalInertia(rb.mass_, inertia);
+        } else if (attached > 1) {
+            const btVector3 e = hi - lo;
+            inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(),
+                                e.x() * e.x() + e.y() * e.y()) * (rb.mass_ / 12.0f);
+        } else {
+            const float i = 0.1f * rb.mass_;  // a solid sphere of radius 0.5
+            inertia = btVector3(i, i, i);
+        }
+        for (int k = 0; k < 3; ++k)
+            if (inertia[k] <= 0) inertia[k] = 1e-6f;
+    }
+    body->setMassProps(rb.kinematic_ ? 0 : rb.mass_, inertia);
+    body->setDamping(rb.drag_, rb.angularDrag_);
+    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (rb.kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->setCollisionFlags(flags);
+    body->setFlags(rb.useGravity_ ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(rb.useGravity_ && !rb.kinematic_ ? ToBt(gravity_) : btVector3(0, 0, 0));
+    body->forceActivationState(rb.kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body->setDeactivationTime(0);
+    body->updateInertiaTensor();
+    if (rb.kinematic_) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        body->setLinearVelocity(ToBt(rb.velocity_));
+        body->setAngularVelocity(ToBt(rb.angularVelocity_));
+    }
+    // Continuous collision for fast solid bodies.
+    if (!rb.kinematic_ && compound->getNumChildShapes() > 0) {
+        body->setCcdMotionThreshold(smallest * 0.5f);
+        body->setCcdSweptSphereRadius(smallest * 0.5f);
+    } else {
+        body->setCcdMotionThreshold(0);
+    }
+    if (compound->getNumChildShapes() > 0) {
+        const int layer = LayerOf(rb);
+        impl_->dynamics.addRigidBody(body, static_cast<int>(1u << layer), static_cast<int>(matrix_[layer]));
+        rb.inDynamics_ = true;
+        rb.dynLayer_ = layer;
+    }
+}
+
+// ---- colliders -------------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.inWorld()) return;
+    // The nearest body up the hierarchy that is in the world.
+    Rigidbody* body = nullptr;
+    for (Transform* t = &c.transform(); t && !body; t = t->parent())
+        for (const auto& comp : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->body_ && !rb->IsDestroyed()) {
+                body = rb;
+                break;
+            }
+
+    Vec3 half;
+    float radius, halfSeg;
+    c.ScaledSize(half, radius, halfSeg);
+    c.builtScale_ = c.transform().lossyScale();
+    btCollisionShape* shape = nullptr;
+    switch (c.shape()) {
+    case Collider::Shape::Box: {
+        auto* box = new btBoxShape(ToBt(glm::max(half, Vec3(1e-4f))));
+        box->setMargin(std::min(0.01f, std::max(1e-4f, std::min({half.x, half.y, half.z}) * 0.1f)));
+        shape = box;
+        break;
+    }
+    case Collider::Shape::Sphere: shape = new btSphereShape(std::max(radius, 1e-4f)); break;
+    case Collider::Shape::Capsule: {
+        const float r = std::max(radius, 1e-4f), h = halfSeg * 2;
+        const int axis = static_cast<const CapsuleCollider&>(c).direction();
+        if (axis == 0) shape = new btCapsuleShapeX(r, h);
+        else if (axis == 2) shape = new btCapsuleShapeZ(r, h);
+        else shape = new btCapsuleShape(r, h);
+        break;
+    }
+    }
+    c.btShape_ = shape;
+
+    Vec3 pos;
+    Quat rot;
+    c.WorldCentre(pos, rot);
+    const btTransform pose = ToBt(pos, rot);
+    auto* q = new btCollisionObject();
+    q->setCollisionShape(shape);
+    q->setWorldTransform(pose);
+    q->setUserPointer(&c);
+    q->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    q->forceActivationState(DISABLE_DEACTIVATION);
+    c.queryObject_ = q;
+    c.body_ = body;
+    c.slot_ = static_cast<int>(colliders_.size());
+    colliders_.push_back(&c);
+    c.seenVersion_ = c.transform().version();
+    c.hasPrev_ = false;
+    impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+
+    if (body) {
+        const Transform& bt = body->transform();
+        const Quat inv = glm::inverse(bt.rotation());
+        c.bodyLocalRot_ = glm::normalize(inv * rot);
+        c.bodyLocalPos_ = inv * (pos - bt.position());
+        RebuildBody(*body);
+    } else if (!c.trigger_) {
+        auto* s = new btCollisionObject();
+        s->setCollisionShape(shape);
+        s->setWorldTransform(pose);
+        s->setUserPointer(&c);
+        s->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        c.staticObject_ = s;
+        const int layer = LayerOf(c);
+        impl_->dynamics.addCollisionObject(s, static_cast<int>(1u << layer), static_cast<int>(matrix_[layer]));
+    }
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c, bool forgetPairs) {
+    if (!c.inWorld()) return;
+    impl_->query.removeCollisionObject(c.queryObject_);
+    delete c.queryObject_;
+    c.queryObject_ = nullptr;
+    if (c.staticObject_) {
+        impl_->dynamics.removeCollisionObject(c.staticObject_);
+        delete c.staticObject_;
+        c.staticObject_ = nullptr;
+    }
+    Collider* last = colliders_.back();
+    colliders_[c.slot_] = last;
+    last->slot_ = c.slot_;
+    colliders_.pop_back();
+    c.slot_ = -1;
+    if (Rigidbody* body = c.body_) {
+        c.body_ = nullptr;
+        RebuildBody(*body);  // drops the shape from its compound before the shape goes
+    }
+    delete c.btShape_;
+    c.btShape_ = nullptr;
+    c.compoundIndex_ = -1;
+    if (forgetPairs) ForgetPairs(c);
+}
+
+void PhysicsWorld::RefreshCollider(Collider& c) {
+    if (!c.inWorld()) return;
+    RemoveCollider(c, false);
+    AddCollider(c);
+}
+
+void PhysicsWorld::RefreshSubtree(GameObject& root) {
+    std::vector<Collider*> list;
+    root.GetComponentsInChildren<Collider>(list);
+    for (Collider* c : list)
+        if (c->inWorld()) RefreshCollider(*c);
+}
+
+void PhysicsWorld::ForgetPairs(const Collider& c) {
+    previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
+                                   [&c](const Pair& p) { return p.a == &c || p.b == &c; }),
+                    previous_.end());
+}
+
+// ---- the step --------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(float dt) {
+    PushTransforms();
+    Integrate(dt);
+    PullTransforms();
+    FindOverlaps();
+    Dispatch();
+}
+
+void PhysicsWorld::PushTransforms() {
+    btDiscreteDynamicsWorld& dyn = impl_->dynamics;
+    for (Rigidbody* rb : bodies_) {
+        rb->teleported_ = false;
+        const Transform& t = rb->transform();
+        if (t.version() != rb->seenVersion_) {
+            rb->seenVersion_ = t.version();
+            const btTransform pose = ToBt(t.position(), t.rotation());
+            rb->body_->setWorldTransform(pose);
+            rb->body_->setInterpolationWorldTransform(pose);
+            if (!rb->kinematic_) {
+                rb->teleported_ = true;
+                rb->body_->activate(true);
+            }
+            if (rb->inDynamics_) dyn.updateSingleAabb(rb->body_);
+        }
+        if (rb->inDynamics_ && rb->dynLayer_ != LayerOf(*rb)) {
+            // The object's layer (or the matrix) changed: re-enter with the new filter.
+            dyn.removeRigidBody(rb->body_);
+            const int layer = LayerOf(*rb);
+            dyn.addRigidBody(rb->body_, static_cast<int>(1u << layer), static_cast<int>(matrix_[layer]));
+            rb->dynLayer_ = layer;
+        }
+    }
+    std::vector<Collider*>& rebuild = rebuild_;
+    rebuild.clear();
+    for (Collider* c : colliders_) {
+        const Transform& t = c->transform();
+        if (t.version() == c->seenVersion_) continue;
+        c->seenVersion_ = t.version();
+        if (t.lossyScale() != c->builtScale_) {
+            rebuild.push_back(c);
+            continue;
+        }
+        Vec3 pos;
+        Quat rot;
+        c->WorldCentre(pos, rot);
+        Rigidbody* rb = c->body_;
+        if (rb && !rb->kinematic_ && !rb->teleported_) {
+            // Only the collider moved on its body: a new offset from the body.
+            const btTransform bodyPose = rb->body_->getWorldTransform();
+            const Quat inv = glm::inverse(ToQuat(bodyPose.getRotation()));
+            c->bodyLocalRot_ = glm::normalize(inv * rot);
+            c->bodyLocalPos_ = inv * (pos - ToVec(bodyPose.getOrigin()));
+        } else if (rb) {
+            const Transform& bt = rb->transform();
+            const Quat inv = glm::inverse(bt.rotation());
+            const Vec3 lp = inv * (pos - bt.position());
+            const Quat lr = glm::normalize(inv * rot);
+            if (glm::length(lp - c->bodyLocalPos_) > 1e-5f || Math::Angle(lr, c->bodyLocalRot_) > 1e-3f) {
+                c->bodyLocalPos_ = lp;
+                c->bodyLocalRot_ = lr;
+                if (c->compoundIndex_ >= 0) {
+                    if (rb->body_->getCollisionShape() != rb->compound_) {
+                        RebuildBody(*rb);  // no longer at the body's origin
+                    } else {
+                        rb->compound_->updateChildTransform(c->compoundIndex_, ToBt(lp, lr));
+                        if (rb->inDynamics_) dyn.updateSingleAabb(rb->body_);
+                    }
+                }
+            }
+        }
+        const btTransform pose = ToBt(pos, rot);
+        c->queryObject_->setWorldTransform(pose);
+        impl_->query.updateSingleAabb(c->queryObject_);
+        if (c->staticObject_) {
+            c->staticObject_->setWorldTransform(pose);
+            dyn.updateSingleAabb(c->staticObject_);
+        }
+        if (rb && rb->teleported_) c->hasPrev_ = false;
+    }
+    for (Collider* c : rebuild) RefreshCollider(*c);
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    const btVector3 g = ToBt(gravity_);
+    for (Rigidbody* rb : bodies_) {
+        if (rb->kinematic_) continue;
+        btRigidBody* body = rb->body_;
+        Vec3 v = ToVec(body->getLinearVelocity());
+        Vec3 w = ToVec(body->getAngularVelocity());
+        const bool pushed = rb->force_ != Vec3(0) || rb->torque_ != Vec3(0) || rb->angularAccel_ != Vec3(0);
+        if (pushed) {
+            v += rb->force_ * (dt / rb->mass_);
+            w += ToVec(body->getInvInertiaTensorWorld() * ToBt(rb->torque_)) * dt;
+            w += rb->angularAccel_ * dt;
+            rb->force_ = rb->torque_ = rb->angularAccel_ = Vec3(0);
+            body->activate(true);
+        }
+        rb->ClampAngular(w);
+        body->setLinearVelocity(ToBt(v));
+        body->setAngularVelocity(ToBt(w));
+        if (!rb->inDynamics_) {
+            // A body of triggers only meets nothing solid: Bullet's integrator, on its own.
+            if (rb->useGravity_) body->setLinearVelocity(body->getLinearVelocity() + g * dt);
+            body->applyDamping(dt);
+            btTransform next;
+            body->predictIntegratedTransform(dt, next);
+            body->proceedToTransform(next);
+        }
+    }
+    // Where the colliders on moving bodies were before the step, for the sweep.
+    for (Collider* c : colliders_) {
+        if (!c->body_ || c->body_->kinematic_) continue;
+        const btTransform& t = c->queryObject_->getWorldTransform();
+        c->prevPos_ = ToVec(t.getOrigin());
+        c->prevRot_ = ToQuat(t.getRotation());
+        if (c->body_->teleported_) c->hasPrev_ = false;
+        else c->hasPrev_ = true;
+    }
+    impl_->dynamics.stepSimulation(dt, 0, dt);
+}
+
+void PhysicsWorld::PullTransforms() {
+    for (Rigidbody* rb : bodies_) {
+        if (rb->kinematic_) continue;
+        btRigidBody* body = rb->body_;
+        if (rb->inDynamics_ && !body->isActive()) continue;  // asleep: nothing moved
+        Vec3 w = ToVec(body->getAngularVelocity());
+        const float len = glm::length(w);
+        if (len > rb->maxAngularVelocity_) {
+            rb->ClampAngular(w);
+            body->setAngularVelocity(ToBt(w));
+        }
+        const btTransform& pose = body->getWorldTransform();
+        rb->transform().SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+        rb->seenVersion_ = rb->transform().version();
+    }
+    for (Collider* c : colliders_) {
+        Rigidbody* rb = c->body_;
+        if (!rb || rb->kinematic_) continue;
+        if (rb->inDynamics_ && !rb->body_->isActive()) continue;
+        const btTransform pose = rb->body_->getWorldTransform() * ToBt(c->bodyLocalPos_, c->bodyLocalRot_);
+        c->queryObject_->setWorldTransform(pose);
+        impl_->query.updateSingleAabb(c->queryObject_);
+        c->seenVersion_ = c->transform().version();
+    }
+}
+
+bool PhysicsWorld::Overlapping(const Collider& a, const Collider& b) const {
+    const btTransform& ta = a.queryObject_->getWorldTransform();
+    const btTransform& tb = b.queryObject_->getWorldTransform();
+    const Collider* sphere = a.shape() == Collider::Shape::Sphere ? &a : b.shape() == Collider::Shape::Sphere ? &b : nullptr;
+    if (sphere) {
+        const Collider& other = sphere == &a ? b : a;
+        const btTransform& ts = sphere == &a ? ta : tb;
+        const btTransform& to = sphere == &a ? tb : ta;
+        Vec3 half;
+        float r, seg;
+        sphere->ScaledSize(half, r, seg);
+        const Vec3 centre = ToVec(ts.getOrigin());
+        Vec3 oh;
+        float orad, oseg;
+        other.ScaledSize(oh, orad, oseg);
+        const Vec3 p = ClosestPoint(VolumeAt(other, to, oh, orad, oseg), centre);
+        const Vec3 d = p - centre;
+        return glm::dot(d, d) <= r * r;
+    }
+    // Boxes and capsules: GJK, with EPA when they interpenetrate.
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a.btShape_), static_cast<const btConvexShape*>(b.btShape_),
+                          &impl_->simplex, &impl_->epa);
+    btGjkPairDetector::ClosestPointInput in;
+    in.m_transformA = ta;
+    in.m_transformB = tb;
+    GjkResult result;
+    gjk.getClosestPoints(in, result, nullptr);
+    return result.hit && result.distance <= 0;
+}
+
+namespace {
+// Gathers every collider a moving collider's sweep touches.
+struct SweepGather : btCollisionWorld::ConvexResultCallback {
+    const Collider* self = nullptr;
+    const PhysicsWorld* world = nullptr;
+    std::vector<const Collider*>* out = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Collider* other = ColliderOf(proxy);
+        return other && other != self && MayTrigger(*self, *other) &&
+               world->LayersInteract(LayerOf(*self), LayerOf(*other));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        if (const Collider* other = ColliderOf(r.m_hitCollisionObject)) out->push_back(other);
+        return m_closestHitFraction;  // keep looking: every hit counts, not only the first
+    }
+};
+}  // namespace
+
+void PhysicsWorld::AddCurrent(Collider* a, Collider* b) {
+    if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(a->GetInstanceID())) << 32) |
+                         static_cast<uint32_t>(b->GetInstanceID());
+    current_.push_back(Pair{key, a, b, a->handle(), b->handle()});
+}
+
+void PhysicsWorld::FindOverlaps() {
+    current_.clear();
+    impl_->query.computeOverlappingPairs();
+    btBroadphasePairArray& pairs = impl_->queryBroadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        Collider* a = ColliderOf(pairs[i].m_pProxy0);
+        Collider* b = ColliderOf(pairs[i].m_pProxy1);
+        if (!a || !b || !MayTrigger(*a, *b) || !LayersInteract(LayerOf(*a), LayerOf(*b))) continue;
+        if (Overlapping(*a, *b)) AddCurrent(a, b);
+    }
+    // Fast movers: everything between the pose before the step and the pose after it.
+    SweepGather gather;
+    gather.world = this;
+    gather.out = &swept_;
+    for (Collider* c : colliders_) {
+        if (!c->hasPrev_ || !c->body_ || c->body_->kinematic_) continue;
+        const btTransform& now = c->queryObject_->getWorldTransform();
+        const float moved = glm::length(ToVec(now.getOrigin()) - c->prevPos_);
+        Vec3 half;
+        float r, seg;
+        c->ScaledSize(half, r, seg);
+        const float size = c->shape() == Collider::Shape::Box ? std::min({half.x, half.y, half.z}) : r;
+        if (moved <= size) continue;  // the poses overlap enough that nothing slips between them
+        swept_.clear();
+        gather.self = c;
+        gather.m_closestHitFraction = 1;
+        impl_->query.convexSweepTest(static_cast<const btConvexShape*>(c->btShape_), ToBt(c->prevPos_, c->prevRot_),
+                                     now, gather);
+        for (const Collider* other : swept_) AddCurrent(c, const_cast<Collider*>(other));
+    }
+    std::sort(current_.begin(), current_.end());
+    current_.erase(std::unique(current_.begin(), current_.end(),
+                               [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                   current_.end());
+    entered_.clear();
+    std::set_difference(current_.begin(), current_.end(), previous_.begin(), previous_.end(),
+                        std::back_inserter(entered_));
+    previous_.swap(current_);
+}
+
+void PhysicsWorld::Deliver(Collider& self, Collider& other) {
+    receivers_.clear();
+    for (const auto& comp : self.gameObject().components())
+        if (!comp->IsDestroyed()) receivers_.push_back(comp->handle());
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
+        for (const auto& comp : rb->gameObject().components())
+            if (!comp->IsDestroyed()) receivers_.push_back(comp->handle());
+    Scene& scene = self.scene();
+    const Handle hs = self.handle(), ho = other.handle();
+    for (size_t i = 0; i < receivers_.size(); ++i) {
+        // A callback before this one may have switched either side off or destroyed it.
+        auto* s = static_cast<Collider*>(scene.ResolveComponent(hs));
+        auto* o = static_cast<Collider*>(scene.ResolveComponent(ho));
+        if (!s || !o || !s->inWorld() || !o->inWorld()) return;
+        if (Component* c = scene.ResolveComponent(receivers_[i])) c->OnTriggerEnter(*o);
+    }
+}
+
+void PhysicsWorld::Dispatch() {
+    if (entered_.empty()) return;
+    dispatching_.swap(entered_);
+    Scene* scene = Scene::Current();
+    for (const Pair& p : dispatching_) {
+        if (!scene) break;
+        auto* a = static_cast<Collider*>(scene->ResolveComponent(p.ha));
+        auto* b = static_cast<Collider*>(scene->ResolveComponent(p.hb));
+        if (!a || !b || !a->inWorld() || !b->inWorld()) continue;
+        Deliver(*a, *b);
+        a = static_cast<Collider*>(scene->ResolveComponent(p.ha));
+        b = static_cast<Collider*>(scene->ResolveComponent(p.hb));
+        if (!a || !b || !a->inWorld() || !b->inWorld()) continue;
+        Deliver(*b, *a);
+    }
+    dispatching_.clear();
+}
+
+// ---- ray casts -------------------------------------------------------------------------------
+
+// Walks the ray's broadphase candidates and keeps the nearest exact entry.
+struct PhysicsWorld::RayWalker : btBroadphaseRayCallback {
+    Vec3 origin, dir;
+    uint32_t mask = 0;
+    Collider* best = nullptr;
+    Vec3 normal{0};
+    RayWalker(const Vec3& o, const Vec3& d, float reach, uint32_t m) : origin(o), dir(d), mask(m) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1.0f / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = reach;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        Collider* c = ColliderOf(proxy);
+        if (!c || !LayerMask::Contains(mask, LayerOf(*c))) return true;
+        Vec3 half;
+        float r, seg;
+        c->ScaledSize(half, r, seg);
+        const Volume v = VolumeAt(*c, c->queryObject_->getWorldTransform(), half, r, seg);
+        float t;
+        Vec3 n;
+        if (RayEnter(v, origin, dir, m_lambda_max, t, n)) {
+            m_lambda_max = t;
+            best = c;
+            normal = n;
+        }
+        return true;
+    }
+};
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit& hit) const {
+    hit = RaycastHit{};
+    const float len = glm::length(direction);
+    if (!(len > 0) || !(maxDistance > 0)) return false;
+    const float reach = std::min(maxDistance, 1e6f);
+    const Vec3 dir = direction / len;
+    RayWalker ray(origin, dir, reach, layerMask);
+    impl_->queryBroadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), ray);
+    if (!ray.best) return false;
+    hit.collider = ray.best;
+    hit.distance = ray.m_lambda_max;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = ray.normal;
+    return true;
+}
+
+}  // namespace sk

@@ -1,0 +1,104 @@
+// The physics world of one runtime: Bullet behind the Rigidbody and Collider components,
+// stepped at the fixed step of scaled time. Owned by the Runtime (Install adds it); the
+// components find it through Current() and register while they are active and enabled.
+//
+// FixedStep(dt), after the components' FixedUpdate:
+//   1. kinematic bodies and static colliders whose transform moved go where it says; a dynamic
+//      body whose transform was set is moved there (no sweep for that move);
+//   2. gathered forces and torques act, Bullet steps by dt, dynamic bodies write their transforms;
+//   3. trigger overlaps are computed at the new poses (fast movers are swept from their old
+//      pose, so they cannot tunnel through thin volumes) and compared with the last step's;
+//   4. every pair that began to overlap gets OnTriggerEnter, in the order of the colliders'
+//      instance ids. Callbacks may deactivate, destroy, re-parent or switch colliders: each
+//      delivery checks that both colliders are still in the world.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/scene/runtime.h"
+
+namespace sk {
+
+class Collider;
+class Rigidbody;
+struct RaycastHit;
+
+class PhysicsWorld : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // Adds a world to `runtime` (or returns the one it has).
+    static PhysicsWorld& Install(Runtime& runtime);
+    // The current runtime's world, or null.
+    static PhysicsWorld* Current();
+    // Current(), or null after one warning per runtime that there is no world.
+    static PhysicsWorld* ForComponent();
+
+    void FixedStep(float dt) override;
+
+    Vec3 gravity() const { return gravity_; }
+    void SetGravity(const Vec3& g);
+
+    // Layer collision matrix: whether colliders on layers a and b collide and trigger.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+    bool LayersInteract(int a, int b) const;
+
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                 RaycastHit& hit) const;
+
+    int bodyCount() const { return static_cast<int>(bodies_.size()); }
+    int colliderCount() const { return static_cast<int>(colliders_.size()); }
+
+private:
+    friend class Rigidbody;
+    friend class Collider;
+    struct Impl;
+    struct RayWalker;
+    // Component plumbing.
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c, bool forgetPairs);
+    // Re-reads the collider's shape, attachment and pose (keeps its overlap record).
+    void RefreshCollider(Collider& c);
+    // Re-attaches every collider in the subtree of `root`.
+    void RefreshSubtree(GameObject& root);
+    // Rebuilds the body's Bullet side (kinematic switch, mass, colliders changed).
+    void RebuildBody(Rigidbody& rb);
+    void ForgetPairs(const Collider& c);
+
+    void PushTransforms();
+    void Integrate(float dt);
+    void PullTransforms();
+    void FindOverlaps();
+    void Dispatch();
+    bool Overlapping(const Collider& a, const Collider& b) const;
+    void AddCurrent(Collider* a, Collider* b);
+    void Deliver(Collider& self, Collider& other);
+
+    std::unique_ptr<Impl> impl_;
+    Vec3 gravity_{0, -9.81f, 0};
+    uint32_t matrix_[32];
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> colliders_;
+
+    struct Pair {
+        uint64_t key;  // lower instance id in the high half
+        Collider* a;
+        Collider* b;
+        Handle ha, hb;
+        friend bool operator<(const Pair& x, const Pair& y) { return x.key < y.key; }
+    };
+    // Overlapping pairs of the last step and of this one, sorted by key; pairs that began.
+    std::vector<Pair> previous_, current_, entered_, dispatching_;
+    std::vector<Handle> receivers_;
+    std::vector<Collider*> rebuild_;
+    std::vector<const Collider*> swept_;
+};
+
+}  // namespace sk

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+
+namespace sk::test {
+namespace {
+
+class RaycastTest : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        floor = Object("floor", Vec3(0, -0.5f, 0));
+        floor->layer = Layers::Floor;
+        Box(floor, Vec3(40, 1, 40));
+        crate = Object("crate", Vec3(0, 1, 5));
+        crate->layer = Layers::Structure;
+        Box(crate, Vec3(2));
+        gate = Object("gate", Vec3(0, 1, 10));
+        gate->layer = Layers::Gate;
+        Box(gate, Vec3(4, 2, 0.2f), true);
+        enemy = Object("enemy", Vec3(6, 1, 0));
+        enemy->layer = Layers::Enemy;
+        Body(enemy, true);
+        auto* cap = enemy->AddComponent<CapsuleCollider>();
+        cap->SetRadius(0.5f);
+        cap->SetHeight(2);
+        hidden = Object("hidden", Vec3(-6, 1, 0));
+        hidden->layer = Layers::IgnoreRaycast;
+        Sphere(hidden, 0.5f);
+    }
+    GameObject *floor, *crate, *gate, *enemy, *hidden;
+};
+
+TEST_F(RaycastTest, HitsTheNearestColliderInTheMask) {
+    const uint32_t all = LayerMask::Everything;
+    const struct {
+        const char* what;
+        Vec3 origin, dir;
+        float maxDist;
+        uint32_t mask;
+        const char* hit;  // null: a miss
+        Vec3 point, normal;
+    } cases[] = {
+        {"straight down onto the floor", Vec3(2, 10, 0), Vec3(0, -1, 0), 100, all, "floor", Vec3(2, 0, 0), Vec3(0, 1, 0)},
+        {"unnormalised direction", Vec3(2, 10, 0), Vec3(0, -7, 0), 100, all, "floor", Vec3(2, 0, 0), Vec3(0, 1, 0)},
+        {"too short", Vec3(2, 10, 0), Vec3(0, -1, 0), 9.5f, all, nullptr, {}, {}},
+        {"crate in front of the floor", Vec3(0, 10, 5), Vec3(0, -1, 0), 100, all, "crate", Vec3(0, 2, 5), Vec3(0, 1, 0)},
+        {"crate masked out", Vec3(0, 10, 5), Vec3(0, -1, 0), 100, LayerMask::GetMask({"Floor"}), "floor", Vec3(0, 0, 5), Vec3(0, 1, 0)},
+        {"trigger gate is hit", Vec3(0, 1, 7), Vec3(0, 0, 1), 100, all, "gate", Vec3(0, 1, 9.9f), Vec3(0, 0, -1)},
+        {"through the gate when masked", Vec3(0, 1, 7), Vec3(0, 0, 1), 100, LayerMask::GetMask({"Structure"}), nullptr, {}, {}},
+        {"capsule side", Vec3(0, 1, 0), Vec3(1, 0, 0), 100, LayerMask::GetMask({"Enemy"}), "enemy", Vec3(5.5f, 1, 0), Vec3(-1, 0, 0)},
+        {"default mask skips Ignore Raycast", Vec3(0, 1, 0), Vec3(-1, 0, 0), 100, Physics::DefaultRaycastLayers, nullptr, {}, {}},
+        {"explicit mask reaches it", Vec3(0, 1, 0), Vec3(-1, 0, 0), 100, all, "hidden", Vec3(-5.5f, 1, 0), Vec3(1, 0, 0)},
+        {"nothing up there", Vec3(0, 10, 0), Vec3(0, 1, 0), 100, all, nullptr, {}, {}},
+        {"zero direction", Vec3(0, 10, 0), Vec3(0), 100, all, nullptr, {}, {}},
+    };
+    for (const auto& c : cases) {
+        RaycastHit hit;
+        hit.distance = -1;
+        const bool got = Physics::Raycast(c.origin, c.dir, c.maxDist, c.mask, hit);
+        if (!c.hit) {
+            EXPECT_FALSE(got) << c.what;
+            EXPECT_EQ(hit.collider, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.what;
+        ASSERT_NE(hit.collider, nullptr) << c.what;
+        EXPECT_EQ(hit.collider->gameObject().name, c.hit) << c.what;
+        EXPECT_NEAR(glm::distance(hit.point, c.point), 0.0f, 1e-3f) << c.what;
+        EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-3f) << c.what;
+        EXPECT_NEAR(hit.distance, glm::distance(c.origin, c.point), 1e-3f) << c.what;
+    }
+}
+
+TEST_F(RaycastTest, SeesCollidersMoveSwitchAndChangeLayer) {
+    RaycastHit hit;
+    const Vec3 from(0, 10, 5), down(0, -1, 0);
+    ASSERT_TRUE(Physics::Raycast(from, down, 100, LayerMask::Everything, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "crate");
+    crate->GetComponent<BoxCollider>()->SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast(from, down, 100, LayerMask::Everything, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "floor");
+    crate->GetComponent<BoxCollider>()->SetEnabled(true);
+    crate->layer = Layers::Default;
+    EXPECT_FALSE(Physics::Raycast(from, down, 9.5f, LayerMask::GetMask({"Structure"}), hit));
+    // A kinematic body moved by its transform is found where it went, after the step.
+    enemy->transform().SetPosition(Vec3(0, 5, 5));
+    FixedSteps();
+    ASSERT_TRUE(Physics::Raycast(from, down, 100, LayerMask::Everything, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "enemy");
+    EXPECT_NEAR(hit.point.y, 6.0f, 1e-3f);
+    EXPECT_EQ(hit.collider->attachedRigidbody(), enemy->GetComponent<Rigidbody>());
+}
+
+}  // namespace
+}  // namespace sk::test

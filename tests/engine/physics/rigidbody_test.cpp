@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_fixture.h"
+
+namespace sk::test {
+namespace {
+
+class RigidbodyTest : public PhysicsFixture {};
+
+void ExpectNear(const Vec3& got, const Vec3& want, float tol, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, tol) << what;
+    EXPECT_NEAR(got.y, want.y, tol) << what;
+    EXPECT_NEAR(got.z, want.z, tol) << what;
+}
+
+TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirRule) {
+    const Vec3 f(3, 0, -6);
+    const struct {
+        ForceMode mode;
+        float mass;
+        Vec3 dv;  // velocity after one step, from rest, no gravity
+    } cases[] = {
+        {ForceMode::Force, 2, f / 2.0f * kStep},
+        {ForceMode::Force, 0.5f, f / 0.5f * kStep},
+        {ForceMode::Acceleration, 4, f * kStep},
+        {ForceMode::Impulse, 2, f / 2.0f},
+        {ForceMode::VelocityChange, 2, f},
+        {ForceMode::VelocityChange, 50, f},
+    };
+    for (const auto& c : cases) {
+        GameObject* o = Object("body");
+        Rigidbody* rb = Body(o, false, false, c.mass);
+        Sphere(o, 0.5f);
+        rb->AddForce(f, c.mode);
+        FixedSteps();
+        const std::string what = "mode " + std::to_string(int(c.mode)) + " mass " + std::to_string(c.mass);
+        ExpectNear(rb->velocity(), c.dv, 1e-4f, what);
+        // The body moved by its velocity over the step and wrote its transform.
+        ExpectNear(o->transform().position(), c.dv * kStep, 1e-4f, what);
+        // A continuous force acts for one step only.
+        FixedSteps();
+        ExpectNear(rb->velocity(), c.dv, 1e-4f, what + " (second step)");
+        scene().DestroyImmediate(o);
+    }
+}
+
+TEST_F(RigidbodyTest, GravityAcceleratesOnlyBodiesThatUseIt) {
+    GameObject* falling = Object("falling", Vec3(0, 10, 0));
+    Rigidbody* a = Body(falling, false, true);
+    Sphere(falling, 0.5f, true);
+    GameObject* floating = Object("floating", Vec3(5, 10, 0));
+    Rigidbody* b = Body(floating, false, false);
+    Sphere(floating, 0.5f, true);
+    EXPECT_EQ(Physics::gravity(), Vec3(0, -8, 0));
+    FixedSteps(50);  // one second
+    EXPECT_NEAR(a->velocity().y, -8.0f, 1e-3f);
+    EXPECT_NEAR(falling->transform().position().y, 10.0f - 0.5f * 8.0f * 1.0f, 0.1f);
+    EXPECT_EQ(b->velocity(), Vec3(0));
+    EXPECT_EQ(floating->transform().position(), Vec3(5, 10, 0));
+}
+
+TEST_F(RigidbodyTest, TimeScaleScalesTheFixedStepRate) {
+    GameObject* o = Object("body", Vec3(0, 10, 0));
+    Rigidbody* rb = Body(o);
+    Sphere(o, 0.5f, true);
+    clock().timeScale = 0.5f;
+    Step(50, kStep);  // one second of real time, half a second of scaled time
+    EXPECT_NEAR(rb->velocity().y, -4.0f, 1e-3f);
+}
+
+TEST_F(RigidbodyTest, TorqueSpinsByTheInertiaOfTheCollider) {
+    GameObject* o = Object("ball");
+    Rigidbody* rb = Body(o, false, false, 2);
+    rb->SetAngularDrag(0);
+    Sphere(o, 0.5f);
+    // A solid sphere: I = 2/5 m r² = 0.2.
+    rb->AddTorque(Vec3(0, 1, 0), ForceMode::Force);
+    FixedSteps();
+    EXPECT_NEAR(rb->angularVelocity().y, 1.0f / 0.2f * kStep, 1e-4f);
+    rb->AddTorque(Vec3(0.5f, 0, 0), ForceMode::VelocityChange);
+    EXPECT_NEAR(rb->angularVelocity().x, 0.5f, 1e-5f);
+    rb->AddTorque(Vec3(0, 0, 0.2f), ForceMode::Impulse);
+    EXPECT_NEAR(rb->angularVelocity().z, 1.0f, 1e-4f);
+    const Quat before = o->transform().rotation();
+    FixedSteps(5);
+    EXPECT_GT(Math::Angle(before, o->transform().rotation()), 1.0f);
+}
+
+TEST_F(RigidbodyTest, MaxAngularVelocityClamps) {
+    const struct {
+        float max;
+        Vec3 push;
+        ForceMode mode;
+    } cases[] = {
+        {7, Vec3(0, 50, 0), ForceMode::VelocityChange},
+        {7, Vec3(0, 0, 500), ForceMode::Force},
+        {2, Vec3(30, 0, 40), ForceMode::Impulse},
+        {20, Vec3(3, 4, 0), ForceMode::VelocityChange},  // under the limit: untouched
+    };
+    for (const auto& c : cases) {
+        GameObject* o = Object("spinner");
+        Rigidbody* rb = Body(o, false, false);
+        rb->SetAngularDrag(0);
+        rb->SetMaxAngularVelocity(c.max);
+        Sphere(o, 0.5f);
+        rb->AddTorque(c.push, c.mode);
+        FixedSteps();
+        const float speed = glm::length(rb->angularVelocity());
+        if (c.mode == ForceMode::VelocityChange && glm::length(c.push) < c.max)
+            EXPECT_NEAR(speed, glm::length(c.push), 1e-4f);
+        else
+            EXPECT_NEAR(speed, c.max, 1e-3f) << "max " << c.max;
+        scene().DestroyImmediate(o);
+    }
+    EXPECT_EQ(Rigidbody().maxAngularVelocity(), 7.0f);
+}
+
+TEST_F(RigidbodyTest, KinematicSwitchStopsAndReleases) {
+    GameObject* o = Object("body", Vec3(0, 10, 0));
+    Rigidbody* rb = Body(o);
+    Sphere(o, 0.25f, true);
+    FixedSteps(10);
+    ASSERT_LT(rb->velocity().y, 0);
+    const Vec3 stopAt = o->transform().position();
+    rb->SetKinematic(true);
+    EXPECT_EQ(rb->velocity(), Vec3(0));
+    FixedSteps(10);
+    EXPECT_EQ(o->transform().position(), stopAt);
+    // Off again: from rest under gravity.
+    rb->SetKinematic(false);
+    FixedSteps();
+    EXPECT_NEAR(rb->velocity().y, -8.0f * kStep, 1e-4f);
+    // A velocity set while kinematic is where the release starts from.
+    rb->SetKinematic(true);
+    rb->SetVelocity(Vec3(10, 4, 0));
+    FixedSteps();
+    EXPECT_EQ(o->transform().position().x, stopAt.x) << "kinematic bodies do not move by velocity";
+    rb->SetKinematic(false);
+    FixedSteps();
+    ExpectNear(rb->velocity(), Vec3(10, 4 - 8.0f * kStep, 0), 1e-4f, "released with the set velocity");
+}
+
+TEST_F(RigidbodyTest, KinematicBodyAndItsChildCollidersFollowTheTransform) {
+    GameObject* arm = Object("arm", Vec3(0, 0, 0));
+    Body(arm, true);
+    GameObject* hand = Object("hand", Vec3(0, 0, 2), &arm->transform());
+    Sphere(hand, 0.5f, true);
+    GameObject* probe = Object("probe", Vec3(4, 0, 2));
+    Box(probe, Vec3(1));
+    Record(probe);
+    FixedSteps();
+    EXPECT_TRUE(events.empty());
+    // Moving the parent carries the child collider onto the static box.
+    arm->transform().SetPosition(Vec3(4, 0, 0));
+    FixedSteps();
+    EXPECT_EQ(events, (std::vector<std::string>{"probe<-hand"}));
+    EXPECT_EQ(arm->transform().position(), Vec3(4, 0, 0));
+}
+
+TEST_F(RigidbodyTest, SolidBodyRestsOnAStaticFloor) {
+    GameObject* floor = Object("floor", Vec3(0, -0.25f, 0));
+    Box(floor, Vec3(20, 0.5f, 20));
+    GameObject* crate = Object("crate", Vec3(0, 2, 0));
+    Rigidbody* rb = Body(crate);
+    Box(crate, Vec3(1));
+    FixedSteps(150);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 0.05f);
+}
+
+TEST_F(RigidbodyTest, FastSolidBodyDoesNotPassThroughAThinWall) {
+    GameObject* wall = Object("wall", Vec3(0, 0, 5));
+    Box(wall, Vec3(10, 10, 0.1f));
+    GameObject* ball = Object("ball", Vec3(0, 0, 0));
+    Rigidbody* rb = Body(ball, false, false);
+    Sphere(ball, 0.1f);
+    rb->SetVelocity(Vec3(0, 0, 100));  // 2 units per step
+    FixedSteps(10);
+    EXPECT_LT(ball->transform().position().z, 5.0f);
+}
+
+TEST_F(RigidbodyTest, SettingTheTransformOfADynamicBodyMovesIt) {
+    GameObject* o = Object("body", Vec3(0, 0, 0));
+    Rigidbody* rb = Body(o, false, false);
+    Sphere(o, 0.5f, true);
+    rb->SetVelocity(Vec3(1, 0, 0));
+    FixedSteps();
+    o->transform().SetPosition(Vec3(0, 5, 0));
+    FixedSteps();
+    EXPECT_NEAR(o->transform().position().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(o->transform().position().x, kStep, 1e-5f);
+    EXPECT_NEAR(rb->position().y, 5.0f, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, DisabledBodyKeepsItsSettingsAndVelocity) {
+    GameObject* o = Object("body");
+    Rigidbody* rb = Body(o, false, false, 3);
+    Sphere(o, 0.5f, true);
+    rb->SetVelocity(Vec3(0, 0, 2));
+    FixedSteps();
+    o->SetActive(false);
+    EXPECT_EQ(world->bodyCount(), 0);
+    EXPECT_EQ(world->colliderCount(), 0);
+    const Vec3 parked = o->transform().position();
+    FixedSteps(5);
+    EXPECT_EQ(o->transform().position(), parked);
+    o->SetActive(true);
+    EXPECT_EQ(rb->mass(), 3.0f);
+    EXPECT_NEAR(rb->velocity().z, 2.0f, 1e-5f);
+    FixedSteps();
+    EXPECT_NEAR(o->transform().position().z, parked.z + 2 * kStep, 1e-5f);
+}
+
+class NoWorldTest : public RuntimeFixture {};
+
+TEST_F(NoWorldTest, ComponentsWarnOnceAndDoNothing) {
+    GameObject* o = scene().CreateObject("body");
+    auto* rb = o->AddComponent<Rigidbody>();
+    o->AddComponent<SphereCollider>();
+    scene().CreateObject("other")->AddComponent<BoxCollider>();
+    rb->AddForce(Vec3(1, 0, 0), ForceMode::VelocityChange);
+    Step(5, 0.02f);
+    EXPECT_EQ(o->transform().position(), Vec3(0));
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, LayerMask::Everything, hit));
+    EXPECT_EQ(LogCount("no PhysicsWorld installed"), 1);
+}
+
+TEST_F(NoWorldTest, InstallingLaterPicksUpLiveComponents) {
+    GameObject* o = scene().CreateObject("body");
+    o->AddComponent<Rigidbody>()->SetUseGravity(false);
+    o->AddComponent<SphereCollider>();
+    PhysicsWorld& w = PhysicsWorld::Install(runtime());
+    EXPECT_EQ(&PhysicsWorld::Install(runtime()), &w);
+    EXPECT_EQ(PhysicsWorld::Current(), &w);
+    EXPECT_EQ(w.bodyCount(), 1);
+    EXPECT_EQ(w.colliderCount(), 1);
+    EXPECT_NE(o->GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+}
+
+}  // namespace
+}  // namespace sk::test
