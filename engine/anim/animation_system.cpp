@@ -23,29 +23,48 @@ AnimationSystem* AnimationSystem::Current() {
     return r ? r->GetSystem<AnimationSystem>() : nullptr;
 }
 
+AnimationSystem::~AnimationSystem() {
+    // Components that outlive the system (the runtime normally clears the scene first)
+    // must not reach back into it.
+    for (Animator* a : animators_) {
+        if (!a) continue;
+        a->system_ = nullptr;
+        a->systemSlot_ = -1;
+    }
+    for (ClipPlayer* p : players_) {
+        if (!p) continue;
+        p->system_ = nullptr;
+        p->systemSlot_ = -1;
+    }
+}
+
 void AnimationSystem::Add(Animator* a) {
-    if (!a || a->systemSlot_ >= 0) return;
+    if (!a || a->system_) return;
+    a->system_ = this;
     a->systemSlot_ = static_cast<int>(animators_.size());
     animators_.push_back(a);
 }
 
 void AnimationSystem::Remove(Animator* a) {
-    if (!a || a->systemSlot_ < 0) return;
+    if (!a || a->system_ != this) return;
     animators_[a->systemSlot_] = nullptr;
+    a->system_ = nullptr;
     a->systemSlot_ = -1;
     holes_ = true;
     if (!walking_) Compact(animators_);
 }
 
 void AnimationSystem::Add(ClipPlayer* p) {
-    if (!p || p->systemSlot_ >= 0) return;
+    if (!p || p->system_) return;
+    p->system_ = this;
     p->systemSlot_ = static_cast<int>(players_.size());
     players_.push_back(p);
 }
 
 void AnimationSystem::Remove(ClipPlayer* p) {
-    if (!p || p->systemSlot_ < 0) return;
+    if (!p || p->system_ != this) return;
     players_[p->systemSlot_] = nullptr;
+    p->system_ = nullptr;
     p->systemSlot_ = -1;
     holes_ = true;
     if (!walking_) Compact(players_);

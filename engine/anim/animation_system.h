@@ -16,6 +16,7 @@ class ClipPlayer;
 class AnimationSystem : public EngineSystem {
 public:
     explicit AnimationSystem(Runtime& runtime) : runtime_(&runtime) {}
+    ~AnimationSystem() override;
     // Adds the system to `runtime` unless it already has one; returns it.
     static AnimationSystem* Install(Runtime& runtime);
     // The current runtime's system, or null.

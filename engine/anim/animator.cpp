@@ -232,7 +232,7 @@ void Animator::StepLayer(int layerIndex, float dt) {
 
     if (st.clip && (layerIndex == 0 || layers_[layerIndex].weight > 0)) {
         const uint32_t serial = playSerial_;
-        anim_detail::FireEvents(*st.clip, from, to, st.loop, first, gameObject(), *this, &playSerial_, receivers_);
+        anim_detail::FireEvents(*st.clip, from, to, st.loop ? WrapMode::Loop : WrapMode::Clamp, first, gameObject(), *this, &playSerial_, receivers_);
         if (IsDestroyed() || !isActiveAndEnabled()) return;
         // A receiver played another state on this layer: that state starts from here.
         if (playSerial_ != serial) return;
@@ -319,7 +319,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-    if (AnimationSystem* sys = AnimationSystem::Current()) sys->Remove(this);
+    if (system_) system_->Remove(this);
 }
 
 }  // namespace sk

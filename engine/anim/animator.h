@@ -22,6 +22,8 @@
 
 namespace sk {
 
+class AnimationSystem;
+
 // The state names the game plays.
 namespace AnimStates {
 inline constexpr const char* Idle = "Idle";
@@ -144,6 +146,7 @@ private:
     std::vector<BonePose> rest_, pose_, scratch_;
     std::vector<uint8_t> mask_, layerMask_;
     std::vector<Component*> receivers_;
+    AnimationSystem* system_ = nullptr;  // the system this joined, while enabled
     int systemSlot_ = -1;
     uint32_t playSerial_ = 0;  // bumped by every state start
     bool startedDefault_ = false;

@@ -155,7 +155,7 @@ void Deliver(const AnimationEvent& e, GameObject& target, const Component& sourc
 }
 }  // namespace
 
-void FireEvents(const AnimationClip& clip, float from, float to, bool loop, bool includeStart,
+void FireEvents(const AnimationClip& clip, float from, float to, WrapMode wrap, bool includeStart,
                 GameObject& target, const Component& source, const uint32_t* playSerial,
                 std::vector<Component*>& scratch) {
     if (clip.events.empty() || from == to) return;
@@ -165,7 +165,8 @@ void FireEvents(const AnimationClip& clip, float from, float to, bool loop, bool
     };
     const float len = clip.length;
     const bool forward = to > from;
-    if (!loop || !(len > 0)) {
+    const bool repeats = wrap == WrapMode::Loop || wrap == WrapMode::PingPong;
+    if (!repeats || !(len > 0)) {
         const float a = std::clamp(from, 0.0f, std::max(len, 0.0f));
         const float b = std::clamp(to, 0.0f, std::max(len, 0.0f));
         if (a == b && !includeStart) return;
@@ -188,36 +189,64 @@ void FireEvents(const AnimationClip& clip, float from, float to, bool loop, bool
         }
         return;
     }
-    // Looping: every pass over [0, len) fires its events again. A frame that steps over many
-    // passes (a long hitch) fires at most a bounded number of them.
+    // Repeating: every pass fires its events again; a ping-pong pass is the clip forward then
+    // backward, so each event inside the clip fires on the way out and on the way back. A frame
+    // that steps over many passes (a long hitch) fires at most a bounded number of them.
     constexpr int kMaxPasses = 64;
-    if (forward) {
-        const int first = static_cast<int>(std::floor(from / len));
-        const int last = std::min(static_cast<int>(std::floor(to / len)), first + kMaxPasses);
-        for (int pass = first; pass <= last; ++pass) {
+    const bool pingPong = wrap == WrapMode::PingPong;
+    const float period = pingPong ? 2 * len : len;
+    auto inRange = [&](float at) {
+        return forward ? (at > from || (includeStart && at == from)) && at <= to
+                       : (at < from || (includeStart && at == from)) && at >= to;
+    };
+    // Returns false when delivery must stop.
+    auto outward = [&](float base) {
+        if (forward) {
             for (const AnimationEvent& e : clip.events) {
                 if (e.time > len) break;
-                const float at = pass * len + e.time;
-                if (at > to) break;
-                if (at > from || (includeStart && at == from)) {
+                if (inRange(base + e.time)) {
                     Deliver(e, target, source, scratch);
-                    if (!stillLive()) return;
+                    if (!stillLive()) return false;
                 }
             }
-        }
-    } else {
-        const int first = static_cast<int>(std::floor(from / len));
-        const int last = std::max(static_cast<int>(std::floor(to / len)), first - kMaxPasses);
-        for (int pass = first; pass >= last; --pass) {
+        } else {
             for (auto it = clip.events.rbegin(); it != clip.events.rend(); ++it) {
-                const float at = pass * len + it->time;
-                if (at < to) break;
-                if (at < from || (includeStart && at == from)) {
+                if (it->time > len) continue;
+                if (inRange(base + it->time)) {
                     Deliver(*it, target, source, scratch);
-                    if (!stillLive()) return;
+                    if (!stillLive()) return false;
                 }
             }
         }
+        return true;
+    };
+    // The way back of a ping-pong pass; the end points belong to the outward half and the next pass.
+    auto back = [&](float base) {
+        if (!pingPong) return true;
+        auto one = [&](const AnimationEvent& e) {
+            if (e.time <= 0 || e.time >= len) return true;
+            if (!inRange(base + 2 * len - e.time)) return true;
+            Deliver(e, target, source, scratch);
+            return stillLive();
+        };
+        if (forward) {
+            for (auto it = clip.events.rbegin(); it != clip.events.rend(); ++it)
+                if (!one(*it)) return false;
+        } else {
+            for (const AnimationEvent& e : clip.events)
+                if (!one(e)) return false;
+        }
+        return true;
+    };
+    const int first = static_cast<int>(std::floor(from / period));
+    if (forward) {
+        const int last = std::min(static_cast<int>(std::floor(to / period)), first + kMaxPasses);
+        for (int pass = first; pass <= last; ++pass)
+            if (!outward(pass * period) || !back(pass * period)) return;
+    } else {
+        const int last = std::max(static_cast<int>(std::floor(to / period)), first - kMaxPasses);
+        for (int pass = first; pass >= last; --pass)
+            if (!back(pass * period) || !outward(pass * period)) return;
     }
 }
 

@@ -201,7 +201,7 @@ void ClipPlayer::Advance(float dt) {
     if (to != from) firstStep_ = false;
 
     const uint32_t serial = serial_;
-    anim_detail::FireEvents(clip, from, to, clip.loops(), first, gameObject(), *this, &serial_, receivers_);
+    anim_detail::FireEvents(clip, from, to, clip.loops() ? clip.wrapMode : WrapMode::Clamp, first, gameObject(), *this, &serial_, receivers_);
     if (IsDestroyed() || !isActiveAndEnabled() || serial != serial_) return;
 
     Write(clips_[index], SampleTime(clip, to));
@@ -214,7 +214,7 @@ void ClipPlayer::OnEnable() {
 }
 
 void ClipPlayer::OnDisable() {
-    if (AnimationSystem* sys = AnimationSystem::Current()) sys->Remove(this);
+    if (system_) system_->Remove(this);
 }
 
 }  // namespace sk

@@ -16,6 +16,8 @@
 
 namespace sk {
 
+class AnimationSystem;
+
 class ClipPlayer : public Component {
 public:
     float speed = 1;
@@ -89,6 +91,7 @@ private:
     bool autoPlayed_ = false;
     uint32_t serial_ = 0;  // bumped by every play, stop and clip switch
     std::vector<Component*> receivers_;
+    AnimationSystem* system_ = nullptr;  // the system this joined, while enabled
     int systemSlot_ = -1;
     friend class AnimationSystem;
 };

@@ -40,6 +40,7 @@ TEST_F(AnimatorTest, TimeAdvancesByFrameTimeTimesBothSpeeds) {
         {1, 1, 0, 0},    {1, 1, 0.5f, 0.25f}, {-1, 1, 1, 9.5f},  // backwards wraps round a loop
     };
     for (const Case& c : cases) {
+        TearDown();  // a fresh runtime per case
         SetUp();
         // Hips x follows clip time one to one.
         animator->AddState("Walk", SlideClip("walk", "Hips", 10, 0, 10), c.stateSpeed, true);
@@ -49,9 +50,7 @@ TEST_F(AnimatorTest, TimeAdvancesByFrameTimeTimesBothSpeeds) {
         const float wrapped = std::fmod(animator->GetStateTime() + 10.0f, 10.0f);
         EXPECT_NEAR(wrapped, c.want, 1e-3f) << c.animatorSpeed << " " << c.stateSpeed << " " << c.timeScale;
         EXPECT_NEAR(HipsX(), c.want, 1e-3f) << c.animatorSpeed << " " << c.stateSpeed << " " << c.timeScale;
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(AnimatorTest, SpeedZeroFreezesThePoseWhereItIs) {
@@ -231,6 +230,7 @@ TEST_F(AnimatorTest, HigherLayersOverrideTheirBonesByWeight) {
     };
     const Case cases[] = {{0, 1, 0}, {0.5f, 50.5f, 45}, {1, 100, 90}};
     for (const Case& c : cases) {
+        TearDown();  // a fresh runtime per case
         SetUp();
         animator->AddState("Walk", SlideClip("walk", "Hips", 10, 0, 10));
         auto hit = std::make_shared<AnimationClip>("hit");
@@ -249,9 +249,7 @@ TEST_F(AnimatorTest, HigherLayersOverrideTheirBonesByWeight) {
         // Bones the layer does not touch keep the base pose.
         EXPECT_FLOAT_EQ(model->spine->localPosition().y, 0.5f);
         EXPECT_FLOAT_EQ(model->hips->localPosition().y, 0);  // the base clip keys hips y at 0
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(AnimatorTest, LayerZeroAlwaysCountsFully) {
@@ -315,6 +313,7 @@ TEST_F(AnimatorTest, EventsFireOncePerPass) {
         {"frozen", true, 0, kFrame, 60, 0, 0},
     };
     for (const Case& c : cases) {
+        TearDown();  // a fresh runtime per case
         SetUp();
         auto clip = SlideClip("attack", "Hips", 1, 0, 1);
         clip->AddEvent(0.5f, "OnAttack").AddEvent(0, "OnStep");
@@ -326,9 +325,7 @@ TEST_F(AnimatorTest, EventsFireOncePerPass) {
         EXPECT_EQ(a->Count("OnAttack"), c.wantAttack) << c.what;
         EXPECT_EQ(a->Count("OnStep"), c.wantStep) << c.what;
         EXPECT_EQ(b->names, a->names) << c.what << ": every component of the object hears it";
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(AnimatorTest, EventsOfAZeroWeightLayerStayQuiet) {

@@ -72,6 +72,7 @@ TEST_F(ClipPlayerTest, PlaysByNameOrTheDefault) {
 
 TEST_F(ClipPlayerTest, PlaysTheDefaultByItselfUnlessTold) {
     for (bool automatic : {true, false}) {
+        TearDown();  // a fresh runtime per case
         SetUp();
         player->playAutomatically = automatic;
         player->AddClip(SlideClip("Arrow", "Contents", 1, 0, 1, WrapMode::Loop));
@@ -79,9 +80,7 @@ TEST_F(ClipPlayerTest, PlaysTheDefaultByItselfUnlessTold) {
         EXPECT_EQ(player->IsPlaying(), automatic);
         EXPECT_EQ(player->IsPlaying("Arrow"), automatic);
         EXPECT_NEAR(ChildX(), automatic ? 0.5f : 0.0f, 1e-3f);
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(ClipPlayerTest, WrapModeDecidesTheEnd) {
@@ -96,15 +95,14 @@ TEST_F(ClipPlayerTest, WrapModeDecidesTheEnd) {
         {WrapMode::PingPong, true, 0.5f},
     };
     for (const Case& c : cases) {
+        TearDown();  // a fresh runtime per case
         SetUp();
         player->AddClip(SlideClip("Open", "Contents", 1, 0, 1, c.mode));
         player->Play("Open");
         Step(90);
         EXPECT_EQ(player->IsPlaying(), c.wantPlaying) << static_cast<int>(c.mode);
         EXPECT_NEAR(ChildX(), c.wantX, 1e-3f) << static_cast<int>(c.mode);
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(ClipPlayerTest, StopKeepsThePose) {
@@ -153,15 +151,14 @@ TEST_F(ClipPlayerTest, SetTimeSamplesAtOnceWithoutStartingOrFiringEvents) {
 
 TEST_F(ClipPlayerTest, ScaledOrUnscaledTime) {
     for (bool unscaled : {false, true}) {
+        TearDown();  // a fresh runtime per case
         SetUp();
         player->useUnscaledTime = unscaled;
         player->AddClip(SlideClip("Pulse", "Contents", 10, 0, 10, WrapMode::Loop));
         clock().timeScale = 0;  // the game clock stopped, as under a popup
         Step(30);
         EXPECT_NEAR(ChildX(), unscaled ? 0.5f : 0.0f, 1e-3f) << unscaled;
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(ClipPlayerTest, FloatPropertiesThroughTheBindingRegistry) {
@@ -219,6 +216,31 @@ TEST_F(ClipPlayerTest, EventsFireOncePerPlayAndAgainOnReplay) {
     player->Play();
     Step(120);
     EXPECT_EQ(log->Count("GoldMultiplier"), 4);
+}
+
+TEST_F(ClipPlayerTest, RepeatingClipsFireEventsEveryPass) {
+    struct Case {
+        WrapMode mode;
+        int wantStart, wantQuarter, wantEnd;  // events at 0, 0.25 and 1 of a 1 s clip, over 2.45 s
+    };
+    const Case cases[] = {
+        {WrapMode::Once, 1, 1, 1},
+        {WrapMode::Loop, 3, 3, 2},
+        // Out and back: the quarter fires at 0.25, 1.75 and 2.25; the turning points once each.
+        {WrapMode::PingPong, 2, 3, 1},
+    };
+    for (const Case& c : cases) {
+        TearDown();  // a fresh runtime per case
+        SetUp();
+        auto clip = SlideClip("Sweep", "Contents", 1, 0, 1, c.mode);
+        clip->AddEvent(0, "Start").AddEvent(0.25f, "Quarter").AddEvent(1, "End");
+        player->AddClip(clip);
+        auto* log = root->AddComponent<EventLog>();
+        Step(147);
+        EXPECT_EQ(log->Count("Start"), c.wantStart) << static_cast<int>(c.mode);
+        EXPECT_EQ(log->Count("Quarter"), c.wantQuarter) << static_cast<int>(c.mode);
+        EXPECT_EQ(log->Count("End"), c.wantEnd) << static_cast<int>(c.mode);
+    }
 }
 
 TEST_F(ClipPlayerTest, MissingTargetWarnsOnceAndOtherTracksPlay) {
