@@ -1,0 +1,303 @@
+#include "game/content/stage_file.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+
+namespace sk::game {
+namespace {
+
+using json = nlohmann::json;
+
+// A parse failure names the field; thrown inside this file only and caught by ParseStage.
+struct FieldError {
+    std::string field, why;
+};
+
+Vec3 vec3(const json& j, const std::string& field) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        throw FieldError{field, "needs three numbers [x, y, z]"};
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+Vec2 vec2(const json& j, const std::string& field) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+        throw FieldError{field, "needs two numbers [w, h]"};
+    return {j[0].get<float>(), j[1].get<float>()};
+}
+
+const json& need(const json& j, const std::string& key, const std::string& field) {
+    if (!j.is_object() || !j.contains(key)) throw FieldError{field, "is missing"};
+    return j.at(key);
+}
+
+float number(const json& j, const std::string& key, const std::string& field, std::optional<float> fallback = {}) {
+    if (!j.contains(key)) {
+        if (fallback) return *fallback;
+        throw FieldError{field, "is missing"};
+    }
+    if (!j.at(key).is_number()) throw FieldError{field, "needs a number"};
+    return j.at(key).get<float>();
+}
+
+int integer(const json& j, const std::string& key, const std::string& field, std::optional<int> fallback = {}) {
+    if (!j.contains(key)) {
+        if (fallback) return *fallback;
+        throw FieldError{field, "is missing"};
+    }
+    if (!j.at(key).is_number_integer()) throw FieldError{field, "needs a whole number"};
+    return j.at(key).get<int>();
+}
+
+std::string text(const json& j, const std::string& key, const std::string& field, std::optional<std::string> fallback = {}) {
+    if (!j.contains(key)) {
+        if (fallback) return *fallback;
+        throw FieldError{field, "is missing"};
+    }
+    if (!j.at(key).is_string()) throw FieldError{field, "needs a text"};
+    return j.at(key).get<std::string>();
+}
+
+const json& array(const json& j, const std::string& key, const std::string& field, bool required) {
+    static const json empty = json::array();
+    if (!j.contains(key)) {
+        if (required) throw FieldError{field, "is missing"};
+        return empty;
+    }
+    if (!j.at(key).is_array()) throw FieldError{field, "needs a list"};
+    return j.at(key);
+}
+
+std::string at(const std::string& base, size_t i) { return base + "[" + std::to_string(i) + "]"; }
+
+StageDef parse(const json& j, const std::string& path) {
+    if (!j.is_object()) throw FieldError{"(top)", "needs an object"};
+    StageDef s;
+    s.path = path;
+    s.name = text(j, "name", "name");
+    s.theme = text(j, "theme", "theme", std::string("grass"));
+    if (s.theme != "grass" && s.theme != "stone" && s.theme != "sand") throw FieldError{"theme", "needs grass, stone or sand"};
+
+    const json& floor = need(j, "floor", "floor");
+    const json& segs = array(floor, "segments", "floor.segments", true);
+    if (segs.empty()) throw FieldError{"floor.segments", "needs at least one segment"};
+    for (size_t i = 0; i < segs.size(); ++i) {
+        const std::string f = at("floor.segments", i);
+        FloorSegmentDef d;
+        d.z0 = number(segs[i], "z0", f + ".z0");
+        d.z1 = number(segs[i], "z1", f + ".z1");
+        d.width = number(segs[i], "width", f + ".width");
+        d.x = number(segs[i], "x", f + ".x", 0.0f);
+        d.top = number(segs[i], "top", f + ".top", 0.0f);
+        if (d.z1 <= d.z0) throw FieldError{f, "needs z1 above z0"};
+        if (d.width <= 0) throw FieldError{f + ".width", "needs a positive width"};
+        s.floor.push_back(d);
+    }
+    if (floor.contains("water")) {
+        if (!floor["water"].is_boolean()) throw FieldError{"floor.water", "needs true or false"};
+        s.water = floor["water"].get<bool>();
+    }
+    if (floor.contains("edges")) {
+        if (!floor["edges"].is_boolean()) throw FieldError{"floor.edges", "needs true or false"};
+        s.edges = floor["edges"].get<bool>();
+    }
+
+    const json& castles = array(j, "castles", "castles", true);
+    int bases = 0;
+    for (size_t i = 0; i < castles.size(); ++i) {
+        const std::string f = at("castles", i);
+        CastleDef c;
+        c.name = text(castles[i], "name", f + ".name", "Castle " + std::to_string(i + 1));
+        if (castles[i].contains("base")) {
+            if (!castles[i]["base"].is_boolean()) throw FieldError{f + ".base", "needs true or false"};
+            c.base = castles[i]["base"].get<bool>();
+        }
+        c.position = vec3(need(castles[i], "position", f + ".position"), f + ".position");
+        if (castles[i].contains("size")) c.size = vec3(castles[i]["size"], f + ".size");
+        c.ranges = integer(castles[i], "ranges", f + ".ranges", 3);
+        if (c.ranges < 1) throw FieldError{f + ".ranges", "needs at least 1"};
+        bases += c.base ? 1 : 0;
+        s.castles.push_back(c);
+    }
+    if (bases != 1) throw FieldError{"castles", "needs exactly one base castle"};
+
+    const json& enemies = array(j, "enemies", "enemies", true);
+    if (enemies.empty()) throw FieldError{"enemies", "needs at least one enemy"};
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        const std::string f = at("enemies", i);
+        EnemyDef e;
+        e.kind = text(enemies[i], "kind", f + ".kind");
+        e.position = vec3(need(enemies[i], "position", f + ".position"), f + ".position");
+        e.yaw = number(enemies[i], "yaw", f + ".yaw", 180.0f);
+        s.enemies.push_back(e);
+    }
+
+    const json& spawners = array(j, "spawners", "spawners", false);
+    for (size_t i = 0; i < spawners.size(); ++i) {
+        const std::string f = at("spawners", i);
+        SpawnerDef d;
+        d.enemy = text(spawners[i], "enemy", f + ".enemy");
+        d.position = vec3(need(spawners[i], "position", f + ".position"), f + ".position");
+        d.count = integer(spawners[i], "count", f + ".count");
+        d.term = number(spawners[i], "term", f + ".term");
+        if (d.count < 0) throw FieldError{f + ".count", "needs at least 0"};
+        if (d.term < 0) throw FieldError{f + ".term", "needs at least 0"};
+        s.spawners.push_back(d);
+    }
+
+    const json& gates = array(j, "gates", "gates", false);
+    for (size_t i = 0; i < gates.size(); ++i) {
+        const std::string f = at("gates", i);
+        GateDef g;
+        g.position = vec3(need(gates[i], "position", f + ".position"), f + ".position");
+        if (gates[i].contains("size")) g.size = vec2(gates[i]["size"], f + ".size");
+        const json& amounts = array(gates[i], "amounts", f + ".amounts", true);
+        g.amounts.clear();
+        for (size_t k = 0; k < amounts.size(); ++k) {
+            if (!amounts[k].is_number_integer() || amounts[k].get<int>() < 1)
+                throw FieldError{at(f + ".amounts", k), "needs a whole number of at least 1"};
+            g.amounts.push_back(amounts[k].get<int>());
+        }
+        if (g.amounts.empty()) throw FieldError{f + ".amounts", "needs at least one multiplier"};
+        s.gates.push_back(g);
+    }
+
+    const json& launcher = need(j, "launcher", "launcher");
+    s.launcherPivot = vec3(need(launcher, "pivot", "launcher.pivot"), "launcher.pivot");
+    s.throwPos = vec3(need(launcher, "throwPos", "launcher.throwPos"), "launcher.throwPos");
+
+    const json& layouts = array(j, "slots", "slots", false);
+    for (size_t k = 0; k < layouts.size(); ++k) {
+        const std::string f = at("slots", k);
+        if (!layouts[k].is_array() || layouts[k].size() != k + 1)
+            throw FieldError{f, "needs " + std::to_string(k + 1) + " seat positions"};
+        std::vector<Vec3> seats;
+        for (size_t i = 0; i < layouts[k].size(); ++i) seats.push_back(vec3(layouts[k][i], at(f, i)));
+        s.slotLayouts.push_back(seats);
+    }
+    if (s.slotLayouts.empty())
+        for (int k = 1; k <= 6; ++k) s.slotLayouts.push_back(DefaultSlotLayout(k));
+
+    const json& camera = need(j, "camera", "camera");
+    s.cameraPosition = vec3(need(camera, "position", "camera.position"), "camera.position");
+    s.cameraEuler = vec3(need(camera, "rotation", "camera.rotation"), "camera.rotation");
+    s.cameraFov = number(camera, "fov", "camera.fov", 50.0f);
+    if (s.cameraFov <= 1 || s.cameraFov >= 170) throw FieldError{"camera.fov", "needs a field of view between 1 and 170"};
+    return s;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// A listed file name must stay inside the stages folder.
+bool safeRelative(const std::string& rel) {
+    if (rel.empty() || rel[0] == '/' || rel.find('\\') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= rel.size()) {
+        const size_t slash = rel.find('/', start);
+        const std::string part = rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == ".." || part.empty()) return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::optional<StageDef> loadStage(const std::string& dir, const json& entry, const std::string& listField, int& errors) {
+    if (!entry.is_string() || !safeRelative(entry.get<std::string>())) {
+        Log::Error("stage catalogue " + dir + "/catalogue.json: " + listField + " needs a file name inside the stages folder");
+        ++errors;
+        return std::nullopt;
+    }
+    const std::string path = dir + "/" + entry.get<std::string>();
+    std::string body, error;
+    if (!readFile(path, body)) {
+        Log::Error("stage file " + path + ": cannot be read");
+        ++errors;
+        return std::nullopt;
+    }
+    auto def = ParseStage(body, path, error);
+    if (!def) {
+        Log::Error("stage file " + path + ": " + error + "; the stage is left out");
+        ++errors;
+    }
+    return def;
+}
+
+}  // namespace
+
+std::vector<Vec3> DefaultSlotLayout(int count, float spacing) {
+    std::vector<Vec3> seats;
+    const float half = (count - 1) * 0.5f;
+    for (int i = 0; i < count; ++i) {
+        const float x = (i - half) * spacing;
+        // A gentle arc: the outer seats sit a little back.
+        seats.push_back({x, 0.0f, -0.12f * x * x});
+    }
+    return seats;
+}
+
+std::optional<StageDef> ParseStage(const std::string& body, const std::string& path, std::string& error) {
+    json j = json::parse(body, nullptr, false);
+    if (j.is_discarded()) {
+        error = "(file): is not valid JSON";
+        return std::nullopt;
+    }
+    try {
+        return parse(j, path);
+    } catch (const FieldError& e) {
+        error = e.field + " " + e.why;
+    } catch (const json::exception& e) {
+        error = std::string("(file): ") + e.what();
+    }
+    return std::nullopt;
+}
+
+CatalogueDef LoadCatalogue(const std::string& assetsDir) {
+    CatalogueDef cat;
+    const std::string dir = assetsDir + "/stages";
+    std::string body;
+    if (!readFile(dir + "/catalogue.json", body)) {
+        Log::Error("stage catalogue " + dir + "/catalogue.json: cannot be read");
+        ++cat.errors;
+        return cat;
+    }
+    json j = json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("acts") || !j["acts"].is_array()) {
+        Log::Error("stage catalogue " + dir + "/catalogue.json: acts is missing or not a list");
+        ++cat.errors;
+        return cat;
+    }
+    for (size_t a = 0; a < j["acts"].size(); ++a) {
+        const json& act = j["acts"][a];
+        ActDef def;
+        def.name = act.is_object() && act.contains("name") && act["name"].is_string() ? act["name"].get<std::string>()
+                                                                                    : "Act " + std::to_string(a + 1);
+        const std::string field = "acts[" + std::to_string(a) + "].stages";
+        if (!act.is_object() || !act.contains("stages") || !act["stages"].is_array()) {
+            Log::Error("stage catalogue " + dir + "/catalogue.json: " + field + " is missing or not a list");
+            ++cat.errors;
+            continue;
+        }
+        for (size_t i = 0; i < act["stages"].size(); ++i)
+            if (auto s = loadStage(dir, act["stages"][i], field + "[" + std::to_string(i) + "]", cat.errors))
+                def.stages.push_back(std::move(*s));
+        if (!def.stages.empty()) cat.acts.push_back(std::move(def));
+    }
+    if (j.contains("second") && j["second"].is_array())
+        for (size_t i = 0; i < j["second"].size(); ++i)
+            if (auto s = loadStage(dir, j["second"][i], "second[" + std::to_string(i) + "]", cat.errors))
+                cat.second.push_back(std::move(*s));
+    return cat;
+}
+
+}  // namespace sk::game

@@ -1,0 +1,89 @@
+// The stage data files in assets/stages/: a catalogue listing the acts (each an ordered list of
+// stage files) and the second list, and one file per stage with the lane, the castles, the
+// enemies, the spawners, the gates, the launcher, the seat layouts and the camera. Parsing
+// gives plain records with their defaults; a file that does not parse or lacks a field is
+// reported with its path and the field, and is left out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+
+namespace sk::game {
+
+struct FloorSegmentDef {
+    float z0 = -8, z1 = 32;  // along the lane
+    float width = 8;
+    float x = 0;             // centre across the lane
+    float top = 0;           // height of the walking surface
+};
+
+struct CastleDef {
+    std::string name = "Castle";
+    bool base = false;
+    Vec3 position{0};
+    Vec3 size{3, 2.4f, 3};
+    int ranges = 3;          // block ranges, bottom to top
+};
+
+struct EnemyDef {
+    std::string kind = "ogre";
+    Vec3 position{0, 0, 24};
+    float yaw = 180;         // facing the castles
+};
+
+struct SpawnerDef {
+    std::string enemy = "goblin";
+    Vec3 position{0, 0, 28};
+    int count = 3;
+    float term = 4;
+};
+
+struct GateDef {
+    Vec3 position{0, 2, 12};
+    Vec2 size{3, 2.5f};
+    std::vector<int> amounts{2};
+};
+
+struct StageDef {
+    std::string path;        // the file it came from
+    std::string name;
+    std::string theme = "grass";  // "grass", "stone" or "sand"
+    std::vector<FloorSegmentDef> floor;
+    bool water = true;
+    bool edges = true;
+    std::vector<CastleDef> castles;  // exactly one has base = true
+    std::vector<EnemyDef> enemies;
+    std::vector<SpawnerDef> spawners;
+    std::vector<GateDef> gates;
+    Vec3 launcherPivot{0, 2.6f, -4};
+    Vec3 throwPos{0, 0, 14};
+    // layouts[k] holds k + 1 seat positions relative to the pivot; generated when not given.
+    std::vector<std::vector<Vec3>> slotLayouts;
+    Vec3 cameraPosition{0, 10, -13};
+    Vec3 cameraEuler{34, 0, 0};
+    float cameraFov = 50;
+};
+
+struct ActDef {
+    std::string name;
+    std::vector<StageDef> stages;
+};
+
+struct CatalogueDef {
+    std::vector<ActDef> acts;
+    std::vector<StageDef> second;
+    int errors = 0;  // files left out
+};
+
+// Parses one stage file's text. On failure returns none and sets `error` to "<field>: <why>".
+std::optional<StageDef> ParseStage(const std::string& text, const std::string& path, std::string& error);
+// Reads `<assetsDir>/stages/catalogue.json` and every stage it lists; bad files are logged
+// ("stage file <path>: <field> ...") and left out.
+CatalogueDef LoadCatalogue(const std::string& assetsDir);
+// Seat positions for `count` seats in an arc in front of the pivot, spaced `spacing` apart.
+std::vector<Vec3> DefaultSlotLayout(int count, float spacing = 0.95f);
+
+}  // namespace sk::game

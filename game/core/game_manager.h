@@ -1,0 +1,53 @@
+// The service that starts the game and owns the general-purpose delay. Boot is a chain of
+// callbacks: loading overlay → ad wrapper → analytics and attribution → 0.5 s → effect pools
+// and tables under a load counter → (last load done) save data, reward settlement, UI, play
+// flow → 1 s → initial loading screen hidden.
+#pragma once
+
+#include <functional>
+
+#include "game/core/game_types.h"
+#include "game/core/singleton.h"
+
+namespace sk::game {
+
+class GameManager : public SceneboundSingleton<GameManager> {
+public:
+    // Called once by the app after the first scene has been built (and woken).
+    static void OnGameStart();
+
+    // Runs `action` once after `time` seconds of scaled game time (0: on the next frame). The
+    // routine lives on this object and can be stopped through the handle.
+    RoutineHandle Delay(float time, std::function<void()> action);
+
+    // Reward settlement (see the result rules): moves the stage-reward ladder past rewards that
+    // are owned already; true when it moved.
+    bool CheckStageReward();
+    // A collection whose items are all found and whose reward is unclaimed exists.
+    bool CheckStuffReward();
+    void OpenRating();
+    void SetPurchaseInAppItem(InAppItemType item);
+    static bool IsChina();
+    static bool isSandBox();
+
+    // One more pending load: `func` is called with the completion callback to call once.
+    void StartLoad(const std::function<void(std::function<void()>)>& func);
+    void LoadFinish();
+
+    void Start() override;
+
+    int loadCount = 0;
+    bool DebugMode = false;
+    bool isChina = false;
+    bool sandBox = false;
+    bool bootFinished = false;  // the last load has reported back and the play flow is set up
+
+private:
+    void Boot();
+    void AfterAds(bool flag);
+    void AfterAnalytics();
+    void InitLoad();
+    void LoadComplete();
+};
+
+}  // namespace sk::game

@@ -1,0 +1,65 @@
+// The play flow of one stage at a time: keeps the current stage number (and the number counted
+// across passes), loads the stage through the catalogue, starts play, forwards touches to the
+// stage, ends the stage with a clear or a fail, and goes back to the lobby, into a replay or
+// into a skip request. Reports progression events ("replay_" prefix for replays and picks).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/base/math.h"
+#include "game/core/game_play_input.h"
+#include "game/core/game_result_info.h"
+#include "game/core/singleton.h"
+
+namespace sk::game {
+
+class Stage;
+
+class GamePlayManager : public SceneboundSingleton<GamePlayManager> {
+public:
+    // Wires the touch poller; does not register (the first look-up does).
+    void Awake() override;
+
+    int GetCurrentStageNo() const { return stageNo; }
+    bool IsStartPlay() const { return startPlay; }
+    bool IsInputEnable() const { return inputEnable; }
+
+    void InitLoad(std::function<void()> finish);
+    void LoadStage(bool selectStage, bool loadADSStage);
+    bool StartPlay();
+    void StartPlay(int selectStageNo);
+    void StartPlayADSStage(int selectStageNo);
+    void OnTouchDown(const Vec3& pos);
+    void OnTouchMove(const Vec3& pos);
+    void OnTouchUp(const Vec3& pos);
+    void StageClear(bool skipStage, float resultPopupTime);
+    void StageFail();
+    void ExitPlay(bool exitForce);
+    void ReplayStage(bool clear);
+    void SkipStage(bool inResult);
+    void CheckChangeCharacter() {}
+    void MoveBoss(bool move) { inputEnable = !move; }
+    void LoadStageDebug(int mode);
+
+    GameObject* light = nullptr;
+    GamePlayInput* input = nullptr;
+    int stageNo = 1;
+    int stageNoEvent = 1;
+    bool startPlay = false;
+    bool inputEnable = false;
+    bool replay = false;
+    bool skipStageStart = false;
+    bool initLoad = false;
+    GameResultInfo resultInfo;
+
+private:
+    Stage* CurrentStage() const;
+    std::string EventLevel() const;
+    void SendProgression(int status);
+    void GoLobby();
+    void BeginPlay();
+    void ResetFlags(bool replayFlag);
+};
+
+}  // namespace sk::game

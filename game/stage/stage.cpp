@@ -1,0 +1,161 @@
+#include "game/stage/stage.h"
+
+#include <algorithm>
+
+#include "engine/scene/object.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_play_manager.h"
+#include "game/throw/character_list.h"
+
+namespace sk::game {
+
+void Stage::Awake() {
+    enemyListCheck.assign(enemyList.begin(), enemyList.end());
+    castleCheckList.clear();
+    for (GameObject* c : castleList) castleCheckList.emplace_back(c);
+    if (baseCastle) castleCheckList.emplace_back(baseCastle);
+    for (StageMultiply* m : multiply)
+        if (m) m->gameObject().SetActive(false);
+    enemySpawnList = gameObject().GetComponentsInChildren<StageEnemySpawn>();
+}
+
+void Stage::Start() {
+    // The crowd renderer of the character pools draws through this stage's camera; it is
+    // handed over when the pools exist.
+}
+
+void Stage::LoadCharacterSlot() {
+    for (GameObject* layout : characterSlot)
+        if (layout) layout->SetActive(false);
+    CharacterList* list = CharacterList::instance();
+    const int n = list ? list->CharacterAmount() : 0;
+    slotList.clear();
+    if (n < 1 || n > static_cast<int>(characterSlot.size()) || !characterSlot[n - 1]) {
+        Log::Error("Stage \"" + gameObject().name + "\" has no seat layout for " + std::to_string(n) + " characters");
+        return;
+    }
+    characterSlot[n - 1]->SetActive(true);
+    slotList = characterSlot[n - 1]->GetComponentsInChildren<StageCharacterSlot>();
+    for (int i = 0; i < n && i < static_cast<int>(slotList.size()); ++i) {
+        slotList[i]->SetCharacterNo(i + 1);
+        slotList[i]->LoadCharacter();
+    }
+}
+
+void Stage::StartPlay() {
+    startPlay = true;
+    for (Enemy* e : enemyList)
+        if (e) e->StartPlay();
+    for (StageEnemySpawn* s : enemySpawnList)
+        if (s) s->StartPlay();
+    for (StageMultiply* m : multiply)
+        if (m) {
+            m->gameObject().SetActive(true);
+            m->Run();
+        }
+}
+
+void Stage::ClearStage(bool /*clear*/, bool /*skipStage*/) {
+    // Hides the aim preview once the preview exists; the stage stays on screen behind the result.
+}
+
+void Stage::Release() {
+    CharacterList* list = CharacterList::instance();
+    for (auto& ref : playerList)
+        if (PlayerThrow* p = ref.get(); p && list) list->ReleaseCharacter(&p->gameObject(), p->characterNo);
+    playerList.clear();
+}
+
+void Stage::RemoveEnemy(Enemy* enemy) {
+    auto it = std::find_if(enemyListCheck.begin(), enemyListCheck.end(),
+                           [enemy](const Ref<Enemy>& r) { return r.get() == enemy; });
+    if (it == enemyListCheck.end()) return;
+    enemyListCheck.erase(it);
+    if (!enemyListCheck.empty()) return;
+    for (StageCharacterSlot* s : slotList) s->Win();
+    if (GamePlayManager* play = GamePlayManager::instance()) play->StageClear(false, 3);
+}
+
+void Stage::RemoveCastle(GameObject* castle) {
+    castleCheckList.erase(std::remove_if(castleCheckList.begin(), castleCheckList.end(),
+                                         [castle](const ObjectRef& r) { return r.get() == castle; }),
+                          castleCheckList.end());
+    if (!castle || castle != baseCastle) return;
+    for (StageCharacterSlot* s : slotList) s->Destroyed();
+    failing = true;
+    Ref<Stage> self(this);
+    GameManager::instance()->Delay(2.0f, [self] {
+        Stage* stage = self.get();
+        if (!stage) return;
+        for (auto& e : stage->enemyListCheck)
+            if (Enemy* enemy = e.get()) enemy->Stop();
+        if (GamePlayManager* play = GamePlayManager::instance()) play->StageFail();
+    });
+}
+
+void Stage::AddPlayer(PlayerThrow* p) {
+    if (p) playerList.emplace_back(p);
+}
+
+void Stage::RemovePlayer(PlayerThrow* p) {
+    auto it = std::find_if(playerList.begin(), playerList.end(),
+                           [p](const Ref<PlayerThrow>& r) { return r.get() == p; });
+    if (it == playerList.end() || !p) return;
+    playerList.erase(it);
+    if (CharacterList* list = CharacterList::instance()) list->ReleaseCharacter(&p->gameObject(), p->characterNo);
+}
+
+Enemy* Stage::GetNearestEnemy(const Vec3& pos) const {
+    Enemy* best = nullptr;
+    float bound = 100000.0f;
+    for (const auto& r : enemyListCheck) {
+        Enemy* e = r.get();
+        if (!e) continue;
+        const float d = glm::distance(e->transform().position(), pos);
+        if (d <= bound) {  // on a tie the later enemy wins
+            bound = d;
+            best = e;
+        }
+    }
+    return best;
+}
+
+namespace {
+float groundDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+}  // namespace
+
+StageCastle* Stage::FindEnemyTarget(const Vec3& pos) const {
+    GameObject* best = nullptr;
+    float bound = 10000.0f;
+    for (const auto& r : castleCheckList) {
+        GameObject* c = r.get();
+        if (!c) continue;
+        const float d = groundDistance(c->transform().position(), pos);
+        if (d < bound) {  // on a tie the earlier castle keeps its place
+            bound = d;
+            best = c;
+        }
+    }
+    return best ? best->GetComponent<StageCastle>() : nullptr;
+}
+
+GameObject* Stage::FindEnemyTargetPlayer(const Vec3& pos) const {
+    GameObject* best = nullptr;
+    float bound = 10000.0f;
+    for (const auto& r : playerList) {
+        PlayerThrow* p = r.get();
+        if (!p) continue;
+        const float d = groundDistance(p->transform().position(), pos);
+        if (d < bound) {
+            bound = d;
+            best = &p->gameObject();
+        }
+    }
+    return best;
+}
+
+void Stage::OnTouchDown(const Vec3& /*pos*/) {}
+void Stage::OnTouchMove(const Vec3& /*pos*/) {}
+void Stage::OnTouchUp(const Vec3& /*pos*/) {}
+
+}  // namespace sk::game

@@ -1,0 +1,66 @@
+// The component on the root of one loaded stage: the launcher with its seats, the gates, the
+// enemies, the spawners and the castles of the template. It decides when the stage is cleared
+// (every listed enemy removed) or failed (2 s after the base castle fell), answers the nearest-
+// target queries, and tracks every thrown character so it can go back to the pool.
+#pragma once
+
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/scene/scene.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/stage_castle.h"
+#include "game/stage/stage_character_slot.h"
+#include "game/stage/stage_enemy_spawn.h"
+#include "game/throw/player_throw.h"
+#include "game/throw/slingshot.h"
+#include "game/throw/stage_multiply.h"
+
+namespace sk::game {
+
+class Stage : public Component {
+public:
+    // ---- authored in the template ----
+    GameObject* camera = nullptr;               // the stage's own camera object
+    GameObject* startPos = nullptr;             // launcher pivot
+    std::vector<GameObject*> characterSlot;     // layout k holds k + 1 seats
+    std::vector<StageMultiply*> multiply;
+    GameObject* throwPos = nullptr;             // default aim point
+    std::vector<Enemy*> enemyList;
+    GameObject* baseCastle = nullptr;
+    std::vector<GameObject*> castleList;
+    Slingshot* sllingshot = nullptr;
+
+    // ---- runtime ----
+    std::vector<Ref<Enemy>> enemyListCheck;
+    std::vector<ObjectRef> castleCheckList;
+    std::vector<StageEnemySpawn*> enemySpawnList;
+    std::vector<StageCharacterSlot*> slotList;
+    std::vector<Ref<PlayerThrow>> playerList;
+    bool startPlay = false;
+
+    void Awake() override;
+    void Start() override;
+
+    void LoadCharacterSlot();
+    void StartPlay();
+    void ClearStage(bool clear, bool skipStage);
+    void Release();
+    void RemoveEnemy(Enemy* enemy);
+    void RemoveCastle(GameObject* castle);
+    void AddPlayer(PlayerThrow* p);
+    void RemovePlayer(PlayerThrow* p);
+    Enemy* GetNearestEnemy(const Vec3& pos) const;
+    StageCastle* FindEnemyTarget(const Vec3& pos) const;
+    GameObject* FindEnemyTargetPlayer(const Vec3& pos) const;
+    GameObject* GetCamera() const { return camera; }
+
+    // Touches forwarded by the play flow while input is on (aiming and launch).
+    void OnTouchDown(const Vec3& pos);
+    void OnTouchMove(const Vec3& pos);
+    void OnTouchUp(const Vec3& pos);
+
+    bool failing = false;  // the base castle fell; the fail follows 2 s later
+};
+
+}  // namespace sk::game

@@ -1,0 +1,184 @@
+// Tweens: components that drive one property of a screen or world element (position, scale,
+// rotation, colour, text alpha) along a keyed float curve. Most sit on authored elements and
+// play by themselves; the gold fly-out drives position tweens from code.
+//
+// Play(overlay) starts from curve time 0 (a playing tween restarts only with overlay); each
+// frame time advances by scaled frame time × curveSpeed, the curve's value is applied, and a
+// clamping curve stops the tween on the first frame past its last key. Stop(rollback) calls
+// the stop hook and the callback, then writes the start value back when asked.
+#pragma once
+
+#include <functional>
+
+#include "engine/anim/curve.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+
+namespace sk {
+class MeshRenderer;
+class SpriteRenderer;
+class Transform;
+namespace ui {
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace sk
+
+namespace sk::game {
+
+class TweenCurve : public Component {
+public:
+    TweenCurve();
+
+    void Play(bool overlay);
+    void Stop(bool rollback);
+    void SetStopCallback(std::function<void()> fn) { stopCallBack = std::move(fn); }
+    bool isPlay() const { return playing; }
+
+    void Start() override;
+    void Update() override;
+
+    bool rollbackOrigin = false;
+    bool autoPlay = false;
+    float curveSpeed = 1;
+    AnimationCurve animationCurve;  // no keys: the tween does not advance
+    std::function<void()> stopCallBack;
+    bool playing = false;
+    float time = 0;
+
+protected:
+    virtual void Rollback() = 0;
+    virtual void OnUpdate(float factor) = 0;
+    virtual bool OnPlay() = 0;
+    virtual void OnStop() {}
+};
+
+// Shared by the four spatial tweens: the factor is clamped to 0..1.
+class TweenCurvePosition : public TweenCurve {
+public:
+    void Awake() override;
+    void SetTarget(Transform* t) { target = t; }
+    Transform* target = nullptr;
+    Vec3 From{0}, To{0};
+    bool isLocal = false;
+
+protected:
+    void Rollback() override;
+    void OnUpdate(float factor) override;
+    bool OnPlay() override;
+
+private:
+    Vec3 origin{0};
+};
+
+class TweenCurveScale : public TweenCurve {
+public:
+    void Awake() override;
+    void SetTarget(Transform* t) { target = t; }
+    Transform* target = nullptr;
+    Vec3 From{0}, To{0};
+
+protected:
+    void Rollback() override;
+    void OnUpdate(float factor) override;
+    bool OnPlay() override;
+
+private:
+    Vec3 origin{0};
+};
+
+class TweenCurveRotation : public TweenCurve {
+public:
+    void Awake() override;
+    Transform* target = nullptr;
+    Vec3 From{0}, To{0};  // Euler angles, degrees
+
+protected:
+    void Rollback() override;
+    void OnUpdate(float factor) override;
+    bool OnPlay() override;
+
+private:
+    Quat origin{1, 0, 0, 0};
+};
+
+class TweenCurveTarget : public TweenCurve {
+public:
+    void Awake() override;
+    void SetTarget(Transform* t) { target = t; }
+    Transform* target = nullptr;
+    GameObject* From = nullptr;
+    GameObject* To = nullptr;
+    bool isLocal = false;
+
+protected:
+    void Rollback() override;
+    void OnUpdate(float factor) override;
+    bool OnPlay() override;
+
+private:
+    Vec3 origin{0};
+};
+
+// The four colour tweens use the factor unclamped (a curve may overshoot the colours).
+class TweenCurveMeshColor : public TweenCurve {
+public:
+    void Awake() override;
+    MeshRenderer* target = nullptr;
+    Vec4 From{1}, To{1};
+
+protected:
+    void Rollback() override;
+    void OnUpdate(float factor) override;
+    bool OnPlay() override;
+
+private:
+    Vec4 origin{1};
+};
+
+class TweenCurveSpriteColor : public TweenCurve {
+public:
+    void Awake() override;
+    SpriteRenderer* target = nullptr;
+    Vec4 From{1}, To{1};
+
+protected:
+    void Rollback() override;
+    void OnUpdate(float factor) override;
+    bool OnPlay() override;
+
+private:
+    Vec4 origin{1};
+};
+
+class TweenCurveUIColor : public TweenCurve {
+public:
+    void Awake() override;
+    ui::Image* target = nullptr;
+    Vec4 From{1}, To{1};
+
+protected:
+    void Rollback() override;
+    void OnUpdate(float factor) override;
+    bool OnPlay() override;
+
+private:
+    Vec4 origin{1};
+};
+
+class TweenCurveUITextAlpha : public TweenCurve {
+public:
+    void Awake() override;
+    ui::Text* target = nullptr;
+    float From = 0, To = 1;
+
+protected:
+    void Rollback() override;
+    void OnUpdate(float factor) override;
+    bool OnPlay() override;
+
+private:
+    Vec4 origin{1};
+};
+
+}  // namespace sk::game

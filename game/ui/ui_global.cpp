@@ -1,0 +1,70 @@
+#include "game/ui/ui_global.h"
+
+#include "engine/scene/object.h"
+#include "engine/ui/text.h"
+#include "game/core/game_manager.h"
+#include "game/data/user_data_manager.h"
+#include "game/ui/rolling_number.h"
+
+namespace sk::game {
+namespace {
+void show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+void UIGlobal::Awake() {
+    show(goldIcon, false);
+    show(goldNotEnough, false);
+    show(notifyAdsFail, false);
+    show(notifyInternetFail, false);
+    show(notifyNotEnoughGold, false);
+    if (UIMessageProcess* bus = UIMessageProcess::instance())
+        bus->AddListener({this, 0, [this](const UIMessage& m) { OnMessage(m); }});
+    show(debugUI, false);
+}
+
+void UIGlobal::Start() { show(goldIcon, false); }
+
+void UIGlobal::ShowGoldUI(bool on) {
+    show(goldUI, on);
+    if (!on) {
+        show(goldNotEnough, false);
+        if (text_GoldAmount)
+            if (UserDataManager* u = UserDataManager::instance()) text_GoldAmount->SetInteger(u->Gold());
+    }
+}
+
+void UIGlobal::SetGoldAmount(int amount) {
+    RollingNumber* rolling = text_GoldAmount ? text_GoldAmount->GetComponent<RollingNumber>() : nullptr;
+    if (rolling && goldUI && goldUI->activeInHierarchy()) {
+        rolling->PlayToTime(amount);
+        return;
+    }
+    if (text_GoldAmount) text_GoldAmount->SetInteger(amount);
+}
+
+Vec3 UIGlobal::GetGoldIconPos() const { return goldUI ? goldUI->transform().position() : Vec3(0); }
+
+void UIGlobal::ShowNotice(GameObject* notice) {
+    if (!notice) return;
+    show(notice, true);
+    ObjectRef ref(notice);
+    GameManager::instance()->Delay(2.5f, [ref] { show(ref.get(), false); });
+}
+
+void UIGlobal::ShowGoldNotEnough() {
+    if (goldNotEnough && goldNotEnough->activeSelf()) return;
+    ShowNotice(goldNotEnough);
+}
+
+void UIGlobal::ShowAdsFail() { ShowNotice(notifyAdsFail); }
+void UIGlobal::ShowInternetFail() { ShowNotice(notifyInternetFail); }
+void UIGlobal::ShowNotEnoughGold() { ShowNotice(notifyNotEnoughGold); }
+
+void UIGlobal::OnMessage(const UIMessage& message) {
+    if (message.messageID == UIMessageDefine::EnableDebugUI) show(debugUI, true);
+    else if (message.messageID == UIMessageDefine::DisableDebugUI) show(debugUI, false);
+}
+
+}  // namespace sk::game

@@ -1,0 +1,64 @@
+#include "game/ui/ui_manager.h"
+
+#include "engine/anim/clip_player.h"
+#include "engine/scene/object.h"
+#include "engine/ui/canvas.h"
+#include "game/ui/ui_global.h"
+#include "game/ui/ui_popup_manager.h"
+
+namespace sk::game {
+
+void UIManager::Awake() {
+    SceneboundSingleton<UIManager>::Awake();
+    // The lobby shows and the play HUD hides here, and the HUD builds its pools, once those
+    // screens are part of the layout.
+}
+
+std::pair<float, float> UIManager::GetResoltuion() const {
+    if (!canvasScale) return {1080.0f, 1920.0f};
+    return {canvasScale->referenceResolution.x, canvasScale->referenceResolution.y};
+}
+
+void UIManager::ShowInitLoading() {
+    if (PopupManager) PopupManager->ShowLoadingUI(true);
+}
+
+void UIManager::LoadInit() {
+    if (PopupManager) PopupManager->LoadInit();
+}
+
+void UIManager::InitUI() {
+    if (PopupManager) PopupManager->InitUI();
+    if (GlobalUI) GlobalUI->ShowGoldUI(true);
+    if (stuffInfo) stuffInfo->SetActive(false);
+}
+
+void UIManager::StartPlay() {
+    if (PopupManager) PopupManager->ClosePopupAll();
+    if (GlobalUI) GlobalUI->ShowGoldUI(false);
+}
+
+void UIManager::SetStuffInfo(int /*no*/) {
+    if (!stuffInfo) return;
+    stuffInfo->SetActive(true);
+    if (auto* clips = stuffInfo->GetComponent<ClipPlayer>()) clips->Play();
+    if (stuffGet) stuffGet->SetActive(false);
+}
+
+void UIManager::ShowStuffInfo(bool show) {
+    if (!stuffInfo) return;
+    if (hidePlayUI && show) return;
+    stuffInfo->SetActive(show);
+    if (!show) return;
+    if (auto* clips = stuffInfo->GetComponent<ClipPlayer>()) {
+        const std::string name = clips->defaultClip();
+        clips->SetTime(name, clips->GetClipLength(name));
+        clips->Play();
+    }
+}
+
+void UIManager::GetStuff() {
+    if (stuffGet) stuffGet->SetActive(true);
+}
+
+}  // namespace sk::game

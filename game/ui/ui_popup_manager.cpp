@@ -1,0 +1,113 @@
+#include "game/ui/ui_popup_manager.h"
+
+#include "engine/scene/object.h"
+
+namespace sk::game {
+namespace {
+void show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+void show(Component* c, bool on) {
+    if (c) c->gameObject().SetActive(on);
+}
+Routine waitThen(float time, std::function<void()> callback) {
+    co_await WaitForSeconds{time};
+    if (callback) callback();
+}
+}  // namespace
+
+void UIPopupManager::Awake() {
+    show(Pop_Transition, false);
+    show(Pop_Loading, false);
+    show(Pop_InitLoading, true);
+    InitUI();
+}
+
+void UIPopupManager::InitUI() {
+    currentPopup.clear();
+    gameObject().SetActive(true);
+    show(PopupBG, false);
+    for (UIPopup* p : {Pop_StageList, Pop_Setting, Pop_Inventory, Pop_StuffInventory, Pop_GetCharacter,
+                       Pop_NewCharacter, Pop_Rate, Pop_StuffNotify})
+        show(p, false);
+}
+
+void UIPopupManager::LoadInit() {
+    // The stage list and the inventories build their lists here once they exist.
+    show(Pop_Transition, false);
+    show(Pop_Loading, false);
+}
+
+void UIPopupManager::OpenPopup(UIPopup* popup) {
+    if (!popup) return;
+    show(PopupBG, true);
+    show(popup, true);
+    Transform& t = popup->transform();
+    const Vec3 p = t.localPosition();
+    t.SetLocalPosition(Vec3(p.x, p.y, -2000.0f * static_cast<float>(currentPopup.size())));
+    currentPopup.push_back(popup);
+    if (PopupBG) PopupBG->transform().SetAsLastSibling();
+    t.SetAsLastSibling();
+}
+
+void UIPopupManager::PlaceBackgroundUnder(UIPopup* popup) {
+    if (!PopupBG || !popup) return;
+    const int target = popup->transform().GetSiblingIndex();
+    const int bg = PopupBG->transform().GetSiblingIndex();
+    // Directly before the popup, whichever side of it the background is on now.
+    PopupBG->transform().SetSiblingIndex(bg < target ? target - 1 : target);
+}
+
+bool UIPopupManager::ClosePopup(bool /*backButton*/) {
+    bool closed = false;
+    if (!currentPopup.empty()) {
+        UIPopup* top = currentPopup.back();
+        top->ClosePopup();
+        show(top, false);
+        currentPopup.pop_back();
+        closed = true;
+    }
+    if (currentPopup.empty()) show(PopupBG, false);
+    else PlaceBackgroundUnder(currentPopup.front());
+    return closed;
+}
+
+void UIPopupManager::ClosePopupAll() {
+    const std::vector<UIPopup*> open = currentPopup;
+    for (UIPopup* p : open) {
+        p->ClosePopup();
+        show(p, false);
+    }
+    currentPopup.clear();
+    show(PopupBG, false);
+}
+
+void UIPopupManager::ShowTransition(std::function<void(std::function<void()>)> ready, std::function<void()> finish) {
+    if (!Pop_Transition) {
+        // No transition in this layout: run the work at once.
+        if (ready) ready([finish] {
+            if (finish) finish();
+        });
+        return;
+    }
+    show(Pop_Transition, true);
+    Ref<UIPopupManager> self(this);
+    Pop_Transition->StartTransition(std::move(ready), [self, finish = std::move(finish)] {
+        if (UIPopupManager* m = self.get()) show(m->Pop_Transition, false);
+        if (finish) finish();
+    });
+}
+
+RoutineHandle UIPopupManager::ShowWait(float time, std::function<void()> callback) {
+    return StartRoutine(waitThen(time, std::move(callback)));
+}
+
+void UIPopupManager::ShowLoadingUI(bool enable) {
+    loadingCo.Stop();
+    if (enable) loadingCo = ShowWait(10.0f, [this] { show(Pop_Loading, false); });
+    show(Pop_Loading, enable);
+}
+
+void UIPopupManager::HideInitLoading() { show(Pop_InitLoading, false); }
+
+}  // namespace sk::game
