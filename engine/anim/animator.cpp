@@ -80,11 +80,6 @@ void Animator::EnsureRig() {
     }
 }
 
-ClipBinding& Animator::BindingOf(int state) {
-    EnsureRig();
-    return bindings_[state];
-}
-
 void Animator::Play(std::string_view name, int layer, float fade) {
     const int state = FindState(name);
     if (state < 0) {

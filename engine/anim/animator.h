@@ -7,7 +7,9 @@
 // Transitions: a transition with a flag fires at the moment SetBool changes that flag to the
 // wanted value while its layer is in the `from` state (any state when `from` is empty; a
 // state never transitions to itself through an any-state transition). A transition without a
-// flag fires when the `from` state's clip, not looping, reaches its end.
+// flag fires when the `from` state's clip, not looping, reaches its end. Flags and flag
+// transitions work while the animator is switched off too; the pose then waits for it to be
+// switched on again. Switching off keeps the state and its time (no reset to the default).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,7 @@ public:
     // The rig; by default every transform below this object, built at the first need.
     void SetRig(Rig rig);
     const Rig& rig();
+    // Adds a state, or replaces the state of that name.
     AnimatorState& AddState(std::string name, ClipPtr clip, float stateSpeed = 1, bool loop = true,
                             int layer = 0);
     void AddTransition(AnimatorTransition transition);
@@ -131,7 +134,6 @@ private:
 
     int FindState(std::string_view name) const;
     void EnsureRig();
-    ClipBinding& BindingOf(int state);
     void StartState(int layerIndex, int state, float fade);
     void StepLayer(int layerIndex, float dt);
     void BuildPose();
