@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/demo_scenes.h"
 #include "app/options.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
 #include "engine/scene/runtime.h"
 
 namespace {
@@ -34,6 +38,17 @@ int runHeadless(sk::Runtime& rt, const sk::Options& o) {
     }
     rt.Quit();
     return 0;
+}
+
+// Opens the window with a GL renderer, or says why not (the caller then runs headless).
+bool openWindow(sk::Window& window, sk::Runtime& rt, const sk::Options& o) {
+    if (!window.Open({o.windowWidth, o.windowHeight, "Sling Keep"})) return false;
+    auto gl = std::make_unique<sk::GlBackend>();
+    if (!gl->ok()) return false;
+    auto* rs = sk::RenderSystem::Install(rt, std::move(gl));
+    rs->SetSurfaceSize(window.drawableWidth(), window.drawableHeight());
+    rt.input().SetScreenSize(window.drawableWidth(), window.drawableHeight());
+    return true;
 }
 
 }  // namespace
@@ -65,12 +80,31 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
+    // The window outlives the runtime: the GL backend frees its buffers in the window's context.
+    sk::Window window;
     sk::Runtime runtime;
     int rc = 0;
-    if (!o.headless) {
-        sk::Log::Info("no window backend in this build; running headless");
+    const bool windowed = !o.headless && openWindow(window, runtime, o);
+    if (!o.headless && !windowed) sk::Log::Warning("no window could be opened; running headless");
+    if (!windowed) sk::RenderSystem::Install(runtime, std::make_unique<sk::NullBackend>());
+    if (auto* rs = sk::RenderSystem::Current()) rs->crowd().ForceInstancingOff(o.noInstancing);
+    if (!o.demo.empty() && !sk::BuildDemo(o.demo, runtime)) {
+        std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
+        return 2;
     }
-    rc = runHeadless(runtime, o);
+    if (windowed) {
+        sk::LoopConfig loop;
+        loop.frames = o.frames;
+        loop.seconds = o.seconds;
+        // A run with a frame budget steps a fixed 1/fps, so its last frame is repeatable.
+        if (o.frames) loop.fixedStep = 1.0 / o.fps;
+        loop.screenshot = o.screenshot;
+        rc = sk::RunWindowLoop(runtime, window, loop, &g_interrupted);
+    } else {
+        if (!o.screenshot.empty()) sk::Log::Warning("--screenshot needs a window; nothing written");
+        rc = runHeadless(runtime, o);
+        if (!o.screenshot.empty()) rc = 1;
+    }
     sk::Log::OpenFile("");
     return rc;
 }

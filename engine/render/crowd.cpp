@@ -17,12 +17,12 @@ namespace sk {
 
 namespace {
 
-Mat4 poseMatrix(const BonePose& p) {
+Mat4 poseMatrix(const CrowdBonePose& p) {
     return glm::translate(Mat4(1), p.position) * glm::mat4_cast(p.rotation);
 }
 
-std::vector<BonePose> restPose(const CrowdCharacterDef& def) {
-    std::vector<BonePose> pose(def.bones.size());
+std::vector<CrowdBonePose> restPose(const CrowdCharacterDef& def) {
+    std::vector<CrowdBonePose> pose(def.bones.size());
     for (size_t i = 0; i < def.bones.size(); ++i)
         pose[i] = {def.bones[i].position, def.bones[i].rotation};
     return pose;
@@ -79,7 +79,7 @@ CrowdBake* CrowdManager::RegisterKind(CrowdCharacterDef def) {
 
     // Bake every clip at bakeFps: model-space bone matrices, rows of 3 texels per bone.
     const float fps = std::max(def.bakeFps, 1.0f);
-    std::vector<BonePose> pose;
+    std::vector<CrowdBonePose> pose;
     std::vector<Mat4> model(bones);
     for (const CrowdClip& clip : def.clips) {
         const int frames = std::max(1, static_cast<int>(std::ceil(clip.length * fps)) + 1);

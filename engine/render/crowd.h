@@ -42,7 +42,7 @@ struct CrowdPart {
     Vec4 color{1};
 };
 
-struct BonePose {
+struct CrowdBonePose {
     Vec3 position{0};               // local to the parent
     Quat rotation{1, 0, 0, 0};
 };
@@ -52,7 +52,7 @@ struct CrowdClip {
     float length = 1;               // seconds
     bool loop = true;
     // Fills `pose` (one entry per bone, pre-filled with the rest pose) at time t in [0, length].
-    std::function<void(float t, std::vector<BonePose>& pose)> sample;
+    std::function<void(float t, std::vector<CrowdBonePose>& pose)> sample;
 };
 
 struct CrowdCharacterDef {
@@ -155,7 +155,7 @@ private:
     bool listed_ = false;
     int slot_ = -1;
     std::vector<Transform*> bones_;       // standard path
-    std::vector<BonePose> pose_;
+    std::vector<CrowdBonePose> pose_;
 };
 
 }  // namespace sk

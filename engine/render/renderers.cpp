@@ -7,6 +7,9 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
+#ifdef SK_HAVE_TEXT
+#include "engine/text/text_layout.h"
+#endif
 
 namespace sk {
 
@@ -204,7 +207,41 @@ void ParticleSystem::Update() {
 
 const Mesh* TextMesh3D::BuildMesh(uint32_t& texture) {
     texture = 0;
+#ifdef SK_HAVE_TEXT
+    if (text.empty()) return nullptr;
+    if (!mesh_ || text != builtText_ || fontSize != builtSize_) {
+        if (!mesh_) mesh_ = std::make_shared<Mesh>();
+        Mesh& m = *mesh_;
+        m.Clear();
+        text::TextStyle style;
+        style.size = fontSize * characterSize;
+        style.wrap = false;
+        style.weight = text::FontWeight::Bold;
+        text::TextLayout layout;
+        text::LayoutText(text, style, Vec2(0), 1.0f / std::max(characterSize, 1e-5f), layout);
+        // One atlas page per mesh: glyphs on another page (rare: a full page) are left out.
+        texture_ = layout.glyphs.empty() ? 0 : layout.glyphs.front().texture;
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (const auto& g : layout.glyphs) { lo = glm::min(lo, g.min); hi = glm::max(hi, g.max); }
+        const Vec2 offset = layout.glyphs.empty() ? Vec2(0) : -(lo + (hi - lo) * anchor);
+        for (const auto& g : layout.glyphs) {
+            if (g.texture != texture_) continue;
+            const auto base = static_cast<uint32_t>(m.positions.size());
+            const Vec2 a = g.min + offset, b = g.max + offset;
+            m.positions.insert(m.positions.end(), {{a.x, a.y, 0}, {b.x, a.y, 0}, {b.x, b.y, 0}, {a.x, b.y, 0}});
+            m.uvs.insert(m.uvs.end(), {{g.uv.x, g.uv.y}, {g.uv.z, g.uv.y}, {g.uv.z, g.uv.w}, {g.uv.x, g.uv.w}});
+            m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        m.colors.assign(m.positions.size(), Vec4(1));
+        m.RecalculateBounds();
+        builtText_ = text;
+        builtSize_ = fontSize;
+    }
+    texture = texture_;
+    return mesh_.get();
+#else
     return nullptr;
+#endif
 }
 
 }  // namespace sk

@@ -1,0 +1,16 @@
+// Showcase scenes of the engine toolkit (--demo NAME). They are not the game: they prove the
+// renderer, the crowd, effects and the UI, and stay as visual tests.
+#pragma once
+
+#include <string>
+
+namespace sk {
+
+class Runtime;
+
+// Builds demo `name` into the runtime's scene; false when there is no such demo.
+bool BuildDemo(const std::string& name, Runtime& runtime);
+// The names BuildDemo knows, comma separated.
+std::string DemoNames();
+
+}  // namespace sk

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "render_fixture.h"
+
+namespace sk::test {
+namespace {
+
+class CrowdTest : public RenderFixture {
+protected:
+    CrowdCharacter* Spawn(CrowdBake* kind, Vec3 pos) {
+        GameObject* o = scene().CreateObject("Walker");
+        o->transform().SetPosition(pos);
+        auto* c = o->AddComponent<CrowdCharacter>();
+        c->Setup(kind);
+        return c;
+    }
+    // Draw calls of one frame seen from a camera that sees everything spawned near the origin.
+    RenderStats Frame() {
+        Step();
+        return render_->lastFrameStats();
+    }
+};
+
+TEST_F(CrowdTest, AnimationsAreFoundByNameAndUnknownNamesAreNegative) {
+    CrowdBake* kind = render_->crowd().RegisterKind(TwoBoneKind());
+    CrowdCharacter* c = Spawn(kind, Vec3(0));
+    struct Case { const char* name; int index; };
+    for (const Case& k : {Case{"Wave", 0}, Case{"Still", 1}, Case{"wave", -1}, Case{"", -1}, Case{"Run", -1}})
+        EXPECT_EQ(c->GetAnimationIndex(k.name), k.index) << k.name;
+
+    // A character never set up knows no animation, and playing a bad index is refused.
+    auto* bare = scene().CreateObject("Bare")->AddComponent<CrowdCharacter>();
+    EXPECT_EQ(bare->GetAnimationIndex("Wave"), -1);
+    c->PlayAnimation(1);
+    c->PlayAnimation(7);
+    EXPECT_EQ(c->currentAnimation(), 1);
+    EXPECT_TRUE(Logged("no clip 7"));
+}
+
+TEST_F(CrowdTest, OneInstancedDrawPerKindWhateverTheCount) {
+    AddCamera(Vec3(0, 30, -40), Vec3(35, 0, 0));
+    CrowdBake* a = render_->crowd().RegisterKind(TwoBoneKind("A"));
+    CrowdBake* b = render_->crowd().RegisterKind(TwoBoneKind("B"));
+    struct Case { int countA, countB, draws; };
+    int spawnedA = 0, spawnedB = 0;
+    for (const Case& k : {Case{1, 0, 1}, Case{100, 0, 1}, Case{1000, 0, 1}, Case{1000, 10, 2}}) {
+        for (; spawnedA < k.countA; ++spawnedA) Spawn(a, Vec3(spawnedA % 20 - 10, 0, spawnedA / 20 % 20));
+        for (; spawnedB < k.countB; ++spawnedB) Spawn(b, Vec3(spawnedB, 0, 2));
+        const RenderStats s = Frame();
+        EXPECT_EQ(s.drawCalls, k.draws) << k.countA << " + " << k.countB;
+        EXPECT_EQ(s.instances, k.countA + k.countB);
+        EXPECT_EQ(s.triangles, k.countA * a->mesh->triangleCount() + k.countB * b->mesh->triangleCount());
+    }
+}
+
+TEST_F(CrowdTest, SwitchingOffRemovesACharacterAndOnBringsItBack) {
+    AddCamera(Vec3(0, 5, -10));
+    CrowdBake* kind = render_->crowd().RegisterKind(TwoBoneKind());
+    CrowdCharacter* c1 = Spawn(kind, Vec3(0));
+    CrowdCharacter* c2 = Spawn(kind, Vec3(1, 0, 0));
+    EXPECT_EQ(Frame().instances, 2);
+    c1->SetEnabled(false);
+    EXPECT_EQ(Frame().instances, 1);
+    c2->gameObject().SetActive(false);
+    EXPECT_EQ(Frame().drawCalls, 0);
+    c1->SetEnabled(true);
+    c2->gameObject().SetActive(true);
+    EXPECT_EQ(Frame().instances, 2);
+    scene().DestroyImmediate(&c1->gameObject());
+    EXPECT_EQ(Frame().instances, 1);
+}
+
+TEST_F(CrowdTest, CharactersOutsideTheManagersCameraAreCulled) {
+    Camera* cam = AddCamera(Vec3(0, 2, -10), Vec3(0));
+    render_->crowd().SetCamera(cam);
+    CrowdBake* kind = render_->crowd().RegisterKind(TwoBoneKind());
+    Spawn(kind, Vec3(0, 0, 5));     // in front
+    Spawn(kind, Vec3(0, 0, -30));   // behind the camera
+    Spawn(kind, Vec3(500, 0, 5));   // far to the side
+    EXPECT_EQ(Frame().instances, 1);
+    // Another camera does not draw a crowd handed to a different camera.
+    cam->SetEnabled(false);
+    AddCamera(Vec3(0, 2, -10), Vec3(0));
+    EXPECT_EQ(Frame().instances, 0);
+}
+
+TEST_F(CrowdTest, BakedFramesMatchTheSampledPose) {
+    CrowdBake* kind = render_->crowd().RegisterKind(TwoBoneKind());
+    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(kind->boneCount, 2);
+    // "Wave" at 10 fps over 1 s is 11 frames; "Still" (0.5 s) is 6.
+    ASSERT_EQ(kind->frameCount, 17);
+    EXPECT_EQ(kind->clips[1].firstFrame, 11);
+    struct Case { float t; };
+    for (const Case& k : {Case{0.0f}, Case{0.3f}, Case{1.0f}}) {
+        float rowA = 0, rowB = 0, blend = 0;
+        kind->FrameAt(0, k.t, rowA, rowB, blend);
+        if (k.t < 1.0f) {
+            EXPECT_NEAR(rowA + blend, k.t * 10, 1e-4f);
+        }
+        const int row = static_cast<int>(rowA + blend + 0.5f);
+        // The arm bone's model matrix in the bake is root * arm at that time.
+        const float t = static_cast<float>(row) / 10.0f;
+        const Mat4 root = glm::translate(Mat4(1), Vec3(0, 0.25f * t, 0));
+        const Mat4 arm = root * glm::translate(Mat4(1), Vec3(0.5f, 1.0f, 0)) * glm::mat4_cast(Math::Euler(90.0f * t, 0, 0));
+        const float* m = &kind->matrices[(static_cast<size_t>(row) * 2 + 1) * 12];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_NEAR(m[r * 4 + c], arm[c][r], 1e-4f) << "t " << k.t;
+    }
+    // Every vertex of the arm part carries the arm's bone index.
+    int armVerts = 0;
+    for (float b : kind->mesh->bones) armVerts += b == 1.0f;
+    EXPECT_EQ(armVerts, 24);
+}
+
+TEST_F(CrowdTest, KindsWithABoneBeforeItsParentAreRefused) {
+    CrowdCharacterDef d = TwoBoneKind();
+    d.bones[0].parent = 1;
+    EXPECT_EQ(render_->crowd().RegisterKind(d), nullptr);
+    EXPECT_TRUE(Logged("must come after its parent"));
+}
+
+class StandardCrowdTest : public CrowdTest {
+protected:
+    void SetUp() override {
+        instancing_ = false;
+        CrowdTest::SetUp();
+    }
+};
+
+TEST_F(StandardCrowdTest, WithoutInstancingEachCharacterIsOrdinaryRenderersPosedOnTheCpu) {
+    AddCamera(Vec3(0, 5, -10));
+    EXPECT_FALSE(render_->crowd().IsInstancingSupported());
+    CrowdBake* kind = render_->crowd().RegisterKind(TwoBoneKind());
+    CrowdCharacter* c = Spawn(kind, Vec3(0));
+    Spawn(kind, Vec3(1, 0, 0));
+    EXPECT_FALSE(c->instanced());
+    // Two parts per character, one draw each.
+    EXPECT_EQ(Frame().drawCalls, 4);
+    // The arm bone follows the clip: at 0.5 s it is turned 45 degrees.
+    c->PlayAnimation(0, 0.5f);
+    Step(1, 0.0f);
+    Transform* arm = c->transform().Find("Root/Arm");
+    ASSERT_NE(arm, nullptr);
+    EXPECT_NEAR(Math::Angle(arm->localRotation(), Math::Euler(45, 0, 0)), 0.0f, 0.5f);
+}
+
+TEST_F(CrowdTest, ForcingInstancingOffSendsNewCharactersDownTheStandardPath) {
+    render_->crowd().ForceInstancingOff(true);
+    EXPECT_FALSE(render_->crowd().IsInstancingSupported());
+    CrowdBake* kind = render_->crowd().RegisterKind(TwoBoneKind());
+    CrowdCharacter* c = Spawn(kind, Vec3(0));
+    EXPECT_FALSE(c->instanced());
+    EXPECT_EQ(render_->crowd().liveCount(), 0);
+}
+
+}  // namespace
+}  // namespace sk::test

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/texture_registry.h"
+#include "render_fixture.h"
+
+namespace sk::test {
+namespace {
+
+class DrawingTest : public RenderFixture {
+protected:
+    RenderStats Frame() {
+        Step();
+        return render_->lastFrameStats();
+    }
+};
+
+TEST_F(DrawingTest, RenderersSharingAMeshAndShaderGoOutAsOneInstancedDraw) {
+    AddCamera(Vec3(0, 5, -20), Vec3(10, 0, 0));
+    auto box = Primitives::Box();
+    auto red = MakeMaterial(ShaderKind::Lit, Vec4(1, 0, 0, 1));
+    auto blue = MakeMaterial(ShaderKind::Lit, Vec4(0, 0, 1, 1));
+    for (int i = 0; i < 10; ++i) AddMesh(box, i % 2 ? red : blue, Vec3(i - 5, 0, 0));
+    // Colours differ per instance, so both materials share the draw.
+    RenderStats s = Frame();
+    EXPECT_EQ(s.drawCalls, 1);
+    EXPECT_EQ(s.instances, 10);
+    EXPECT_EQ(s.triangles, 10 * box->triangleCount());
+    // Another mesh or another shader is another draw.
+    AddMesh(Primitives::Sphere(), red, Vec3(0, 1, 0));
+    AddMesh(box, MakeMaterial(ShaderKind::Unlit), Vec3(0, 2, 0));
+    EXPECT_EQ(Frame().drawCalls, 3);
+    // Out of view is not drawn.
+    AddMesh(box, red, Vec3(0, 0, -100));
+    EXPECT_EQ(Frame().instances, 12);
+}
+
+TEST_F(DrawingTest, HiddenDisabledAndMaskedRenderersAreNotDrawn) {
+    Camera* cam = AddCamera();
+    auto box = Primitives::Box();
+    auto mat = MakeMaterial(ShaderKind::Lit);
+    MeshRenderer* a = AddMesh(box, mat, Vec3(0));
+    MeshRenderer* b = AddMesh(box, mat, Vec3(1, 0, 0));
+    MeshRenderer* c = AddMesh(box, mat, Vec3(2, 0, 0));
+    EXPECT_EQ(Frame().instances, 3);
+    a->visible = false;
+    b->SetEnabled(false);
+    c->gameObject().layer = 7;
+    cam->cullingMask = ~(1u << 7);
+    EXPECT_EQ(Frame().instances, 0);
+    a->visible = true;
+    b->SetEnabled(true);
+    EXPECT_EQ(Frame().instances, 2);
+    scene().Destroy(&a->gameObject());
+    Step();
+    EXPECT_EQ(Frame().instances, 1);
+}
+
+TEST_F(DrawingTest, WithoutInstancingEveryRendererIsItsOwnDraw) {
+    render_->crowd().ForceInstancingOff(true);
+    AddCamera(Vec3(0, 5, -20), Vec3(10, 0, 0));
+    auto box = Primitives::Box();
+    auto mat = MakeMaterial(ShaderKind::Lit);
+    for (int i = 0; i < 6; ++i) AddMesh(box, mat, Vec3(i - 3, 0, 0));
+    const RenderStats s = Frame();
+    EXPECT_EQ(s.drawCalls, 6);
+    EXPECT_EQ(s.instances, 6);
+}
+
+TEST_F(DrawingTest, SkyClearIsOneDrawPerCamera) {
+    Camera* cam = AddCamera();
+    cam->clearFlags = ClearMode::Sky;
+    EXPECT_EQ(Frame().drawCalls, 1);
+    cam->clearFlags = ClearMode::SolidColor;
+    EXPECT_EQ(Frame().drawCalls, 0);
+}
+
+TEST_F(DrawingTest, ParticleBurstsLiveTheirLifetimeAndRepeatWhenLooping) {
+    AddCamera();
+    auto* ps = scene().CreateObject("Fx")->AddComponent<ParticleSystem>();
+    ps->main.duration = 1.0f;
+    ps->main.loop = true;
+    ps->main.startLifetime = 0.5f;
+    ps->bursts = {{0.0f, 12}, {0.25f, 3}};
+    Step();
+    EXPECT_EQ(ps->particleCount(), 12);
+    // One instanced draw for the whole system.
+    EXPECT_EQ(render_->lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(render_->lastFrameStats().instances, 12);
+    Advance(0.3);
+    EXPECT_EQ(ps->particleCount(), 15);
+    Advance(0.3);   // t = 0.62: the first burst has died, the second lives on
+    EXPECT_EQ(ps->particleCount(), 3);
+    Advance(0.4);   // t = 1.02: the loop bursts again
+    EXPECT_EQ(ps->particleCount(), 12);
+    ps->Stop();
+    Advance(0.6);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isAlive());
+}
+
+TEST_F(DrawingTest, ParticlesEmitOverTimeAndFallWithGravity) {
+    auto* ps = scene().CreateObject("Fx")->AddComponent<ParticleSystem>();
+    ps->main.duration = 5;
+    ps->main.startLifetime = 10;
+    ps->main.gravityModifier = 1;
+    ps->main.startSpeedMin = ps->main.startSpeedMax = 0;
+    ps->rateOverTime = 30;
+    Advance(1.0);
+    EXPECT_NEAR(ps->particleCount(), 30, 1);
+    for (const auto& p : ps->particles()) EXPECT_LT(p.velocity.y, 0.0f);
+}
+
+TEST_F(DrawingTest, TrailsDropPointsAsTheyMoveAndForgetThemOnClear) {
+    AddCamera();
+    GameObject* o = scene().CreateObject("Ball");
+    auto* trail = o->AddComponent<TrailRenderer>();
+    trail->time = 0.5f;
+    trail->minVertexDistance = 0.1f;
+    for (int i = 0; i < 10; ++i) {
+        o->transform().SetPosition(Vec3(0, 0, 0.2f * i));
+        Step();
+    }
+    EXPECT_EQ(trail->pointCount(), 10);
+    EXPECT_EQ(render_->lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(render_->lastFrameStats().triangles, 18);
+    trail->Clear();
+    EXPECT_EQ(trail->pointCount(), 0);
+    // Standing still drops no points and old ones fade out.
+    Step();
+    Advance(0.6);
+    EXPECT_LE(trail->pointCount(), 1);
+}
+
+class ListOverlay : public OverlaySource {
+public:
+    std::vector<uint32_t> textures;
+    void BuildOverlay(UiDrawList& out, int, int) override {
+        for (uint32_t t : textures) {
+            UiQuad q;
+            q.shape = t ? UiShape::Textured : UiShape::RoundedRect;
+            q.texture = t;
+            out.quads.push_back(q);
+        }
+    }
+};
+
+TEST_F(DrawingTest, OverlayBatchesBreakOnlyWhereTheTextureChanges) {
+    struct Case { std::vector<uint32_t> textures; int batches; };
+    const Case cases[] = {
+        {{0, 0, 0}, 1},
+        {{0, 5, 0, 5, 5}, 1},   // shapes ride along with the atlas
+        {{5, 6, 5}, 3},
+        {{0, 5, 0, 6, 0}, 2},
+        {{}, 0},
+    };
+    for (const Case& c : cases) {
+        ListOverlay src;
+        src.textures = c.textures;
+        render_->AddOverlay(&src);
+        const RenderStats s = Frame();
+        EXPECT_EQ(s.drawCalls, c.batches) << c.textures.size() << " quads";
+        EXPECT_EQ(s.overlayQuads, static_cast<int>(c.textures.size()));
+        render_->RemoveOverlay(&src);
+    }
+}
+
+}  // namespace
+}  // namespace sk::test
