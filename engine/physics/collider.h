@@ -89,6 +89,9 @@ private:
     int compoundIndex_ = -1;
     uint32_t seenVersion_ = 0;
     Vec3 builtScale_{1};
+    // Scaled dimensions the Bullet shape was built with.
+    Vec3 builtHalf_{0};
+    float builtRadius_ = 0, builtHalfSegment_ = 0;
     // Pose relative to the body (centre included), and the query pose before the step.
     Vec3 bodyLocalPos_{0};
     Quat bodyLocalRot_{1, 0, 0, 0};

@@ -58,7 +58,7 @@ struct DynamicsFilter : btOverlapFilterCallback {
 
 int LayerOf(const Component& c) { return std::clamp(c.gameObject().layer, 0, 31); }
 
-Volume VolumeAt(const Collider& c, const btTransform& t, const Vec3& half, float radius, float halfSeg) {
+Volume VolumeAt(const Collider& c, const btTransform& t, const Vec3& half, float radius, float halfSeg, int axis) {
     Volume v;
     v.shape = c.shape();
     v.pos = ToVec(t.getOrigin());
@@ -66,7 +66,7 @@ Volume VolumeAt(const Collider& c, const btTransform& t, const Vec3& half, float
     v.halfBox = half;
     v.radius = radius;
     v.halfSegment = halfSeg;
-    if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) v.axis = cap->direction();
+    v.axis = axis;
     return v;
 }
 
@@ -107,6 +107,10 @@ struct PhysicsWorld::Impl {
     }
 };
 
+Volume PhysicsWorld::VolumeOf(const Collider& c, const btTransform& t) {
+    return VolumeAt(c, t, c.builtHalf_, c.builtRadius_, c.builtHalfSegment_, c.direction_);
+}
+
 // ---- installation ----------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
@@ -116,6 +120,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     current_.reserve(256);
     entered_.reserve(64);
     receivers_.reserve(32);
+    rayStack_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -349,6 +354,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
     float radius, halfSeg;
     c.ScaledSize(half, radius, halfSeg);
     c.builtScale_ = c.transform().lossyScale();
+    c.builtHalf_ = half;
+    c.builtRadius_ = radius;
+    c.builtHalfSegment_ = halfSeg;
     btCollisionShape* shape = nullptr;
     switch (c.shape()) {
     case Collider::Shape::Box: {
@@ -606,14 +614,9 @@ bool PhysicsWorld::Overlapping(const Collider& a, const Collider& b) const {
         const Collider& other = sphere == &a ? b : a;
         const btTransform& ts = sphere == &a ? ta : tb;
         const btTransform& to = sphere == &a ? tb : ta;
-        Vec3 half;
-        float r, seg;
-        sphere->ScaledSize(half, r, seg);
+        const float r = sphere->builtRadius_;
         const Vec3 centre = ToVec(ts.getOrigin());
-        Vec3 oh;
-        float orad, oseg;
-        other.ScaledSize(oh, orad, oseg);
-        const Vec3 p = ClosestPoint(VolumeAt(other, to, oh, orad, oseg), centre);
+        const Vec3 p = ClosestPoint(VolumeOf(other, to), centre);
         const Vec3 d = p - centre;
         return glm::dot(d, d) <= r * r;
     }
@@ -671,10 +674,8 @@ void PhysicsWorld::FindOverlaps() {
         if (!c->hasPrev_ || !c->body_ || c->body_->kinematic_) continue;
         const btTransform& now = c->queryObject_->getWorldTransform();
         const float moved = glm::length(ToVec(now.getOrigin()) - c->prevPos_);
-        Vec3 half;
-        float r, seg;
-        c->ScaledSize(half, r, seg);
-        const float size = c->shape() == Collider::Shape::Box ? std::min({half.x, half.y, half.z}) : r;
+        const Vec3& half = c->builtHalf_;
+        const float size = c->shape() == Collider::Shape::Box ? std::min({half.x, half.y, half.z}) : c->builtRadius_;
         if (moved <= size) continue;  // the poses overlap enough that nothing slips between them
         swept_.clear();
         gather.self = c;
@@ -731,34 +732,79 @@ void PhysicsWorld::Dispatch() {
 
 // ---- ray casts -------------------------------------------------------------------------------
 
-// Walks the ray's broadphase candidates and keeps the nearest exact entry.
-struct PhysicsWorld::RayWalker : btBroadphaseRayCallback {
-    Vec3 origin, dir;
-    uint32_t mask = 0;
-    Collider* best = nullptr;
-    Vec3 normal{0};
-    RayWalker(const Vec3& o, const Vec3& d, float reach, uint32_t m) : origin(o), dir(d), mask(m) {
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1.0f / d[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = reach;
+namespace {
+// Where the ray enters the box, if it does before `best`.
+inline bool SlabEnter(const btDbvtVolume& box, const Vec3& o, const Vec3& inv, float best, float& tEnter) {
+    const btVector3& lo = box.Mins();
+    const btVector3& hi = box.Maxs();
+    float t0 = 0, t1 = best;
+    for (int i = 0; i < 3; ++i) {
+        float a = (lo[i] - o[i]) * inv[i], b = (hi[i] - o[i]) * inv[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
     }
-    bool process(const btBroadphaseProxy* proxy) override {
+    tEnter = t0;
+    return true;
+}
+}  // namespace
+
+// Walks the broadphase trees front to back and stops at the nearest exact entry: a box
+// beyond the best hit so far is never opened.
+struct PhysicsWorld::RayWalker {
+    Vec3 origin, dir, inv;
+    uint32_t mask;
+    float best;
+    Collider* hit = nullptr;
+    Vec3 normal{0};
+    std::vector<RayNode>& stack;
+
+    void Walk(const btDbvtNode* root) {
+        float t;
+        if (!root || !SlabEnter(root->volume, origin, inv, best, t)) return;
+        stack.clear();
+        stack.push_back({root, t});
+        while (!stack.empty()) {
+            const RayNode top = stack.back();
+            stack.pop_back();
+            if (top.t > best) continue;  // a nearer hit came in after it was pushed
+            const btDbvtNode* n = top.node;
+            if (n->isleaf()) {
+                Leaf(static_cast<const btBroadphaseProxy*>(n->data));
+                continue;
+            }
+            float t0 = 0, t1 = 0;
+            const bool in0 = SlabEnter(n->childs[0]->volume, origin, inv, best, t0);
+            const bool in1 = SlabEnter(n->childs[1]->volume, origin, inv, best, t1);
+            // The nearer child goes on top.
+            if (in0 && in1) {
+                if (t0 < t1) {
+                    stack.push_back({n->childs[1], t1});
+                    stack.push_back({n->childs[0], t0});
+                } else {
+                    stack.push_back({n->childs[0], t0});
+                    stack.push_back({n->childs[1], t1});
+                }
+            } else if (in0) {
+                stack.push_back({n->childs[0], t0});
+            } else if (in1) {
+                stack.push_back({n->childs[1], t1});
+            }
+        }
+    }
+
+    void Leaf(const btBroadphaseProxy* proxy) {
         Collider* c = ColliderOf(proxy);
-        if (!c || !LayerMask::Contains(mask, LayerOf(*c))) return true;
-        Vec3 half;
-        float r, seg;
-        c->ScaledSize(half, r, seg);
-        const Volume v = VolumeAt(*c, c->queryObject_->getWorldTransform(), half, r, seg);
+        if (!c || !LayerMask::Contains(mask, LayerOf(*c))) return;
+        const Volume v = VolumeOf(*c, c->queryObject_->getWorldTransform());
         float t;
         Vec3 n;
-        if (RayEnter(v, origin, dir, m_lambda_max, t, n)) {
-            m_lambda_max = t;
-            best = c;
+        if (RayEnter(v, origin, dir, best, t, n)) {
+            best = t;
+            hit = c;
             normal = n;
         }
-        return true;
     }
 };
 
@@ -767,14 +813,17 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     hit = RaycastHit{};
     const float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance > 0)) return false;
-    const float reach = std::min(maxDistance, 1e6f);
     const Vec3 dir = direction / len;
-    RayWalker ray(origin, dir, reach, layerMask);
-    impl_->queryBroadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), ray);
-    if (!ray.best) return false;
-    hit.collider = ray.best;
-    hit.distance = ray.m_lambda_max;
-    hit.point = origin + dir * hit.distance;
+    Vec3 inv;
+    for (int i = 0; i < 3; ++i) inv[i] = dir[i] == 0 ? 1e30f : 1.0f / dir[i];
+    RayWalker ray{origin, dir, inv, layerMask, std::min(maxDistance, 1e6f), nullptr, Vec3(0), rayStack_};
+    // The settled set first: it holds the floor and the scenery, whose hits cut the rest short.
+    ray.Walk(impl_->queryBroadphase.m_sets[1].m_root);
+    ray.Walk(impl_->queryBroadphase.m_sets[0].m_root);
+    if (!ray.hit) return false;
+    hit.collider = ray.hit;
+    hit.distance = ray.best;
+    hit.point = origin + dir * ray.best;
     hit.normal = ray.normal;
     return true;
 }

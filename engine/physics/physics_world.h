@@ -20,6 +20,12 @@
 #include "engine/base/math.h"
 #include "engine/scene/runtime.h"
 
+struct btDbvtNode;
+class btTransform;
+namespace sk::physics_detail {
+struct Volume;
+}
+
 namespace sk {
 
 class Collider;
@@ -78,6 +84,7 @@ private:
     void FindOverlaps();
     void Dispatch();
     bool Overlapping(const Collider& a, const Collider& b) const;
+    static physics_detail::Volume VolumeOf(const Collider& c, const btTransform& pose);
     void AddCurrent(Collider* a, Collider* b);
     void Deliver(Collider& self, Collider& other);
 
@@ -99,6 +106,11 @@ private:
     std::vector<Handle> receivers_;
     std::vector<Collider*> rebuild_;
     std::vector<const Collider*> swept_;
+    struct RayNode {
+        const btDbvtNode* node;
+        float t;
+    };
+    mutable std::vector<RayNode> rayStack_;
 };
 
 }  // namespace sk
