@@ -105,6 +105,17 @@ Vec2 BlockSize(const std::vector<LineRange>& lines, const FontMetrics& m, const 
     return Vec2(widest, height) * size;
 }
 
+// Raster sizes: exact up to 16 px, then eight steps per octave (at most 12.5 % above the size
+// seen), so text that is scaled by a tween reuses a few rasterisations instead of one per frame.
+int RasterSize(float pixels) {
+    int px = std::max(1, static_cast<int>(std::lround(pixels)));
+    if (px <= 16) return px;
+    int octave = 16;
+    while (octave * 2 <= px) octave *= 2;
+    const int step = octave / 8;
+    return (px + step - 1) / step * step;
+}
+
 bool Fits(Vec2 block, Vec2 box) {
     constexpr float kSlack = 1e-3f;
     return (box.x <= 0 || block.x <= box.x + kSlack) && (box.y <= 0 || block.y <= box.y + kSlack);
@@ -172,7 +183,7 @@ void LayoutText(std::string_view utf8, const TextStyle& style, Vec2 box, float p
         case VAlign::Bottom: top = block.y; break;
     }
     const float lineHeight = m.lineHeight * style.lineSpacing * size;
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(size * pixelScale)));
+    const int pixelSize = RasterSize(size * pixelScale);
     const float unitsPerPixel = size / static_cast<float>(pixelSize);  // layout units per raster pixel
 
     float baseline = top - m.ascender * size;

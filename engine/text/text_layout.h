@@ -1,7 +1,7 @@
 // Text layout: turns a UTF-8 string and a style into positioned glyph quads inside a box.
 // Layout units are whatever the caller works in (canvas units for the UI, world units for 3D
 // text); `pixelScale` says how many screen pixels one layout unit covers, so glyphs are
-// rasterised at the size they will be seen. Box coordinates: origin at the box's bottom-left,
+// rasterised at the size they will be seen (rounded up to one of a few raster sizes). Box coordinates: origin at the box's bottom-left,
 // x right, y up. A TextLayout is a plain value the caller keeps and re-fills when its input
 // changes; filling it again reuses its storage.
 #pragma once

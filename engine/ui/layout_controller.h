@@ -11,7 +11,10 @@ class RectTransform;
 class LayoutController {
 public:
     virtual ~LayoutController() = default;
-    virtual void Arrange(RectTransform& self) = 0;
+    virtual void Arrange(RectTransform& /*self*/) {}
+    // After the whole tree is laid out; true when it moved something, so the layout is redone
+    // once (a scroll view keeping its content in range uses the fresh geometry).
+    virtual bool AfterLayout(RectTransform& /*self*/) { return false; }
 };
 
 }  // namespace sk::ui

@@ -49,10 +49,10 @@ void ScrollRect::MoveContent(Vec2 d) {
     c->origin_ += screenD;
 }
 
-void ScrollRect::Clamp() {
-    if (movementType != MovementType::Clamped) return;
+bool ScrollRect::Clamp() {
+    if (movementType != MovementType::Clamped) return false;
     Vec2 cMin, cMax, vMin, vMax;
-    if (!Bounds(cMin, cMax, vMin, vMax)) return;
+    if (!Bounds(cMin, cMax, vMin, vMax)) return false;
     Vec2 fix(0);
     for (int a = 0; a < 2; ++a) {
         const float cs = cMax[a] - cMin[a], vs = vMax[a] - vMin[a];
@@ -71,6 +71,7 @@ void ScrollRect::Clamp() {
     horizontal = vertical = true;  // a fix applies on both axes, even one that does not scroll
     MoveContent(fix);
     horizontal = h, vertical = v;
+    return glm::length(fix) > 1e-4f;
 }
 
 Vec2 ScrollRect::normalizedPosition() const {
@@ -96,9 +97,9 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
     onValueChanged.Invoke(normalizedPosition());
 }
 
-void ScrollRect::Arrange(RectTransform&) {
-    // The content's size may have changed since the last frame (cells added): stay in range.
-    if (!dragging_) Clamp();
+bool ScrollRect::AfterLayout(RectTransform&) {
+    // The content may have changed size (cells added) or been placed by code: stay in range.
+    return Clamp();
 }
 
 void ScrollRect::OnPointerDown(const PointerEventData&) { StopMovement(); }

@@ -31,7 +31,7 @@ public:
     void StopMovement() { velocity = Vec2(0); }
 
     void Update() override;
-    void Arrange(RectTransform& self) override;
+    bool AfterLayout(RectTransform& self) override;
     void OnPointerDown(const PointerEventData& e) override;
     void OnBeginDrag(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
@@ -43,7 +43,7 @@ private:
     bool Bounds(Vec2& cMin, Vec2& cMax, Vec2& vMin, Vec2& vMax) const;
     // Moves the content by `d` in viewport units.
     void MoveContent(Vec2 d);
-    void Clamp();
+    bool Clamp();  // true when it moved the content
     bool dragging_ = false;
     Vec2 lastDragDelta_{0};
     float lastDragDt_ = 0;

@@ -77,7 +77,15 @@ void UiSystem::Layout(int w, int h) {
     }
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (Canvas* c : canvases_) LayoutCanvas(*c, w, h);
+    for (int pass = 0; pass < 2; ++pass) {
+        nodes_.clear();
+        controllers_.clear();
+        for (Canvas* c : canvases_) LayoutCanvas(*c, w, h);
+        if (pass == 1) break;
+        bool moved = false;
+        for (auto& [rt, lc] : controllers_) moved = lc->AfterLayout(*rt) || moved;
+        if (!moved) break;
+    }
     layoutValid_ = true;
     layoutW_ = w, layoutH_ = h;
 }
@@ -122,7 +130,10 @@ void UiSystem::LayoutCanvas(Canvas& canvas, int w, int h) {
     rt->size_ = canvas.size_;
     for (const auto& c : o.components())
         if (!c->IsDestroyed() && c->isActiveAndEnabled())
-            if (auto* lc = dynamic_cast<LayoutController*>(c.get())) lc->Arrange(*rt);
+            if (auto* lc = dynamic_cast<LayoutController*>(c.get())) {
+                lc->Arrange(*rt);
+                controllers_.emplace_back(rt, lc);
+            }
     rt->size_ = canvas.size_;
     Parent top;
     const Mat4 m = glm::translate(Mat4(1), centre) * glm::scale(Mat4(1), worldScale);
@@ -147,6 +158,7 @@ void UiSystem::Visit(RectTransform& rt, const Parent& parent, const View& view) 
             if (auto* lc = dynamic_cast<LayoutController*>(c.get())) {
                 lc->Arrange(rt);
                 rt.size_ = sizeFor();
+                controllers_.emplace_back(&rt, lc);
             }
     rt.size_ = glm::max(rt.size_, Vec2(0));
 

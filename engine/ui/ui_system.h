@@ -5,6 +5,7 @@
 // system calls BuildOverlay through its overlay list; headless code may call it directly.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -15,6 +16,7 @@
 namespace sk::ui {
 
 class Canvas;
+class LayoutController;
 class RectTransform;
 class UiCamera;
 
@@ -81,6 +83,7 @@ private:
     Runtime& runtime_;
     std::vector<Node> nodes_;   // draw order of the last layout
     std::vector<Canvas*> canvases_;
+    std::vector<std::pair<RectTransform*, LayoutController*>> controllers_;  // of the last layout
     std::vector<std::vector<RectTransform*>> childScratch_;  // per depth, reused
     int depth_ = 0;
     std::vector<Finger> fingers_;

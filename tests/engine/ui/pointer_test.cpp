@@ -195,6 +195,20 @@ TEST_F(ScrollTest, DragMovesTheContentWithinItsRange) {
     EXPECT_NEAR(scroll->normalizedPosition().y, 1 - 250.0f / 600, 1e-4);
 }
 
+TEST_F(ScrollTest, ContentPlacedByCodeOrResizedStaysInRange) {
+    content->SetAnchoredPosition(Vec2(0, 5000));
+    Draw();
+    EXPECT_NEAR(content->anchoredPosition().y, 600, 0.01);
+    // The cells are drawn where the clamped content is, in the same frame.
+    EXPECT_NEAR(cells[9]->screenCorners()[0].y, 765, 0.01);  // its bottom is 5 above the content's
+    content->sizeDelta.y = 700;  // fewer cells: the range shrinks to 300
+    Draw();
+    EXPECT_NEAR(content->anchoredPosition().y, 300, 0.01);
+    content->sizeDelta.y = 300;  // smaller than the viewport: pinned to the top
+    Draw();
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 0.01);
+}
+
 TEST_F(ScrollTest, MaskClipsTheCellsAndTheirHits) {
     const UiDrawList list = Draw();
     int clippedCells = 0;
