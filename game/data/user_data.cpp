@@ -1,0 +1,141 @@
+#include "game/data/user_data.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace sk::game {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json toJson(const UserStuffInfo& v) { return Json{{"stuffNo", v.stuffNo}, {"state", v.state}}; }
+Json toJson(const UserItemInfo& v) { return Json{{"itemNo", v.itemNo}, {"state", v.state}}; }
+
+// Reading a member: absent or null keeps the field's value; anything else must fit.
+bool readInt(const Json& j, const char* name, int32_t& out) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return true;
+    if (it->is_number_integer()) {
+        auto v = it->get<int64_t>();
+        if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            return false;
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+        out = static_cast<int32_t>(v);
+        return true;
+    }
+    return false;
+}
+
+bool readIntList(const Json& j, const char* name, std::vector<int32_t>& out) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return true;
+    if (!it->is_array()) return false;
+    std::vector<int32_t> list;
+    for (const auto& e : *it) {
+        Json holder = Json{{"v", e}};
+        int32_t v = 0;
+        if (e.is_null() || !readInt(holder, "v", v)) return false;
+        list.push_back(v);
+    }
+    out = std::move(list);
+    return true;
+}
+
+bool readStuff(const Json& j, UserStuffInfo& out) {
+    return j.is_object() && readInt(j, "stuffNo", out.stuffNo) && readInt(j, "state", out.state);
+}
+
+std::optional<Json> parseObject(const std::string& text) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    return j;
+}
+
+}  // namespace
+
+std::string ToJson(const UserStuffInfo& v) { return toJson(v).dump(); }
+std::string ToJson(const UserItemInfo& v) { return toJson(v).dump(); }
+
+std::string ToJson(const UserData& v) {
+    Json stuff = Json::array();
+    for (const auto& s : v.stuffList) stuff.push_back(toJson(s));
+    Json j;
+    j["playStage"] = v.playStage;
+    j["stageLoop"] = v.stageLoop;
+    j["gold"] = v.gold;
+    j["key"] = v.key;
+    j["selectCharacterNo"] = v.selectCharacterNo;
+    j["selectWebNo"] = v.selectWebNo;
+    j["stageRewardIndex"] = v.stageRewardIndex;
+    j["stageRewardStep"] = v.stageRewardStep;
+    j["unlockCharacterList"] = v.unlockCharacterList;
+    j["characterList"] = v.characterList;
+    j["webList"] = v.webList;
+    j["accuireStuffActList"] = v.accuireStuffActList;
+    j["stuffList"] = stuff;
+    j["notifyKeyList"] = v.notifyKeyList;
+    j["immortalCount"] = v.immortalCount;
+    return j.dump();
+}
+
+std::string ToJson(const UserEtcInfo& v) {
+    Json j;
+    j["soundState"] = v.soundState;
+    j["notificationState"] = v.notificationState;
+    j["buyRemoveAds"] = v.buyRemoveAds;
+    j["buyAllInOne"] = v.buyAllInOne;
+    j["languageType"] = v.languageType;
+    j["reviewState"] = v.reviewState;
+    j["loginCount"] = v.loginCount;
+    j["loginDay"] = v.loginDay;
+    j["vibState"] = v.vibState;
+    return j.dump();
+}
+
+std::optional<UserData> UserDataFromJson(const std::string& text) {
+    auto j = parseObject(text);
+    if (!j) return std::nullopt;
+    // Members missing from the stored record read as 0 or empty, not as the fresh defaults.
+    UserData d;
+    d.playStage = 0;
+    bool ok = readInt(*j, "playStage", d.playStage) && readInt(*j, "stageLoop", d.stageLoop) &&
+              readInt(*j, "gold", d.gold) && readInt(*j, "key", d.key) &&
+              readInt(*j, "selectCharacterNo", d.selectCharacterNo) && readInt(*j, "selectWebNo", d.selectWebNo) &&
+              readInt(*j, "stageRewardIndex", d.stageRewardIndex) && readInt(*j, "stageRewardStep", d.stageRewardStep) &&
+              readIntList(*j, "unlockCharacterList", d.unlockCharacterList) &&
+              readIntList(*j, "characterList", d.characterList) && readIntList(*j, "webList", d.webList) &&
+              readIntList(*j, "accuireStuffActList", d.accuireStuffActList) &&
+              readIntList(*j, "notifyKeyList", d.notifyKeyList) && readInt(*j, "immortalCount", d.immortalCount);
+    if (!ok) return std::nullopt;
+    if (auto it = j->find("stuffList"); it != j->end() && !it->is_null()) {
+        if (!it->is_array()) return std::nullopt;
+        for (const auto& e : *it) {
+            UserStuffInfo s;
+            if (!readStuff(e, s)) return std::nullopt;
+            d.stuffList.push_back(s);
+        }
+    }
+    return d;
+}
+
+std::optional<UserEtcInfo> UserEtcInfoFromJson(const std::string& text) {
+    auto j = parseObject(text);
+    if (!j) return std::nullopt;
+    UserEtcInfo e;
+    bool ok = readInt(*j, "soundState", e.soundState) && readInt(*j, "notificationState", e.notificationState) &&
+              readInt(*j, "buyRemoveAds", e.buyRemoveAds) && readInt(*j, "buyAllInOne", e.buyAllInOne) &&
+              readInt(*j, "languageType", e.languageType) && readInt(*j, "reviewState", e.reviewState) &&
+              readInt(*j, "loginCount", e.loginCount) && readInt(*j, "loginDay", e.loginDay) &&
+              readInt(*j, "vibState", e.vibState);
+    if (!ok) return std::nullopt;
+    return e;
+}
+
+std::optional<UserStuffInfo> UserStuffInfoFromJson(const std::string& text) {
+    auto j = parseObject(text);
+    UserStuffInfo s;
+    if (!j || !readStuff(*j, s)) return std::nullopt;
+    return s;
+}
+
+}  // namespace sk::game

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "data_fixture.h"
+#include "engine/platform/text.h"
+#include "engine/time/clock.h"
+#include "game/data/aes256_cipher.h"
+#include "game/data/user_data_manager.h"
+
+namespace sk::game {
+namespace {
+
+TEST(SaveRecords, JsonFormsKeepMemberOrderWithoutWhiteSpace) {
+    UserData d;
+    d.gold = 250;
+    d.characterList = {1, 3};
+    d.stuffList = {{7, 0}};
+    d.notifyKeyList = {1003};
+    EXPECT_EQ(ToJson(d),
+              R"({"playStage":1,"stageLoop":0,"gold":250,"key":0,"selectCharacterNo":0,"selectWebNo":0,)"
+              R"("stageRewardIndex":0,"stageRewardStep":0,"unlockCharacterList":[],"characterList":[1,3],"webList":[],)"
+              R"("accuireStuffActList":[],"stuffList":[{"stuffNo":7,"state":0}],"notifyKeyList":[1003],"immortalCount":0})");
+    UserEtcInfo e;
+    e.soundState = 1;
+    EXPECT_EQ(ToJson(e),
+              R"({"soundState":1,"notificationState":0,"buyRemoveAds":0,"buyAllInOne":0,"languageType":0,)"
+              R"("reviewState":0,"loginCount":0,"loginDay":0,"vibState":0})");
+    EXPECT_EQ(ToJson(UserStuffInfo{4, 0}), R"({"stuffNo":4,"state":0})");
+    EXPECT_EQ(ToJson(UserItemInfo{2, 1}), R"({"itemNo":2,"state":1})");
+
+    auto back = UserDataFromJson(ToJson(d));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(ToJson(*back), ToJson(d));
+}
+
+TEST(SaveRecords, ReadingIsLenientAboutMembersButNotAboutTypes) {
+    // An older record: no immortalCount, no notifyKeyList; an unknown member from elsewhere.
+    auto old = UserDataFromJson(R"({"playStage":7,"gold":30,"characterList":[1],"future":{"x":1}})");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->playStage, 7);
+    EXPECT_EQ(old->gold, 30);
+    EXPECT_EQ(old->immortalCount, 0);
+    EXPECT_TRUE(old->notifyKeyList.empty());
+    EXPECT_EQ(old->characterList, std::vector<int32_t>{1});
+    EXPECT_EQ(UserDataFromJson("{}")->playStage, 0);  // missing members read as 0
+
+    for (const char* bad : {"", "[]", "not json", R"({"gold":"many"})", R"({"gold":1.5})", R"({"gold":4294967296})",
+                            R"({"characterList":[1,"x"]})", R"({"characterList":7})", R"({"stuffList":[{"stuffNo":"a"}]})",
+                            R"({"gold":1)"})
+        EXPECT_FALSE(UserDataFromJson(bad)) << bad;
+    EXPECT_FALSE(UserEtcInfoFromJson(R"({"soundState":true})"));
+    EXPECT_EQ(UserEtcInfoFromJson(R"({"vibState":1})")->vibState, 1);
+}
+
+TEST(Cipher, DeterministicRoundTripWithTheKey) {
+    const std::string key = UserDataManager::key();
+    ASSERT_EQ(key.size(), 32u);
+    std::string json = ToJson(UserData{});
+    std::string a = AES256Cipher::AES_encrypt(json, key);
+    EXPECT_EQ(a, AES256Cipher::AES_encrypt(json, key));
+    EXPECT_TRUE(Text::Base64Decode(a));
+    EXPECT_EQ(a.find('\n'), std::string::npos);
+    EXPECT_EQ(AES256Cipher::AES_decrypt(a, key), json);
+    EXPECT_NE(AES256Cipher::AES_encrypt(json, std::string(32, 'z')), a);
+    EXPECT_EQ(AES256Cipher::AES_decrypt("not base64!", key), "");
+    EXPECT_FALSE(AES256Cipher::TryDecrypt(a, std::string(32, 'z')).value_or("") == json);
+}
+
+class SaveDataTest : public test::DataFixture {
+protected:
+    UserDataManager& data() { return *UserDataManager::instance(); }
+    // A new manager over the same store, as the next run of the game would make.
+    UserDataManager& Restart() {
+        RestartStore();
+        scene().DestroyImmediate(&data().gameObject());
+        UserDataManager& d = *UserDataManager::instance();
+        d.Load();
+        return d;
+    }
+};
+
+TEST_F(SaveDataTest, FirstRunGivesTheDefaultsAndStoresProgressOnly) {
+    data().Load();
+    EXPECT_EQ(data().PlayStage(), 1);
+    EXPECT_EQ(data().Gold(), 0);
+    EXPECT_TRUE(data().IsCharacter(1));
+    EXPECT_TRUE(data().IsWeb(1));
+    EXPECT_EQ(data().GetSelectCharacterNo(), 1);
+    EXPECT_EQ(data().GetSelectWebNo(), 1);
+    EXPECT_EQ(data().GetSoundState(), 0);
+    EXPECT_TRUE(Prefs::HasKey("GameData"));
+    EXPECT_FALSE(Prefs::HasKey("EtcUserInfo"));
+
+    UserDataManager& again = Restart();
+    EXPECT_EQ(again.userData.characterList, std::vector<int32_t>{1});  // not added twice
+    EXPECT_EQ(again.userData.webList, std::vector<int32_t>{1});
+}
+
+TEST_F(SaveDataTest, EveryChangeIsStoredAtOnce) {
+    data().Load();
+    data().AddGold(500);
+    data().UseGold(120);
+    data().SaveStage(12);
+    data().IncStageLoop();
+    data().AddCharacter(4);
+    data().AddUnlockCharacter(4);  // owned already: not unlocked
+    data().AddUnlockCharacter(5);
+    data().AddUnlockCharacter(5);
+    data().AddWeb(2);
+    data().AddStageStuff(3);
+    data().AddStageStuff(3);
+    data().AddAccuireStuffAct(1);
+    data().SetImmortalCount(2);
+    data().DecImmortalCount();
+    data().IncStageRewardStep();
+    data().IncStageRewardStep();
+    data().IncStageRewardIndex();
+
+    UserDataManager& d = Restart();
+    EXPECT_EQ(d.Gold(), 380);
+    EXPECT_EQ(d.PlayStage(), 12);
+    EXPECT_EQ(d.StageLoop(), 1);
+    EXPECT_EQ(d.userData.characterList, (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(d.userData.unlockCharacterList, std::vector<int32_t>{5});
+    EXPECT_TRUE(d.IsWeb(2));
+    EXPECT_TRUE(d.IsStageStuff(3));
+    EXPECT_EQ(d.GetStageStuffList().size(), 1u);
+    EXPECT_TRUE(d.IsAccuireStuffAct(1));
+    EXPECT_EQ(d.GetImmortalCount(), 1);
+    EXPECT_EQ(d.GetStageRewardIndex(), 1);
+    EXPECT_EQ(d.GetStageRewardStep(), 0);
+
+    d.RemoveUnlockCharacter(5);
+    d.RemoveUnlockCharacter(5);
+    d.ResetStageData();
+    UserDataManager& e = Restart();
+    EXPECT_FALSE(e.IsUnlockCharacter(5));
+    EXPECT_EQ(e.PlayStage(), 1);
+}
+
+TEST_F(SaveDataTest, NoticeKeyRanges) {
+    data().Load();
+    struct Case {
+        int32_t key;
+        bool characterRope, stuff;
+    };
+    const Case cases[] = {
+        {999, false, false}, {1000, true, false}, {1005, true, false}, {2999, true, false},
+        {3000, false, true}, {3002, false, true}, {3999, false, true}, {4000, false, false},
+    };
+    for (const auto& c : cases) {
+        data().AddNotifyKey(c.key);
+        EXPECT_TRUE(data().IsNotifyKey(c.key));
+        EXPECT_EQ(data().IsCharacterRopeNotify(), c.characterRope) << c.key;
+        EXPECT_EQ(data().IsStuffNotify(), c.stuff) << c.key;
+        data().RemoveNotifyKey(c.key);
+        EXPECT_FALSE(data().IsNotifyKey(c.key));
+    }
+}
+
+TEST_F(SaveDataTest, SettingsSurviveARestartWithoutRewritingProgress) {
+    data().Load();
+    std::string progress = Prefs::GetString("GameData");
+    data().SetSoundState(1);
+    data().SetVibState(1);
+    data().SetRemoveAdsState();
+    data().SetReviewState(1);
+    EXPECT_EQ(Prefs::GetString("GameData"), progress);
+    UserDataManager& d = Restart();
+    EXPECT_EQ(d.GetSoundState(), 1);
+    EXPECT_EQ(d.GetVibState(), 1);
+    EXPECT_EQ(d.GetRemoveAdsState(), 1);
+    EXPECT_EQ(d.GetReviewState(), 1);
+    EXPECT_EQ(d.GetBuyAllInOneState(), 0);
+}
+
+TEST_F(SaveDataTest, UnreadableProgressIsKeptAsABackupAndTheGameStartsFresh) {
+    WallClock::SetFixed(1767000000);
+    const std::string key = UserDataManager::key();
+    struct Case {
+        const char* name;
+        std::string stored;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"not base64", "%%% definitely not base64 %%%", "does not decrypt"},
+        {"wrong key", AES256Cipher::AES_encrypt(ToJson(UserData{}), std::string(32, 'W')), "does not decrypt"},
+        {"not a record", AES256Cipher::AES_encrypt("[1,2,3]", key), "is not a valid progress record"},
+        {"truncated", AES256Cipher::AES_encrypt(ToJson(UserData{}), key).substr(0, 20), "does not decrypt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        Prefs::SetString("GameData", c.stored);
+        Log::ClearCaptured();
+        UserDataManager& d = Restart();
+        EXPECT_EQ(d.PlayStage(), 1);
+        EXPECT_EQ(d.Gold(), 0);
+        EXPECT_TRUE(d.IsCharacter(1));
+        EXPECT_EQ(Prefs::GetString("GameData.corrupt.1767000000"), c.stored);
+        EXPECT_EQ(LogCount(std::string("[W] save data: the stored GameData ") + c.why), 1);
+        EXPECT_EQ(LogCount("GameData.corrupt.1767000000"), 1);
+        // The fresh progress is stored and reads back.
+        EXPECT_TRUE(AES256Cipher::TryDecrypt(Prefs::GetString("GameData"), key));
+        for (const auto& line : LogLines()) EXPECT_EQ(line.find(key), std::string::npos);
+    }
+    // Unreadable settings are kept the same way; the progress stays.
+    Prefs::SetString("EtcUserInfo", "{broken");
+    UserDataManager& d = Restart();
+    EXPECT_EQ(d.GetSoundState(), 0);
+    EXPECT_EQ(Prefs::GetString("EtcUserInfo.corrupt.1767000000"), "{broken");
+    WallClock::SetFixed(std::nullopt);
+}
+
+TEST_F(SaveDataTest, GetAllCharacterOwnsEveryLadderCharacter) {
+    UseShippedAssets();
+    TableManager::instance()->LoadGameTable(nullptr);
+    data().Load();
+    data().AddUnlockCharacter(3);
+    data().AddNotifyKey(1003);
+    data().GetAllCharacter();
+    for (const auto& [no, c] : TableManager::instance()->characterList) {
+        EXPECT_EQ(data().IsCharacter(no), c.isStageReward == 1 || no == 1) << no;
+        EXPECT_FALSE(data().IsUnlockCharacter(no));
+    }
+    EXPECT_FALSE(data().IsNotifyKey(1003));
+}
+
+}  // namespace
+}  // namespace sk::game
