@@ -15,6 +15,7 @@
 
 class btCollisionShape;
 class btCollisionObject;
+struct btDbvtNode;
 
 namespace sk {
 
@@ -85,6 +86,7 @@ private:
     btCollisionShape* btShape_ = nullptr;
     btCollisionObject* queryObject_ = nullptr;   // in the trigger and ray-cast world
     btCollisionObject* staticObject_ = nullptr;  // static solid collider in the dynamics world
+    btDbvtNode* sceneryLeaf_ = nullptr;          // static or kinematic: in the ray-cast scenery tree
     int slot_ = -1;
     int compoundIndex_ = -1;
     uint32_t seenVersion_ = 0;

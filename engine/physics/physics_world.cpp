@@ -96,6 +96,10 @@ struct PhysicsWorld::Impl {
     btCollisionWorld query{&queryDispatcher, &queryBroadphase, &config};
     TriggerFilter triggerFilter;
 
+    // Static colliders and those on kinematic bodies, for ray casts that need not look at the
+    // colliders of moving bodies.
+    btDbvt scenery;
+
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver epa;
 
@@ -260,6 +264,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     float smallest = BT_LARGE_FLOAT;
     for (Collider* c : colliders_) {
         if (c->body_ != &rb) continue;
+        SetScenery(*c, rb.kinematic_);
         const btTransform local = ToBt(c->bodyLocalPos_, c->bodyLocalRot_);
         btVector3 a, b;
         c->btShape_->getAabb(local, a, b);
@@ -394,6 +399,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.seenVersion_ = c.transform().version();
     c.hasPrev_ = false;
     impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    SetScenery(c, !body || body->kinematic_);
 
     if (body) {
         const Transform& bt = body->transform();
@@ -415,6 +421,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 
 void PhysicsWorld::RemoveCollider(Collider& c, bool forgetPairs) {
     if (!c.inWorld()) return;
+    SetScenery(c, false);
     impl_->query.removeCollisionObject(c.queryObject_);
     delete c.queryObject_;
     c.queryObject_ = nullptr;
@@ -457,6 +464,26 @@ void PhysicsWorld::ForgetPairs(const Collider& c) {
                     previous_.end());
 }
 
+void PhysicsWorld::SetScenery(Collider& c, bool on) {
+    if (!on) moverLayers_ |= 1u << LayerOf(c);
+    if (on == (c.sceneryLeaf_ != nullptr)) return;
+    if (on) {
+        btVector3 lo, hi;
+        c.btShape_->getAabb(c.queryObject_->getWorldTransform(), lo, hi);
+        c.sceneryLeaf_ = impl_->scenery.insert(btDbvtVolume::FromMM(lo, hi), &c);
+    } else {
+        impl_->scenery.remove(c.sceneryLeaf_);
+        c.sceneryLeaf_ = nullptr;
+    }
+}
+
+void PhysicsWorld::UpdateScenery(Collider& c) {
+    btVector3 lo, hi;
+    c.btShape_->getAabb(c.queryObject_->getWorldTransform(), lo, hi);
+    btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    impl_->scenery.update(c.sceneryLeaf_, box, btScalar(0.05));
+}
+
 // ---- the step --------------------------------------------------------------------------------
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -493,7 +520,9 @@ void PhysicsWorld::PushTransforms() {
     }
     std::vector<Collider*>& rebuild = rebuild_;
     rebuild.clear();
+    moverLayers_ = 0;
     for (Collider* c : colliders_) {
+        if (!c->sceneryLeaf_) moverLayers_ |= 1u << LayerOf(*c);
         const Transform& t = c->transform();
         if (t.version() == c->seenVersion_) continue;
         c->seenVersion_ = t.version();
@@ -505,16 +534,11 @@ void PhysicsWorld::PushTransforms() {
         Quat rot;
         c->WorldCentre(pos, rot);
         Rigidbody* rb = c->body_;
-        if (rb && !rb->kinematic_ && !rb->teleported_) {
-            // Only the collider moved on its body: a new offset from the body.
-            const btTransform bodyPose = rb->body_->getWorldTransform();
-            const Quat inv = glm::inverse(ToQuat(bodyPose.getRotation()));
-            c->bodyLocalRot_ = glm::normalize(inv * rot);
-            c->bodyLocalPos_ = inv * (pos - ToVec(bodyPose.getOrigin()));
-        } else if (rb) {
-            const Transform& bt = rb->transform();
-            const Quat inv = glm::inverse(bt.rotation());
-            const Vec3 lp = inv * (pos - bt.position());
+        if (rb) {
+            // The body's pose is current in Bullet here; did the collider move on it?
+            const btTransform& bp = rb->body_->getWorldTransform();
+            const Quat inv = glm::inverse(ToQuat(bp.getRotation()));
+            const Vec3 lp = inv * (pos - ToVec(bp.getOrigin()));
             const Quat lr = glm::normalize(inv * rot);
             if (glm::length(lp - c->bodyLocalPos_) > 1e-5f || Math::Angle(lr, c->bodyLocalRot_) > 1e-3f) {
                 c->bodyLocalPos_ = lp;
@@ -536,6 +560,7 @@ void PhysicsWorld::PushTransforms() {
             c->staticObject_->setWorldTransform(pose);
             dyn.updateSingleAabb(c->staticObject_);
         }
+        if (c->sceneryLeaf_) UpdateScenery(*c);
         if (rb && rb->teleported_) c->hasPrev_ = false;
     }
     for (Collider* c : rebuild) RefreshCollider(*c);
@@ -760,7 +785,7 @@ struct PhysicsWorld::RayWalker {
     Vec3 normal{0};
     std::vector<RayNode>& stack;
 
-    void Walk(const btDbvtNode* root) {
+    void Walk(const btDbvtNode* root, bool scenery) {
         float t;
         if (!root || !SlabEnter(root->volume, origin, inv, best, t)) return;
         stack.clear();
@@ -771,7 +796,12 @@ struct PhysicsWorld::RayWalker {
             if (top.t > best) continue;  // a nearer hit came in after it was pushed
             const btDbvtNode* n = top.node;
             if (n->isleaf()) {
-                Leaf(static_cast<const btBroadphaseProxy*>(n->data));
+                if (scenery) {
+                    Leaf(static_cast<Collider*>(n->data));
+                } else if (Collider* c = ColliderOf(static_cast<const btBroadphaseProxy*>(n->data));
+                           c && !c->sceneryLeaf_) {
+                    Leaf(c);  // the scenery's were seen in their own tree
+                }
                 continue;
             }
             float t0 = 0, t1 = 0;
@@ -794,9 +824,8 @@ struct PhysicsWorld::RayWalker {
         }
     }
 
-    void Leaf(const btBroadphaseProxy* proxy) {
-        Collider* c = ColliderOf(proxy);
-        if (!c || !LayerMask::Contains(mask, LayerOf(*c))) return;
+    void Leaf(Collider* c) {
+        if (!LayerMask::Contains(mask, LayerOf(*c))) return;
         const Volume v = VolumeOf(*c, c->queryObject_->getWorldTransform());
         float t;
         Vec3 n;
@@ -817,9 +846,13 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     Vec3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = dir[i] == 0 ? 1e30f : 1.0f / dir[i];
     RayWalker ray{origin, dir, inv, layerMask, std::min(maxDistance, 1e6f), nullptr, Vec3(0), rayStack_};
-    // The settled set first: it holds the floor and the scenery, whose hits cut the rest short.
-    ray.Walk(impl_->queryBroadphase.m_sets[1].m_root);
-    ray.Walk(impl_->queryBroadphase.m_sets[0].m_root);
+    // Scenery first: the floor and the blocks cut the walk of the moving colliders short, and
+    // that walk is skipped when no moving collider is on a layer of the mask.
+    ray.Walk(impl_->scenery.m_root, true);
+    if (layerMask & moverLayers_) {
+        ray.Walk(impl_->queryBroadphase.m_sets[1].m_root, false);
+        ray.Walk(impl_->queryBroadphase.m_sets[0].m_root, false);
+    }
     if (!ray.hit) return false;
     hit.collider = ray.hit;
     hit.distance = ray.best;

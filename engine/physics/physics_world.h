@@ -77,6 +77,9 @@ private:
     // Rebuilds the body's Bullet side (kinematic switch, mass, colliders changed).
     void RebuildBody(Rigidbody& rb);
     void ForgetPairs(const Collider& c);
+    // Static colliders and those on kinematic bodies sit in the scenery tree of the ray casts.
+    void SetScenery(Collider& c, bool on);
+    void UpdateScenery(Collider& c);
 
     void PushTransforms();
     void Integrate(float dt);
@@ -93,6 +96,8 @@ private:
     uint32_t matrix_[32];
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    // Layers of the colliders on dynamic bodies (as of the last step, or since added).
+    uint32_t moverLayers_ = 0;
 
     struct Pair {
         uint64_t key;  // lower instance id in the high half

@@ -92,5 +92,30 @@ TEST_F(RaycastTest, SeesCollidersMoveSwitchAndChangeLayer) {
     EXPECT_EQ(hit.collider->attachedRigidbody(), enemy->GetComponent<Rigidbody>());
 }
 
+TEST_F(RaycastTest, FindsCollidersOnMovingBodies) {
+    const Vec3 from(20, 1, 0), ahead(0, 0, 1);
+    RaycastHit hit;
+    GameObject* flyer = Object("flyer", Vec3(20, 1, 8));
+    flyer->layer = Layers::Player;
+    Rigidbody* rb = Body(flyer, false, false);
+    Sphere(flyer, 0.25f, true);
+    rb->SetVelocity(Vec3(0, 0, 5));
+    const uint32_t players = LayerMask::GetMask({"Player"});
+    ASSERT_TRUE(Physics::Raycast(from, ahead, 100, players, hit)) << "found as soon as it is added";
+    EXPECT_NEAR(hit.distance, 7.75f, 1e-4f);
+    FixedSteps(10);
+    ASSERT_TRUE(Physics::Raycast(from, ahead, 100, players, hit));
+    EXPECT_NEAR(hit.distance, 8.75f, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast(from, ahead, 100, LayerMask::GetMask({"Arrow"}), hit));
+    flyer->layer = Layers::Arrow;
+    FixedSteps();
+    EXPECT_TRUE(Physics::Raycast(from, ahead, 100, LayerMask::GetMask({"Arrow"}), hit));
+    // A kinematic body let go is still found, now among the moving ones.
+    enemy->GetComponent<Rigidbody>()->SetKinematic(false);
+    enemy->GetComponent<Rigidbody>()->SetUseGravity(false);
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 1, 0), Vec3(1, 0, 0), 100, LayerMask::GetMask({"Enemy"}), hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "enemy");
+}
+
 }  // namespace
 }  // namespace sk::test
