@@ -94,7 +94,8 @@ void RenderSystem::Render() {
         h = in ? in->screenHeight() : 960;
     }
     backend_->BeginFrame(w, h);
-    std::vector<Camera*> order = cameras;
+    std::vector<Camera*>& order = cameraOrder_;
+    order.assign(cameras.begin(), cameras.end());
     std::stable_sort(order.begin(), order.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     const double time = Time::time();
@@ -146,8 +147,8 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
     opaque_.clear();
     blended_.clear();
     particleScratch_.clear();
-    struct Group { int renderer; int first; int count; };
-    std::vector<Group> groups;  // particle systems and trails: whole draws of their own
+    std::vector<Group>& groups = groups_;  // particle systems: whole draws of their own
+    groups.clear();
 
     for (int ri = 0; ri < static_cast<int>(renderers.size()); ++ri) {
         Renderer* r = renderers[ri];

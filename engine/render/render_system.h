@@ -66,6 +66,9 @@ private:
     };
     std::vector<Item> opaque_, blended_;
     std::vector<InstanceData> batch_;
+    struct Group { int renderer; int first; int count; };
+    std::vector<Group> groups_;
+    std::vector<Camera*> cameraOrder_;
     std::vector<DrawCall> crowdDraws_;
     std::vector<std::vector<InstanceData>> crowdScratch_;
     std::vector<InstanceData> particleScratch_;
