@@ -16,8 +16,6 @@ bool Bounds::Contains(const Vec3& p) const {
 
 Collider::~Collider() = default;
 
-void Collider::Awake() {}
-
 void Collider::OnEnable() {
     world_ = PhysicsWorld::ForComponent();
     if (world_) world_->AddCollider(*this);
@@ -26,8 +24,6 @@ void Collider::OnEnable() {
 void Collider::OnDisable() {
     if (world_ && inWorld()) world_->RemoveCollider(*this, true);
 }
-
-void Collider::OnDestroy() {}
 
 void Collider::OnTransformParentChanged() {
     if (world_ && inWorld()) world_->RefreshCollider(*this);

@@ -54,10 +54,8 @@ public:
     // Whether the collider takes part in physics now.
     bool inWorld() const { return queryObject_ != nullptr; }
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnTransformParentChanged() override;
 
 protected:

@@ -373,7 +373,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     case Collider::Shape::Sphere: shape = new btSphereShape(std::max(radius, 1e-4f)); break;
     case Collider::Shape::Capsule: {
         const float r = std::max(radius, 1e-4f), h = halfSeg * 2;
-        const int axis = static_cast<const CapsuleCollider&>(c).direction();
+        const int axis = c.direction_;
         if (axis == 0) shape = new btCapsuleShapeX(r, h);
         else if (axis == 2) shape = new btCapsuleShapeZ(r, h);
         else shape = new btCapsuleShape(r, h);
@@ -523,6 +523,11 @@ void PhysicsWorld::PushTransforms() {
     moverLayers_ = 0;
     for (Collider* c : colliders_) {
         if (!c->sceneryLeaf_) moverLayers_ |= 1u << LayerOf(*c);
+        if (c->staticObject_ &&
+            c->staticObject_->getBroadphaseHandle()->m_collisionFilterGroup != static_cast<int>(1u << LayerOf(*c))) {
+            rebuild.push_back(c);  // its object moved to another layer
+            continue;
+        }
         const Transform& t = c->transform();
         if (t.version() == c->seenVersion_) continue;
         c->seenVersion_ = t.version();

@@ -19,8 +19,6 @@ bool Simulated(const Rigidbody& rb, const btRigidBody* body) { return body && !r
 Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
 
-void Rigidbody::Awake() {}
-
 void Rigidbody::OnEnable() {
     world_ = PhysicsWorld::ForComponent();
     if (world_) world_->AddBody(*this);
@@ -28,13 +26,6 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     if (world_ && body_) world_->RemoveBody(*this);
-}
-
-void Rigidbody::OnDestroy() {}
-
-void Rigidbody::OnTransformParentChanged() {
-    // The world pose is read from the transform at the next step (its version moved); the
-    // colliders below re-attach through their own notice.
 }
 
 Vec3 Rigidbody::velocity() const {

@@ -65,11 +65,8 @@ public:
     bool IsSleeping() const;
     void WakeUp();
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
-    void OnTransformParentChanged() override;
 
 private:
     friend class PhysicsWorld;

@@ -170,6 +170,39 @@ TEST_F(RigidbodyTest, SolidBodyRestsOnAStaticFloor) {
     EXPECT_NEAR(rb->velocity().y, 0.0f, 0.05f);
 }
 
+TEST_F(RigidbodyTest, LayerMatrixDecidesWhatSolidBodiesHit) {
+    const struct {
+        const char* what;
+        bool ignorePlayerFloor;
+        bool floorBecomesWater;  // after the crate was made, with Player-Water ignored
+        bool rests;
+    } cases[] = {
+        {"all layers collide", false, false, true},
+        {"Player ignores Floor", true, false, false},
+        {"floor moved to an ignored layer", false, true, false},
+    };
+    for (const auto& c : cases) {
+        Physics::IgnoreLayerCollision(Layers::Player, Layers::Floor, c.ignorePlayerFloor);
+        Physics::IgnoreLayerCollision(Layers::Player, Layers::Water, c.floorBecomesWater);
+        GameObject* floor = Object("floor", Vec3(0, -0.25f, 0));
+        floor->layer = Layers::Floor;
+        Box(floor, Vec3(20, 0.5f, 20));
+        GameObject* crate = Object("crate", Vec3(0, 1, 0));
+        crate->layer = Layers::Player;
+        Body(crate);
+        Box(crate, Vec3(1));
+        FixedSteps();
+        if (c.floorBecomesWater) floor->layer = Layers::Water;
+        FixedSteps(100);
+        if (c.rests)
+            EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << c.what;
+        else
+            EXPECT_LT(crate->transform().position().y, -1.0f) << c.what;
+        scene().DestroyImmediate(floor);
+        scene().DestroyImmediate(crate);
+    }
+}
+
 TEST_F(RigidbodyTest, FastSolidBodyDoesNotPassThroughAThinWall) {
     GameObject* wall = Object("wall", Vec3(0, 0, 5));
     Box(wall, Vec3(10, 10, 0.1f));
