@@ -37,6 +37,21 @@ void Send(const ObjectRef& ref, Fn&& fn) {
     }
 }
 
+// Stable insertion sort by key: lists are short and nearly always in order already, and unlike
+// std::stable_sort it needs no temporary buffer (no allocation per element per frame).
+template <class T, class Key>
+void StableSortBy(std::vector<T*>& v, Key key) {
+    for (size_t i = 1; i < v.size(); ++i) {
+        T* item = v[i];
+        size_t j = i;
+        while (j > 0 && key(v[j - 1]) > key(item)) {
+            v[j] = v[j - 1];
+            --j;
+        }
+        v[j] = item;
+    }
+}
+
 Vec4 Intersect(const Vec4& a, const Vec4& b) {
     return Vec4(std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w));
 }
@@ -75,8 +90,7 @@ void UiSystem::Layout(int w, int h) {
             nested = p->gameObject().GetComponent<Canvas>() != nullptr;
         if (!nested) canvases_.push_back(c);
     }
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    StableSortBy(canvases_, [](const Canvas* c) { return c->sortOrder; });
     for (int pass = 0; pass < 2; ++pass) {
         nodes_.clear();
         controllers_.clear();
@@ -216,7 +230,7 @@ void UiSystem::Place(RectTransform& rt, Mat4 m, const Parent& parent, const View
         if (!co.activeInHierarchy() || co.IsDestroyed()) continue;
         if (auto* crt = co.GetComponent<RectTransform>()) kids.push_back(crt);
     }
-    std::stable_sort(kids.begin(), kids.end(), [](const RectTransform* a, const RectTransform* b) { return a->depth < b->depth; });
+    StableSortBy(kids, [](const RectTransform* k) { return k->depth; });
     ++depth_;
     // Index loop: a deeper Visit may grow childScratch_ and move this level's vector.
     for (size_t i = 0; i < childScratch_[static_cast<size_t>(depth_ - 1)].size(); ++i)

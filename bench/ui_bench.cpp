@@ -1,0 +1,116 @@
+// Per-frame cost of the UI: laying out and drawing a screen of cells (images, icons, texts in a
+// masked scroll grid), routing a drag over it, and the over-widget test. allocs_per_frame
+// counts every operator new in the timed part.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/alloc_counter.h"
+#include "engine/base/log.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_system.h"
+
+namespace {
+
+using namespace sk;
+using namespace sk::ui;
+
+// A lobby-like screen: a scroll list of `cells` cells, each a rounded button with an icon, a
+// label and a number.
+UiSystem* BuildScreen(Runtime& rt, int cells) {
+    rt.input().SetScreenSize(1080, 1920);
+    UiSystem* ui = UiSystem::Install(rt);
+    Scene& s = rt.scene();
+    Canvas* canvas = CreateCanvas(s, "Canvas");
+    RectTransform* view = CreateElement(s, "View", &canvas->transform(), Vec2(1000, 1600));
+    view->gameObject().AddComponent<Image>()->color = Vec4(0.9f, 0.93f, 1, 1);
+    view->gameObject().AddComponent<Mask>();
+    auto* scroll = view->gameObject().AddComponent<ScrollRect>();
+    RectTransform* content = CreateElement(s, "Content", &view->transform(), Vec2(1000, 0));
+    content->anchorMin = content->anchorMax = content->pivot = Vec2(0.5f, 1);
+    auto* grid = content->gameObject().AddComponent<GridLayoutGroup>();
+    grid->cellSize = Vec2(300, 160);
+    grid->spacing = Vec2(20, 20);
+    grid->fitHeight = true;
+    scroll->content = content;
+    for (int i = 0; i < cells; ++i) {
+        RectTransform* cell = CreateElement(s, "Cell", &content->transform(), Vec2(300, 160));
+        auto* img = cell->gameObject().AddComponent<Image>();
+        img->shape = ImageShape::RoundedRect;
+        img->cornerRadius = 24;
+        img->edgeHeight = 8;
+        cell->gameObject().AddComponent<Button>();
+        CreateWith<Image>(s, "Icon", &cell->transform(), Vec2(80))->icon = i % 3 ? Icon::Star : Icon::Lock;
+        auto* label = CreateWith<Text>(s, "Label", &cell->transform(), Vec2(280, 60));
+        label->text = "Stage " + std::to_string(i + 1);
+        label->fontSize = 40;
+        label->alignment = TextAnchor::LowerCenter;
+    }
+    return ui;
+}
+
+void BM_BuildOverlay(benchmark::State& state) {
+    Log::SetStderr(false);
+    Runtime rt;
+    UiSystem* ui = BuildScreen(rt, static_cast<int>(state.range(0)));
+    UiDrawList list;
+    ui->BuildOverlay(list, 1080, 1920);  // warm-up: glyphs rasterised, layouts cached
+    const uint64_t before = bench::AllocationCount();
+    size_t quads = 0;
+    for (auto _ : state) {
+        list.Clear();
+        ui->BuildOverlay(list, 1080, 1920);
+        quads = list.quads.size();
+        benchmark::DoNotOptimize(list.quads.data());
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["quads"] = static_cast<double>(quads);
+}
+BENCHMARK(BM_BuildOverlay)->Arg(30)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+// Whole frames with a finger dragging the list: layout, hit test, drag routing, scroll clamp.
+void BM_DragFrame(benchmark::State& state) {
+    Log::SetStderr(false);
+    Runtime rt;
+    UiSystem* ui = BuildScreen(rt, static_cast<int>(state.range(0)));
+    UiDrawList list;
+    rt.input().FingerDown(0, Vec2(540, 960));
+    rt.Frame(1.0f / 60);
+    float y = 960;
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        y = y > 1500 ? 700 : y + 7;
+        rt.input().FingerMove(0, Vec2(540, y));
+        rt.Frame(1.0f / 60);
+        list.Clear();
+        ui->BuildOverlay(list, 1080, 1920);
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_DragFrame)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+void BM_OverWidget(benchmark::State& state) {
+    Log::SetStderr(false);
+    Runtime rt;
+    BuildScreen(rt, static_cast<int>(state.range(0)));
+    rt.input().FingerDown(0, Vec2(540, 960));
+    rt.Frame(1.0f / 60);
+    bool over = false;
+    for (auto _ : state) {
+        over = rt.input().IsOverWidget(0);
+        benchmark::DoNotOptimize(over);
+    }
+}
+BENCHMARK(BM_OverWidget)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
