@@ -51,6 +51,7 @@ TEST_F(RaycastTest, HitsTheNearestColliderInTheMask) {
         {"capsule side", Vec3(0, 1, 0), Vec3(1, 0, 0), 100, LayerMask::GetMask({"Enemy"}), "enemy", Vec3(5.5f, 1, 0), Vec3(-1, 0, 0)},
         {"default mask skips Ignore Raycast", Vec3(0, 1, 0), Vec3(-1, 0, 0), 100, Physics::DefaultRaycastLayers, nullptr, {}, {}},
         {"explicit mask reaches it", Vec3(0, 1, 0), Vec3(-1, 0, 0), 100, all, "hidden", Vec3(-5.5f, 1, 0), Vec3(1, 0, 0)},
+        {"a ray that starts inside a collider passes out of it", Vec3(0, 1, 5), Vec3(0, -1, 0), 100, all, "floor", Vec3(0, 0, 5), Vec3(0, 1, 0)},
         {"nothing up there", Vec3(0, 10, 0), Vec3(0, 1, 0), 100, all, nullptr, {}, {}},
         {"zero direction", Vec3(0, 10, 0), Vec3(0), 100, all, nullptr, {}, {}},
     };

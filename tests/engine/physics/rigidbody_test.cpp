@@ -203,6 +203,25 @@ TEST_F(RigidbodyTest, LayerMatrixDecidesWhatSolidBodiesHit) {
     }
 }
 
+TEST_F(RigidbodyTest, ChildCollidersShapeTheBody) {
+    GameObject* floor = Object("floor", Vec3(0, -0.25f, 0));
+    Box(floor, Vec3(20, 0.5f, 20));
+    GameObject* root = Object("root", Vec3(0, 3, 0));
+    Body(root);
+    GameObject* leg = Object("leg", Vec3(0, -1, 0), &root->transform());
+    Box(leg, Vec3(1));
+    GameObject* sensor = Object("sensor", Vec3(0, 1, 0), &root->transform());
+    Sphere(sensor, 0.3f, true);  // a trigger: no part in the contact
+    FixedSteps(100);
+    EXPECT_NEAR(root->transform().position().y, 1.5f, 0.05f) << "stands on its leg";
+    EXPECT_NEAR(leg->transform().position().y, 0.5f, 0.05f);
+    // A shorter leg lets it down.
+    leg->transform().SetLocalPosition(Vec3(0, -0.5f, 0));
+    FixedSteps(100);
+    EXPECT_NEAR(root->transform().position().y, 1.0f, 0.05f);
+    EXPECT_NEAR(leg->transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(RigidbodyTest, FastSolidBodyDoesNotPassThroughAThinWall) {
     GameObject* wall = Object("wall", Vec3(0, 0, 5));
     Box(wall, Vec3(10, 10, 0.1f));
