@@ -75,12 +75,16 @@ private:
     int32_t routineHead_ = -1;  // first routine owned by this object (RoutineScheduler list)
 };
 
+// Look-ups in the current scene (null when the handle is stale or there is no scene).
+GameObject* ResolveCurrentObject(Handle h);
+Component* ResolveCurrentComponent(Handle h);
+
 // A reference to an object that knows when the object has died.
 class ObjectRef {
 public:
     ObjectRef() = default;
-    ObjectRef(const GameObject* o);  // NOLINT: implicit on purpose
-    GameObject* get() const;
+    ObjectRef(const GameObject* o) : h_(o ? o->handle() : Handle{}) {}  // NOLINT: implicit on purpose
+    GameObject* get() const { return ResolveCurrentObject(h_); }
     explicit operator bool() const { return get() != nullptr; }
     GameObject* operator->() const { return get(); }
     friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
@@ -95,7 +99,7 @@ class Ref {
 public:
     Ref() = default;
     Ref(T* c) : h_(c ? static_cast<const Component*>(c)->handle() : Handle{}), ptr_(c) {}  // NOLINT
-    T* get() const;
+    T* get() const { return ResolveCurrentComponent(h_) ? ptr_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return get(); }
     bool operator==(const Ref& o) const { return h_ == o.h_; }

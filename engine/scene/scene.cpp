@@ -12,6 +12,9 @@ enum { kFixed = 0, kUpdate = 1, kLate = 2 };
 }  // namespace
 
 Scene* Scene::Current() { return g_scene; }
+
+GameObject* ResolveCurrentObject(Handle h) { return g_scene ? g_scene->Resolve(h) : nullptr; }
+Component* ResolveCurrentComponent(Handle h) { return g_scene ? g_scene->ResolveComponent(h) : nullptr; }
 void Scene::SetCurrent(Scene* scene) {
     g_scene = scene;
     RoutineScheduler::SetCurrent(scene ? &scene->routines_ : nullptr);

@@ -170,18 +170,4 @@ std::vector<T*> Scene::FindObjectsOfType() const {
     return out;
 }
 
-template <class T>
-T* Ref<T>::get() const {
-    Scene* s = Scene::Current();
-    if (!s || !h_) return nullptr;
-    Component* c = s->ResolveComponent(h_);
-    return c ? ptr_ : nullptr;
-}
-
-inline ObjectRef::ObjectRef(const GameObject* o) : h_(o ? o->handle() : Handle{}) {}
-inline GameObject* ObjectRef::get() const {
-    Scene* s = Scene::Current();
-    return s ? s->Resolve(h_) : nullptr;
-}
-
 }  // namespace sk

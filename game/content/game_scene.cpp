@@ -1,0 +1,65 @@
+#include "game/content/game_scene.h"
+
+#include "engine/render/camera.h"
+#include "game/content/stage_builder.h"
+#include "game/content/stage_file.h"
+#include "game/content/ui_layout.h"
+#include "game/core/game_config.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_play_manager.h"
+#include "game/core/time_manager.h"
+#include "game/core/ui_message.h"
+#include "game/data/user_data_manager.h"
+#include "game/services/analytics.h"
+#include "game/services/tolvane_applovin_max.h"
+#include "game/stage/stage_manager.h"
+#include "game/throw/character_list.h"
+
+namespace sk::game {
+
+bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
+    CatalogueDef cat = LoadCatalogue(assetsDir);
+    int stages = 0;
+    for (const ActDef& a : cat.acts) stages += static_cast<int>(a.stages.size());
+    if (stages == 0) {
+        Log::Error("no stage could be loaded from " + assetsDir + "/stages; the game cannot start");
+        return false;
+    }
+
+    GameObject* light = scene.CreateObject("Directional Light");
+    light->transform().SetRotation(Math::Euler(48, -32, 0));
+    light->AddComponent<Light>();
+
+    scene.CreateObject("GameManager")->AddComponent<GameManager>();
+    scene.CreateObject("GameConfig")->AddComponent<GameConfig>();
+    scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
+    scene.CreateObject("UserDataManager")->AddComponent<UserDataManager>();
+    scene.CreateObject("Analytics")->AddComponent<Analytics>();
+    scene.CreateObject("TolvaneApplovinMax")->AddComponent<TolvaneApplovinMax>();
+    scene.CreateObject("UIMessageProcess")->AddComponent<UIMessageProcess>();
+    scene.CreateObject("CharacterList")->AddComponent<CharacterList>();
+
+    Template catalogue{"StageManager", [&cat](GameObject& root) {
+                           auto* sm = root.AddComponent<StageManager>();
+                           for (const ActDef& a : cat.acts) {
+                               ActList act;
+                               for (const StageDef& s : a.stages) {
+                                   Template t = BuildStageTemplate(s);
+                                   act.stageList.push_back(t);
+                                   sm->stageList.push_back(t);
+                               }
+                               sm->actList.push_back(std::move(act));
+                           }
+                           for (const StageDef& s : cat.second) sm->stageListForADS.push_back(BuildStageTemplate(s));
+                       }};
+    scene.Instantiate(catalogue);
+
+    GameObject* play = scene.CreateObject("GamePlayManager");
+    play->AddComponent<GamePlayInput>();
+    play->AddComponent<GamePlayManager>()->light = light;
+
+    BuildGameUI(scene);
+    return true;
+}
+
+}  // namespace sk::game

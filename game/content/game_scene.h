@@ -1,0 +1,15 @@
+// The game's scene: every scene-wide service on its own object, the stage catalogue filled
+// from assets/stages, the main light and the user interface. Built once at start; the app then
+// calls GameManager::OnGameStart.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/scene.h"
+
+namespace sk::game {
+
+// False when no stage could be loaded (the game cannot run without one).
+bool BuildGameScene(Scene& scene, const std::string& assetsDir);
+
+}  // namespace sk::game

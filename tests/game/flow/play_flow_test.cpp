@@ -1,0 +1,259 @@
+// The play flow of a stage: start, touches, clear and fail, numbering and looping, replays,
+// the lobby, skips, and the progression events it reports.
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/device.h"
+#include "game/stage/stage_manager.h"
+#include "game/ui/ui_global.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_popup_manager.h"
+#include "support/game_world.h"
+
+namespace sk::game {
+namespace {
+
+using ::testing::ElementsAre;
+
+class PlayFlowTest : public test::GameWorld {
+protected:
+    // "Start 7", "Complete replay_5": the progression events written so far.
+    std::vector<std::string> Progression() {
+        std::vector<std::string> out;
+        std::ifstream in(TempDir() + "/analytics.jsonl");
+        std::string line;
+        while (std::getline(in, line)) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_discarded() || j.value("type", "") != "progression") continue;
+            out.push_back(j.value("status", "?") + " " + j["levels"][0].get<std::string>());
+        }
+        return out;
+    }
+    Stage* Current() { return StageManager::instance()->GetCurrentStage(); }
+    int StageCount() { return StageManager::instance()->GetStageCount(); }
+    void StartAndRun() {
+        ASSERT_TRUE(Play()->StartPlay());
+        Advance(0.2);
+        ASSERT_TRUE(Play()->IsStartPlay());
+    }
+    // Clears the stage the way the stage does: the last listed enemy goes.
+    void ClearByEnemies() {
+        Stage* s = Current();
+        const std::vector<Enemy*> enemies = s->enemyList;
+        for (Enemy* e : enemies) s->RemoveEnemy(e);
+    }
+};
+
+TEST_F(PlayFlowTest, ClearOfStageSevenInTheFirstPass) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(7); });
+    BootToLobby();
+    ASSERT_EQ(StageCount(), 30);
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 7);
+    StartAndRun();
+    ClearByEnemies();
+    EXPECT_FALSE(Play()->IsStartPlay());
+    EXPECT_EQ(Play()->stageNo, 8);
+    EXPECT_EQ(Play()->stageNoEvent, 8);
+    EXPECT_EQ(User()->PlayStage(), 8);
+    EXPECT_TRUE(Play()->resultInfo.clear);
+    EXPECT_EQ(Play()->resultInfo.rewardGold, 100);
+    EXPECT_FALSE(Play()->resultInfo.isFirstStage);
+    EXPECT_THAT(Progression(), ElementsAre("Start 7", "Complete 7"));
+}
+
+TEST_F(PlayFlowTest, ClearOfTheLastStageLoops) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(30); });
+    BootToLobby();
+    StartAndRun();
+    ClearByEnemies();
+    EXPECT_EQ(Play()->stageNo, 1);
+    EXPECT_EQ(User()->StageLoop(), 1);
+    EXPECT_EQ(Play()->stageNoEvent, 10001);
+    EXPECT_EQ(User()->PlayStage(), 31);
+    EXPECT_THAT(Progression(), ElementsAre("Start 30", "Complete 30"));
+
+    // The next boot loads stage 1 of the second pass.
+    Restart();
+    BootToLobby();
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 1);
+    EXPECT_EQ(Play()->stageNoEvent, 10001);
+    StartAndRun();
+    ClearByEnemies();
+    EXPECT_FALSE(Play()->resultInfo.isFirstStage) << "10001 is not the very first stage";
+}
+
+TEST_F(PlayFlowTest, FirstStageOfFirstPassIsMarked) {
+    BootToLobby();
+    StartAndRun();
+    ClearByEnemies();
+    EXPECT_TRUE(Play()->resultInfo.isFirstStage);
+}
+
+TEST_F(PlayFlowTest, TouchesDuringTheStartDelayAreIgnored) {
+    BootToLobby();
+    ASSERT_TRUE(Play()->StartPlay());
+    EXPECT_FALSE(Play()->IsInputEnable());
+    Step(3);  // 0.05 s: still starting
+    EXPECT_FALSE(Play()->IsInputEnable());
+    EXPECT_FALSE(Current()->startPlay);
+    Advance(0.1);
+    EXPECT_TRUE(Play()->IsInputEnable());
+    EXPECT_TRUE(Current()->startPlay);
+    EXPECT_TRUE(Play()->input->start);
+}
+
+TEST_F(PlayFlowTest, StartBeforeBootIsRefused) {
+    Build();
+    EXPECT_FALSE(Play()->StartPlay());
+    EXPECT_TRUE(Progression().empty());
+}
+
+TEST_F(PlayFlowTest, DebugModeSendsNoEvents) {
+    BootToLobby();
+    Manager()->DebugMode = true;
+    StartAndRun();
+    ClearByEnemies();
+    EXPECT_EQ(Play()->stageNo, 2);
+    EXPECT_EQ(User()->PlayStage(), 2);
+    EXPECT_TRUE(Progression().empty());
+}
+
+TEST_F(PlayFlowTest, ReplayAfterAClearPlaysTheSameStageWithThePrefix) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(5); });
+    BootToLobby();
+    StartAndRun();
+    ClearByEnemies();
+    Play()->ReplayStage(true);
+    Advance(1.5);  // through the transition and the start delay
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 5);
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 5);
+    EXPECT_TRUE(Play()->IsStartPlay());
+    EXPECT_THAT(Progression(), ElementsAre("Start 5", "Complete 5", "Start replay_5"));
+}
+
+TEST_F(PlayFlowTest, FirstEndCallWins) {
+    BootToLobby();
+    StartAndRun();
+    Play()->StageFail();
+    ClearByEnemies();
+    Play()->StageClear(false, 3);
+    EXPECT_EQ(Play()->stageNo, 1);
+    EXPECT_FALSE(Play()->resultInfo.clear);
+    EXPECT_EQ(Play()->resultInfo.rewardGold, 0);
+    EXPECT_THAT(Progression(), ElementsAre("Start 1", "Fail 1"));
+}
+
+TEST_F(PlayFlowTest, BaseCastleFallFailsTwoSecondsLater) {
+    BootToLobby();
+    StartAndRun();
+    Stage* s = Current();
+    s->RemoveCastle(s->baseCastle);
+    Advance(1.9);
+    EXPECT_TRUE(Play()->IsStartPlay());
+    Advance(0.2);
+    EXPECT_FALSE(Play()->IsStartPlay());
+    for (auto& e : s->enemyListCheck) EXPECT_FALSE(e->isPlay) << "standing enemies stop at the fail";
+    EXPECT_THAT(Progression(), ElementsAre("Start 1", "Fail 1"));
+}
+
+TEST_F(PlayFlowTest, ClearBetweenTheFallAndTheFailWins) {
+    BootToLobby();
+    StartAndRun();
+    Stage* s = Current();
+    s->RemoveCastle(s->baseCastle);
+    Advance(1.0);
+    ClearByEnemies();
+    Advance(2.0);
+    EXPECT_TRUE(Play()->resultInfo.clear);
+    EXPECT_THAT(Progression(), ElementsAre("Start 1", "Complete 1"));
+}
+
+TEST_F(PlayFlowTest, SideCastleOnlyLeavesTheTargets) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(5); });  // a stage with side towers
+    BootToLobby();
+    StartAndRun();
+    Stage* s = Current();
+    ASSERT_FALSE(s->castleList.empty());
+    GameObject* side = s->castleList.front();
+    const size_t before = s->castleCheckList.size();
+    s->RemoveCastle(side);
+    EXPECT_EQ(s->castleCheckList.size(), before - 1);
+    Advance(3);
+    EXPECT_TRUE(Play()->IsStartPlay());
+    // Enemies now choose among the rest.
+    StageCastle* target = s->FindEnemyTarget(side->transform().position());
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(&target->gameObject(), side);
+}
+
+TEST_F(PlayFlowTest, ImmortalCountFallsByOnePerClear) {
+    PrepareSave([](UserDataManager& u) { u.SetImmortalCount(2); });
+    BootToLobby();
+    for (int expected : {1, 0, 0}) {
+        StartAndRun();
+        ClearByEnemies();
+        EXPECT_EQ(User()->GetImmortalCount(), expected);
+        Play()->ExitPlay(false);
+        Advance(1.5);
+    }
+}
+
+TEST_F(PlayFlowTest, ExitToTheLobbyLoadsTheAdvancedStage) {
+    BootToLobby();
+    StartAndRun();
+    ClearByEnemies();
+    Play()->ExitPlay(false);
+    UIPopupManager* pm = UIManager::instance()->GetPopupManager();
+    EXPECT_TRUE(pm->Pop_Transition->gameObject().activeSelf());
+    Advance(1.0);
+    EXPECT_FALSE(pm->Pop_Transition->gameObject().activeSelf());
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 2);
+    EXPECT_FALSE(Play()->IsStartPlay());
+    // A forced exit outside play does nothing.
+    Play()->ExitPlay(true);
+    EXPECT_FALSE(pm->Pop_Transition->gameObject().activeSelf());
+}
+
+TEST_F(PlayFlowTest, SkipRequests) {
+    BootToLobby();
+    UIPopupManager* pm = UIManager::instance()->GetPopupManager();
+    Play()->SkipStage(false);  // not playing, not from the result screen
+    EXPECT_FALSE(Play()->skipStageStart);
+    StartAndRun();
+    Play()->SkipStage(false);
+    EXPECT_TRUE(Play()->skipStageStart);
+    EXPECT_TRUE(pm->Pop_Loading->activeSelf());
+    Advance(10.1);
+    EXPECT_FALSE(pm->Pop_Loading->activeSelf()) << "the loading overlay hides itself after 10 s";
+
+    // Without a network: the notice, and nothing else changes.
+    PlatformSettings offline = Platform::Settings();
+    offline.offline = true;
+    Platform::Configure(offline);
+    Play()->skipStageStart = false;
+    Play()->SkipStage(true);
+    EXPECT_FALSE(Play()->skipStageStart);
+    UIGlobal* global = UIManager::instance()->GetGlobalUI();
+    EXPECT_TRUE(global->notifyInternetFail->activeSelf());
+    Advance(2.6);
+    EXPECT_FALSE(global->notifyInternetFail->activeSelf());
+}
+
+TEST_F(PlayFlowTest, PickedStageIsAReplayAndAdvancesFromThere) {
+    BootToLobby();
+    Play()->StartPlay(12);
+    Advance(0.5);
+    EXPECT_TRUE(Play()->IsStartPlay());
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 12);
+    ClearByEnemies();
+    EXPECT_EQ(User()->PlayStage(), 13);
+    Play()->StartPlay(99);  // past the end: stage 1
+    EXPECT_EQ(Play()->stageNo, 1);
+    EXPECT_THAT(Progression(), ElementsAre("Start replay_12", "Complete replay_12"));
+}
+
+}  // namespace
+}  // namespace sk::game
