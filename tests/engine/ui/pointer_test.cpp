@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -286,6 +287,50 @@ TEST_F(UiTest, SliderFollowsTheFingerAndDrivesItsFill) {
     EXPECT_NEAR(fill->screenCorners()[0].x, left, 0.01);
     EXPECT_FALSE(seen.empty());
     EXPECT_FLOAT_EQ(seen.back(), 0.4f);
+}
+
+TEST_F(UiTest, JoystickReadsTheDragAndReleasesUnlessFixed) {
+    RectTransform* area = Box("Joystick", root(), Vec2(300, 300));
+    RectTransform* knob = Box("Handle", &area->transform(), Vec2(100));
+    knob->GetComponent<Image>()->raycastTarget = false;
+    auto* stick = area->gameObject().AddComponent<Joystick>();
+    stick->handle = knob;
+    stick->deadZone = 0.1f;
+    int downs = 0, ups = 0;
+    stick->onTouchDown.AddListener([&] { ++downs; });
+    stick->onTouchUp.AddListener([&] { ++ups; });
+
+    struct Case {
+        bool fixed;
+        Vec2 to;            // finger offset from the centre, screen pixels
+        Vec2 held;          // direction while held
+        Vec2 afterRelease;  // direction after letting go
+        int ups;
+    };
+    const Case cases[] = {
+        {false, {75, 0}, {0.5f, 0}, {0, 0}, 1},
+        {false, {0, -600}, {0, -1}, {0, 0}, 1},       // clamped to the rim
+        {false, {10, 0}, {0, 0}, {0, 0}, 1},          // inside the dead zone
+        {true, {-150, 0}, {-1, 0}, {-1, 0}, 0},       // fixed: keeps the input, no touch-up
+    };
+    for (const Case& c : cases) {
+        stick->holdOnRelease = c.fixed;
+        downs = ups = 0;
+        TouchDown(kCentre);
+        Step();
+        TouchMove(kCentre + c.to);
+        Step();
+        EXPECT_TRUE(Near(stick->Direction(), c.held, 1e-3f)) << c.to.x << "," << c.to.y;
+        EXPECT_TRUE(Near(knob->anchoredPosition(), stick->Direction() * 150.0f, 1e-2f) || c.held == Vec2(0));
+        TouchUp(kCentre + c.to);
+        Step();
+        EXPECT_TRUE(Near(stick->Direction(), c.afterRelease, 1e-3f)) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(downs, 1);
+        EXPECT_EQ(ups, c.ups);
+    }
+    stick->ShowImages(false);
+    EXPECT_EQ(Draw().quads.size(), 0u) << "hidden images draw nothing";
+    EXPECT_NE(ui->Raycast(kCentre), nullptr) << "but still take touches";
 }
 
 }  // namespace
