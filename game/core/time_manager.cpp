@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "engine/physics/physics.h"
 #include "engine/time/clock.h"
 
 namespace sk::game {
@@ -18,10 +19,8 @@ std::time_t epoch() {
 
 int32_t secondsSinceEpoch(std::time_t now) { return static_cast<int32_t>(std::difftime(now, epoch())); }
 
-// PHYSICS-PENDING: read and write the physics world's gravity once the world exists.
-Vec3 g_gravity{0, -9.81f, 0};
-Vec3 WorldGravity() { return g_gravity; }
-void SetWorldGravity(const Vec3& g) { g_gravity = g; }
+Vec3 WorldGravity() { return Physics::gravity(); }
+void SetWorldGravity(const Vec3& g) { Physics::SetGravity(g); }
 
 }  // namespace
 

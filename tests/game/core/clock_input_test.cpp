@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "game/core/common_func.h"
 #include "game/core/game_play_input.h"
 #include "game/core/time_manager.h"
@@ -116,6 +118,18 @@ std::time_t localTime(int year, int mon, int day, int h, int m, int s) {
     tm.tm_sec = s;
     tm.tm_isdst = -1;
     return std::mktime(&tm);
+}
+
+TEST_F(TimeManagerTest, TimeScaleScalesGravityFromItsStartValue) {
+    PhysicsWorld::Install(runtime());
+    Physics::SetGravity({0, -8, 0});
+    TimeManager* tm = TimeManager::instance();
+    Step();
+    tm->SetTimeScale(0.5f);
+    EXPECT_FLOAT_EQ(Physics::gravity().y, -4);
+    tm->SetTimeScale(2.0f);  // from the start value, not from the last scaled one
+    EXPECT_FLOAT_EQ(Physics::gravity().y, -16);
+    EXPECT_FLOAT_EQ(clock().timeScale, 1);  // the runtime's own scale is left alone
 }
 
 TEST_F(TimeManagerTest, WallClockFromTheLocalEpoch) {
