@@ -217,6 +217,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     info.m_startWorldTransform = ToBt(rb.transform().position(), rb.transform().rotation());
     rb.body_ = new btRigidBody(info);
     rb.body_->setUserPointer(&rb);
+    rb.body_->setLinearVelocity(ToBt(rb.velocity_));
+    rb.body_->setAngularVelocity(ToBt(rb.angularVelocity_));
     rb.slot_ = static_cast<int>(bodies_.size());
     bodies_.push_back(&rb);
     rb.seenVersion_ = rb.transform().version();
@@ -253,6 +255,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     if (!rb.body_) return;
     btRigidBody* body = rb.body_;
+    if (!rb.kinematic_ && !body->isKinematicObject()) {
+        // Staying dynamic: carry on from where it is going.
+        rb.velocity_ = ToVec(body->getLinearVelocity());
+        rb.angularVelocity_ = ToVec(body->getAngularVelocity());
+    }
     if (rb.inDynamics_) impl_->dynamics.removeRigidBody(body);
     rb.inDynamics_ = false;
 

@@ -117,6 +117,34 @@ TEST_F(RigidbodyTest, MaxAngularVelocityClamps) {
     EXPECT_EQ(Rigidbody().maxAngularVelocity(), 7.0f);
 }
 
+TEST_F(RigidbodyTest, ChangesMidFlightKeepTheVelocity) {
+    enum Change { GravityOff, ExtraColliderOff, ExtraColliderOn, SolidColliderAdded, Heavier };
+    for (Change change : {GravityOff, ExtraColliderOff, ExtraColliderOn, SolidColliderAdded, Heavier}) {
+        GameObject* o = Object("flyer", Vec3(0, 50, 0));
+        Rigidbody* rb = Body(o);
+        rb->SetAngularDrag(0);
+        Sphere(o, 0.25f, true);
+        GameObject* extra = Object("extra", Vec3(0, 0, 0.5f), &o->transform());
+        SphereCollider* extraSphere = Sphere(extra, 0.1f, true);
+        if (change == ExtraColliderOn) extraSphere->SetEnabled(false);
+        rb->AddForce(Vec3(0, 4, 10), ForceMode::VelocityChange);
+        rb->AddTorque(Vec3(1, 0, 0), ForceMode::VelocityChange);
+        FixedSteps(5);
+        const Vec3 v = rb->velocity(), w = rb->angularVelocity();
+        ASSERT_GT(glm::length(v), 5.0f);
+        switch (change) {
+        case GravityOff: rb->SetUseGravity(false); break;
+        case ExtraColliderOff: extraSphere->SetEnabled(false); break;
+        case ExtraColliderOn: extraSphere->SetEnabled(true); break;
+        case SolidColliderAdded: Box(extra, Vec3(0.2f)); break;
+        case Heavier: rb->SetMass(5); break;
+        }
+        EXPECT_NEAR(glm::distance(rb->velocity(), v), 0.0f, 1e-5f) << "change " << change;
+        EXPECT_NEAR(glm::distance(rb->angularVelocity(), w), 0.0f, 1e-5f) << "change " << change;
+        scene().DestroyImmediate(o);
+    }
+}
+
 TEST_F(RigidbodyTest, KinematicSwitchStopsAndReleases) {
     GameObject* o = Object("body", Vec3(0, 10, 0));
     Rigidbody* rb = Body(o);
