@@ -136,6 +136,17 @@ TEST_F(ButtonTest, LooksPressedWhileTheFingerStaysInside) {
     EXPECT_EQ(image->stateTint, button->disabledTint);
 }
 
+TEST_F(ButtonTest, CancelledTouchLetsGoWithoutAClick) {
+    TouchDown(kCentre);
+    Step();
+    ASSERT_TRUE(button->isPressed());
+    TouchCancel();
+    Step();
+    Step();
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ButtonTest, ClickHandlerMayDestroyTheButton) {
     button->onClick.AddListener([this] { scene().DestroyImmediate(&button->gameObject()); });
     Tap(kCentre, kCentre);
