@@ -128,7 +128,10 @@ void AnalyticsSdk::AddDesignEvent(const std::string& eventName, const std::map<s
     Json j = header("design");
     j["event"] = eventName;
     Json f = Json::object();
-    for (const auto& [k, v] : fields) std::visit([&](const auto& x) { f[k] = x; }, v);
+    for (const auto& field : fields) {
+        const std::string& name = field.first;
+        std::visit([&f, &name](const auto& x) { f[name] = x; }, field.second);
+    }
     j["fields"] = f;
     Append(j.dump());
 }

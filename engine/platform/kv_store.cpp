@@ -215,6 +215,7 @@ bool SetString(std::string_view key, std::string_view value) { return Store().Se
 bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
 bool DeleteAll() { return Store().DeleteAll(); }
 void Close() { current().reset(); }
+void UseStore(std::unique_ptr<KeyValueStore> store) { current() = std::move(store); }
 }  // namespace Prefs
 
 }  // namespace sk

@@ -58,6 +58,8 @@ bool DeleteKey(std::string_view key);
 bool DeleteAll();
 // Closes the store; the next use opens it again (a restart, as far as the store can tell).
 void Close();
+// Puts `store` in place of the file store until Close (fuzzing uses an in-memory one).
+void UseStore(std::unique_ptr<KeyValueStore> store);
 }  // namespace Prefs
 
 }  // namespace sk

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "data_fixture.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_factory.h"
 #include "game/data/strings_tolvane.h"
+#include "game/data/ui_localize_text.h"
 
 namespace sk::game {
 namespace {
@@ -131,6 +135,42 @@ TEST_F(LocalizationTest, ShippedStringsHaveEveryIdInEveryLanguage) {
             EXPECT_NE(StringsTolvane::Get("Label_Next"), "Next");
         }
     }
+}
+
+TEST_F(LocalizationTest, LabelsFillOnceFromTheirKeyword) {
+    Start("id\tEnglish\rName_Skin_3\tNinja\rLabel_Next\tNext\r", "English");
+    ui::Canvas* canvas = ui::CreateCanvas(scene(), "canvas");
+
+    // An empty keyword warns and leaves the label to be tried again.
+    ui::Text* text = ui::CreateWith<ui::Text>(scene(), "label", &canvas->transform(), Vec2(200, 50));
+    text->text = "authored";
+    auto* label = text->gameObject().AddComponent<UILocalizeText>();
+    EXPECT_TRUE(Logged("[W] Keyword for localization is not initialized"));
+    EXPECT_FALSE(label->_Localized);
+    EXPECT_EQ(text->text, "authored");
+    label->keyword = "Name_Skin_3";
+    label->Localize();
+    EXPECT_EQ(text->text, "Ninja");
+    // Filled once: a later change of the text stays.
+    text->text = "changed";
+    label->Localize();
+    text->gameObject().SetActive(false);
+    text->gameObject().SetActive(true);
+    EXPECT_EQ(text->text, "changed");
+
+    // Filled when first enabled; a 3D text works the same way; no display is an error.
+    GameObject* inactive = scene().CreateObject("world label");
+    inactive->SetActive(false);
+    auto* mesh = inactive->AddComponent<TextMesh3D>();
+    inactive->AddComponent<UILocalizeText>()->keyword = "Label_Next";
+    EXPECT_TRUE(mesh->text.empty());
+    inactive->SetActive(true);
+    EXPECT_EQ(mesh->text, "Next");
+    GameObject* bare = scene().CreateObject("bare");
+    bare->SetActive(false);
+    bare->AddComponent<UILocalizeText>()->keyword = "Label_Next";
+    bare->SetActive(true);
+    EXPECT_TRUE(Logged("[E] UILocalizeText: there is no text display to localize on bare"));
 }
 
 }  // namespace
