@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/demo_scenes.h"
+#include "app/game_launch.h"
 #include "app/options.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -88,9 +89,14 @@ int main(int argc, char** argv) {
     if (!o.headless && !windowed) sk::Log::Warning("no window could be opened; running headless");
     if (!windowed) sk::RenderSystem::Install(runtime, std::make_unique<sk::NullBackend>());
     if (auto* rs = sk::RenderSystem::Current()) rs->crowd().ForceInstancingOff(o.noInstancing);
-    if (!o.demo.empty() && !sk::BuildDemo(o.demo, runtime)) {
-        std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
-        return 2;
+    if (!o.demo.empty()) {
+        if (!sk::BuildDemo(o.demo, runtime)) {
+            std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
+            return 2;
+        }
+    } else if (!sk::LaunchGame(runtime, o)) {
+        std::fprintf(stderr, "slingkeep: no stage could be loaded from %s/stages\n", o.assetsDir.c_str());
+        return 1;
     }
     if (windowed) {
         sk::LoopConfig loop;

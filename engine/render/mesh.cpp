@@ -7,9 +7,10 @@ namespace sk {
 
 namespace {
 uint32_t g_nextMeshId = 1;
+// Never destroyed: meshes held by statics are destroyed at exit, after any static vector.
 std::vector<uint32_t>& destroyedIds() {
-    static std::vector<uint32_t> ids;
-    return ids;
+    static auto* ids = new std::vector<uint32_t>();
+    return *ids;
 }
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
