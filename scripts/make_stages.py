@@ -67,7 +67,7 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
         "spawners": spawners,
         "gates": gates,
         "launcher": {"pivot": [0, 2.9 + (level > 15) * 0.6, -4], "throwPos": [0, 0, 15]},
-        "camera": {"position": [0, 11, -14.5], "rotation": [33, 0, 0], "fov": 52},
+        "camera": {"position": [0, 12.5, -16.5], "rotation": [31, 0, 0], "fov": 60},
     }
 
 

@@ -77,9 +77,10 @@ void buildFloor(GameObject& root, const StageDef& def, const Palette& pal) {
             z0 = std::min(z0, s.z0);
             z1 = std::max(z1, s.z1);
         }
-        const float len = (z1 - z0) + 80.0f;
-        GameObject* water = Part(root, "Water", unit, Lit(pal.water, 0.5f), Vec3(0, -1.1f, (z0 + z1) * 0.5f + 20.0f));
-        water->transform().SetLocalScale(Vec3(90.0f, 0.4f, len));
+        // Far enough in every direction that its edge never shows: the sea meets the sky.
+        const float len = (z1 - z0) + 400.0f;
+        GameObject* water = Part(root, "Water", unit, Lit(pal.water, 0.5f), Vec3(0, -1.1f, (z0 + z1) * 0.5f + 180.0f));
+        water->transform().SetLocalScale(Vec3(400.0f, 0.4f, len));
         solid(*water, Vec3(1), Layers::Water);
     }
 }
