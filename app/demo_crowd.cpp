@@ -13,8 +13,13 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
-#include "engine/text/number_format.h"
-#include "engine/text/text_layout.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_system.h"
 #include "engine/time/clock.h"
 
 namespace sk {
@@ -113,14 +118,16 @@ public:
     TrailRenderer* trail = nullptr;
     Material* gauge = nullptr;
     Transform* label = nullptr;
+    ui::Text* coins = nullptr;
     double shown = 0, target = 1250;
+    float pace = 1;
 
     void Update() override {
         const float dt = Time::deltaTime();
         const float t = static_cast<float>(Time::time());
         for (size_t i = 0; i < walkers.size(); ++i) {
             Vec3 p = walkers[i]->localPosition();
-            p.z -= speeds[i] * dt;
+            p.z -= speeds[i] * pace * dt;
             if (p.z < kWalkStart) p.z += (kLaneEnd - 1.0f - kWalkStart);
             walkers[i]->SetLocalPosition(p);
         }
@@ -134,92 +141,115 @@ public:
         label->SetLocalPosition(Vec3(0, 4.1f + 0.15f * std::sin(t * 3), 14));
         if (std::fmod(t, 2.5f) < dt) target += 1234 + std::fmod(t * 97, 700);
         shown += (target - shown) * std::min(1.0, dt * 4.0);
+        if (coins) coins->SetNumber(static_cast<int64_t>(std::round(shown)));
     }
 };
 
-// The panel, drawn straight into the overlay draw list until the UI toolkit provides it.
-class DemoPanel : public OverlaySource {
-public:
-    DemoDirector* director = nullptr;
-    float slider = 0.65f;
+// The UI panel: a bottom sheet on a 1080x1920 design canvas with a title in English and
+// Korean, a coin counter with a rolling number, a slider for the crowd's pace and the main
+// button (which adds coins, so the number rolls).
+ui::Text* label(Scene& s, Transform* parent, const std::string& text, float size, Vec4 color, bool bold,
+                ui::TextAnchor align, Vec2 anchor, Vec2 pos, Vec2 box) {
+    auto* t = ui::CreateWith<ui::Text>(s, "Label", parent, box);
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    t->bold = bold;
+    t->alignment = align;
+    t->wrap = false;
+    auto* rt = t->gameObject().GetComponent<ui::RectTransform>();
+    rt->SetAnchor(anchor);
+    rt->SetAnchoredPosition(pos);
+    return t;
+}
 
-    void Text(UiDrawList& out, const std::string& s, Vec2 at, float size, Vec4 color, bool bold,
-              text::HAlign align = text::HAlign::Left) {
-        text::TextStyle st;
-        st.size = size;
-        st.wrap = false;
-        st.hAlign = align;
-        st.vAlign = text::VAlign::Bottom;
-        st.weight = bold ? text::FontWeight::Bold : text::FontWeight::Regular;
-        text::LayoutText(s, st, Vec2(0), 1.0f, layout_);
-        const float shift = 0;  // an unbounded box aligns about x = 0 already
-        for (const auto& g : layout_.glyphs) {
-            UiQuad q;
-            const Vec2 a = at + Vec2(shift, 0) + g.min, b = at + Vec2(shift, 0) + g.max;
-            q.corners[0] = a; q.corners[1] = Vec2(b.x, a.y); q.corners[2] = b; q.corners[3] = Vec2(a.x, b.y);
-            q.size = b - a;
-            q.shape = UiShape::Textured;
-            q.texture = g.texture;
-            q.uv = g.uv;
-            q.colorBottom = q.colorTop = color;
-            out.quads.push_back(q);
-        }
-    }
+ui::Image* shape(Scene& s, Transform* parent, const std::string& name, Vec2 size, Vec4 bottom, Vec4 top,
+                 ui::ImageShape kind, float radius = 0) {
+    auto* img = ui::CreateWith<ui::Image>(s, name, parent, size);
+    img->shape = kind;
+    img->cornerRadius = radius;
+    img->color = bottom;
+    img->gradient = bottom != top;
+    img->gradientTop = top;
+    return img;
+}
 
-    static UiQuad Box(Vec2 lo, Vec2 hi, Vec4 bottom, Vec4 top, UiShape shape, float radius = 0) {
-        UiQuad q;
-        q.corners[0] = lo; q.corners[1] = Vec2(hi.x, lo.y); q.corners[2] = hi; q.corners[3] = Vec2(lo.x, hi.y);
-        q.size = hi - lo;
-        q.colorBottom = bottom;
-        q.colorTop = top;
-        q.shape = shape;
-        q.cornerRadius = radius;
-        return q;
-    }
+void buildPanel(Scene& s, DemoDirector* director) {
+    using namespace ui;
+    Canvas* canvas = CreateCanvas(s, "DemoCanvas");
+    Transform* root = &canvas->transform();
+    const Vec4 ink = rgb(0x2b3a67), soft = rgb(0x5a6a90);
 
-    void BuildOverlay(UiDrawList& out, int w, int h) override {
-        const float s = static_cast<float>(w) / 540.0f;
-        // A bottom sheet, so the sky, the gate and the crowd read above it.
-        (void)h;
-        const Vec2 lo(16 * s, 22 * s), hi(static_cast<float>(w) - 16 * s, 272 * s);
-        // Shadow, then the card.
-        out.quads.push_back(Box(lo + Vec2(0, -6 * s), hi + Vec2(0, -6 * s), rgb(0x000000, 0.18f), rgb(0x000000, 0.18f), UiShape::RoundedRect, 26 * s));
-        UiQuad card = Box(lo, hi, rgb(0xeef3ff, 0.96f), rgb(0xffffff, 0.97f), UiShape::RoundedRect, 26 * s);
-        card.outlineWidth = 3 * s;
-        card.outlineColor = rgb(0x2b3a67);
-        out.quads.push_back(card);
-        Text(out, "Sling Keep Toolkit", Vec2(lo.x + 26 * s, hi.y - 50 * s), 28 * s, rgb(0x2b3a67), true);
-        Text(out, "크라우드 데모 · 캐릭터 500명", Vec2(lo.x + 26 * s, hi.y - 84 * s), 20 * s, rgb(0x5a6a90), false);
-        // Coin counter: an icon beside a rolling number.
-        const Vec2 coin(hi.x - 148 * s, hi.y - 52 * s);
-        out.quads.push_back(Box(coin + Vec2(-6 * s, -20 * s), coin + Vec2(128 * s, 20 * s), rgb(0x2b3a67), rgb(0x3b4d85), UiShape::RoundedRect, 20 * s));
-        UiQuad c = Box(coin + Vec2(-24 * s, -22 * s), coin + Vec2(20 * s, 22 * s), rgb(0xf0a81c), rgb(0xffd54a), UiShape::Circle);
-        c.outlineWidth = 3 * s;
-        c.outlineColor = rgb(0xb7780a);
-        out.quads.push_back(c);
-        const int64_t shown = director ? static_cast<int64_t>(director->shown) : 0;
-        Text(out, text::GroupDigits(shown), Vec2(coin.x + 74 * s, coin.y - 9 * s), 24 * s, rgb(0xffffff), true, text::HAlign::Center);
-        // Slider: label, track, fill, knob.
-        const float sy = hi.y - 140 * s, sx0 = lo.x + 30 * s, sx1 = hi.x - 30 * s;
-        Text(out, "Volume", Vec2(sx0, sy + 20 * s), 19 * s, rgb(0x2b3a67), true);
-        Text(out, "음량", Vec2(sx0 + 84 * s, sy + 20 * s), 19 * s, rgb(0x5a6a90), false);
-        out.quads.push_back(Box(Vec2(sx0, sy - 8 * s), Vec2(sx1, sy + 8 * s), rgb(0xc9d3ea), rgb(0xdbe3f5), UiShape::RoundedRect, 8 * s));
-        const float kx = sx0 + (sx1 - sx0) * slider;
-        out.quads.push_back(Box(Vec2(sx0, sy - 8 * s), Vec2(kx, sy + 8 * s), rgb(0x2f9e5b), rgb(0x4cd07d), UiShape::RoundedRect, 8 * s));
-        UiQuad knob = Box(Vec2(kx - 17 * s, sy - 17 * s), Vec2(kx + 17 * s, sy + 17 * s), rgb(0xe9eefb), rgb(0xffffff), UiShape::Circle);
-        knob.outlineWidth = 3 * s;
-        knob.outlineColor = rgb(0x2f9e5b);
-        out.quads.push_back(knob);
-        // The main button: the accent colour over a darker bottom edge.
-        const Vec2 blo(lo.x + 30 * s, lo.y + 22 * s), bhi(hi.x - 30 * s, lo.y + 80 * s);
-        out.quads.push_back(Box(blo + Vec2(0, -6 * s), bhi + Vec2(0, -6 * s), rgb(0xc2571a), rgb(0xc2571a), UiShape::RoundedRect, 22 * s));
-        out.quads.push_back(Box(blo, bhi, rgb(0xff8a2a), rgb(0xffb347), UiShape::RoundedRect, 22 * s));
-        Text(out, "START  시작", Vec2((blo.x + bhi.x) * 0.5f, blo.y + 18 * s), 26 * s, rgb(0xffffff), true, text::HAlign::Center);
-    }
+    Image* sheet = shape(s, root, "Sheet", Vec2(0), rgb(0xeef3ff, 0.96f), rgb(0xffffff, 0.97f), ImageShape::RoundedRect, 52);
+    sheet->outlineWidth = 6;
+    sheet->outlineColor = ink;
+    sheet->edgeHeight = 12;
+    sheet->edgeColor = rgb(0x000000, 0.18f);
+    auto* srt = sheet->gameObject().GetComponent<RectTransform>();
+    srt->anchorMin = Vec2(0, 0);
+    srt->anchorMax = Vec2(1, 0);
+    srt->pivot = Vec2(0.5f, 0);
+    srt->sizeDelta = Vec2(-64, 500);
+    srt->SetAnchoredPosition(Vec2(0, 44));
+    Transform* sheetT = &sheet->transform();
 
-private:
-    text::TextLayout layout_;
-};
+    label(s, sheetT, "Sling Keep Toolkit", 58, ink, true, TextAnchor::MiddleLeft, Vec2(0, 1), Vec2(52, -70), Vec2(640, 80));
+    label(s, sheetT, "크라우드 데모 · 캐릭터 500명", 40, soft, false, TextAnchor::MiddleLeft, Vec2(0, 1), Vec2(52, -140), Vec2(700, 60));
+
+    // Coin counter: a pill with the coin icon and the rolling number.
+    Image* pill = shape(s, sheetT, "CoinPill", Vec2(290, 80), ink, rgb(0x3b4d85), ImageShape::RoundedRect, 40);
+    auto* prt = pill->gameObject().GetComponent<RectTransform>();
+    prt->SetAnchor(Vec2(1, 1));
+    prt->SetAnchoredPosition(Vec2(-40, -40));
+    Image* coin = ui::CreateWith<Image>(s, "Coin", &pill->transform(), Vec2(96, 96));
+    coin->icon = Icon::Coin;
+    auto* crt = coin->gameObject().GetComponent<RectTransform>();
+    crt->SetAnchor(Vec2(0, 0.5f));
+    crt->SetAnchoredPosition(Vec2(-14, 0));
+    director->coins = label(s, &pill->transform(), "0", 48, rgb(0xffffff), true, TextAnchor::MiddleCenter,
+                            Vec2(0.5f, 0.5f), Vec2(30, 0), Vec2(220, 70));
+
+    // The pace slider.
+    label(s, sheetT, "Pace", 38, ink, true, TextAnchor::MiddleLeft, Vec2(0, 1), Vec2(60, -222), Vec2(150, 50));
+    label(s, sheetT, "속도", 38, soft, false, TextAnchor::MiddleLeft, Vec2(0, 1), Vec2(200, -222), Vec2(150, 50));
+    Image* track = shape(s, sheetT, "Track", Vec2(0, 32), rgb(0xc9d3ea), rgb(0xdbe3f5), ImageShape::RoundedRect, 16);
+    auto* trt = track->gameObject().GetComponent<RectTransform>();
+    trt->anchorMin = Vec2(0, 1);
+    trt->anchorMax = Vec2(1, 1);
+    trt->pivot = Vec2(0.5f, 0.5f);
+    trt->sizeDelta = Vec2(-120, 32);
+    trt->SetAnchoredPosition(Vec2(0, -282));
+    auto* slider = track->gameObject().AddComponent<Slider>();
+    Image* fill = shape(s, &track->transform(), "Fill", Vec2(0), rgb(0x2f9e5b), rgb(0x4cd07d), ImageShape::RoundedRect, 16);
+    auto* frt = fill->gameObject().GetComponent<RectTransform>();
+    frt->anchorMin = Vec2(0, 0);
+    frt->anchorMax = Vec2(0.5f, 1);
+    frt->sizeDelta = Vec2(0);
+    Image* knob = shape(s, &track->transform(), "Knob", Vec2(70, 70), rgb(0xe9eefb), rgb(0xffffff), ImageShape::Circle);
+    knob->outlineWidth = 6;
+    knob->outlineColor = rgb(0x2f9e5b);
+    slider->fillRect = frt;
+    slider->handleRect = knob->gameObject().GetComponent<RectTransform>();
+    slider->minValue = 0.3f;
+    slider->maxValue = 2.0f;
+    slider->SetValueWithoutNotify(1.0f);
+    slider->onValueChanged.AddListener([director](float v) { director->pace = v; });
+
+    // The main button: the accent colour over a darker bottom edge.
+    Image* button = shape(s, sheetT, "StartButton", Vec2(0, 116), rgb(0xff8a2a), rgb(0xffb347), ImageShape::RoundedRect, 44);
+    button->edgeHeight = 12;
+    button->edgeColor = rgb(0xc2571a);
+    auto* brt = button->gameObject().GetComponent<RectTransform>();
+    brt->anchorMin = Vec2(0, 0);
+    brt->anchorMax = Vec2(1, 0);
+    brt->pivot = Vec2(0.5f, 0);
+    brt->sizeDelta = Vec2(-120, 116);
+    brt->SetAnchoredPosition(Vec2(0, 52));
+    auto* b = button->gameObject().AddComponent<Button>();
+    b->onClick.AddListener([director] { director->target += 500; });
+    label(s, &button->transform(), "START  시작", 54, rgb(0xffffff), true, TextAnchor::MiddleCenter, Vec2(0.5f, 0.5f),
+          Vec2(0, 0), Vec2(600, 90));
+}
 
 }  // namespace
 
@@ -302,32 +332,33 @@ void BuildCrowdDemo(Runtime& runtime) {
         }
     }
 
-    // Sparks every second above the gate.
+    // Sparks every second from the launcher pad.
     GameObject* fx = s.CreateObject("Sparks");
-    fx->transform().SetPosition(Vec3(0, 3.2f, 14));
+    fx->transform().SetPosition(Vec3(0, 0.4f, 1.5f));
     auto* ps = fx->AddComponent<ParticleSystem>();
     ps->main.duration = 1.0f;
     ps->main.loop = true;
     ps->main.startLifetime = 1.3f;
-    ps->main.startSpeedMin = 3;
+    ps->main.startSpeedMin = 3.5f;
     ps->main.startSpeedMax = 6;
-    ps->main.startSizeMin = 0.7f;
-    ps->main.startSizeMax = 1.1f;
+    ps->main.startSizeMin = 0.14f;
+    ps->main.startSizeMax = 0.3f;
     ps->sizeOverLifetimeEnd = 0.35f;
-    ps->main.gravityModifier = 0.6f;
-    ps->main.startColor = rgb(0xffe066);
-    ps->shapeAngle = 60;
-    ps->bursts = {{0.5f, 40}};
-    ps->colorOverLifetimeEnd = Vec4(1, 0.5f, 0.25f, 0.2f);
+    ps->main.gravityModifier = 0.9f;
+    ps->main.startColor = rgb(0xffe45c);
+    ps->shapeAngle = 40;
+    ps->shapeRadius = 0.8f;
+    ps->bursts = {{0.7f, 70}};
+    ps->colorOverLifetimeEnd = Vec4(1, 0.55f, 0.15f, 0.1f);
     ps->sortingOrder = 10;
 
     // The thrown ball and its trail.
     GameObject* ball = meshObject(s, "Ball", Primitives::Sphere(0.35f, 12, 8), MakeMaterial(ShaderKind::Lit, rgb(0x30303a)), Vec3(0, 1, 0));
     auto* trail = ball->AddComponent<TrailRenderer>();
-    trail->time = 0.45f;
-    trail->startWidth = 0.5f;
-    trail->startColor = rgb(0xffffff, 0.85f);
-    trail->endColor = rgb(0x9fe3ff, 0.0f);
+    trail->time = 0.6f;
+    trail->startWidth = 0.8f;
+    trail->startColor = rgb(0xfff6c0, 1.0f);
+    trail->endColor = rgb(0xffb347, 0.0f);
     trail->sortingOrder = 8;
 
     // A launcher pad with its radial charge gauge.
@@ -344,9 +375,8 @@ void BuildCrowdDemo(Runtime& runtime) {
     director->gauge = gaugeMat.get();
     director->label = &labelObj->transform();
 
-    static DemoPanel panel;
-    panel.director = director;
-    rs->AddOverlay(&panel);
+    rs->AddOverlay(ui::UiSystem::Install(runtime));
+    buildPanel(s, director);
     Log::Info("demo crowd: 500 characters, instancing " +
               std::string(crowd.IsInstancingSupported() ? "on" : "off"));
 }

@@ -72,7 +72,22 @@ RenderSystem::~RenderSystem() {
 
 RenderSystem* RenderSystem::Install(Runtime& runtime, std::unique_ptr<Backend> backend) {
     if (!backend) backend = std::make_unique<NullBackend>();
-    return runtime.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+    RenderSystem* rs = runtime.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+    // Drawables made before the system existed register now, as if just enabled.
+    // (Crowd characters decide their path at Setup, which needs the system: set them up after.)
+    runtime.scene().ForEachActiveComponent([rs](Component& c) {
+        if (!c.isActiveAndEnabled()) return;
+        if (auto* r = dynamic_cast<Renderer*>(&c)) {
+            if (r->renderSlot >= 0) return;
+            r->renderSlot = static_cast<int>(rs->renderers.size());
+            rs->renderers.push_back(r);
+        } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
+            ListInsert(rs->cameras, cam);
+        } else if (auto* l = dynamic_cast<Light*>(&c)) {
+            ListInsert(rs->lights, l);
+        }
+    });
+    return rs;
 }
 
 RenderSystem* RenderSystem::Current() { return g_current; }

@@ -166,3 +166,30 @@ TEST_F(DrawingTest, OverlayBatchesBreakOnlyWhereTheTextureChanges) {
 
 }  // namespace
 }  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+class LateInstallTest : public RuntimeFixture {};
+
+TEST_F(LateInstallTest, DrawablesMadeBeforeTheSystemAreDrawn) {
+    GameObject* cam = scene().CreateObject("Camera");
+    cam->transform().SetPosition(Vec3(0, 0, -10));
+    cam->AddComponent<Camera>()->clearFlags = ClearMode::SolidColor;
+    GameObject* o = scene().CreateObject("Box");
+    o->AddComponent<MeshFilter>()->mesh = Primitives::Box();
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(MakeMaterial(ShaderKind::Lit));
+    GameObject* hidden = scene().CreateObject("Hidden");
+    hidden->AddComponent<MeshFilter>()->mesh = Primitives::Box();
+    hidden->AddComponent<MeshRenderer>()->SetSharedMaterial(MakeMaterial(ShaderKind::Unlit));
+    hidden->SetActive(false);
+    RenderSystem* rs = RenderSystem::Install(runtime(), std::make_unique<NullBackend>());
+    Step();
+    EXPECT_EQ(rs->lastFrameStats().instances, 1);
+    hidden->SetActive(true);
+    Step();
+    EXPECT_EQ(rs->lastFrameStats().instances, 2);
+}
+
+}  // namespace
+}  // namespace sk::test
