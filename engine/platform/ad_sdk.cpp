@@ -237,9 +237,9 @@ void AdSdk::Tick(float dt) {
                 std::string id = shown_->adUnit;
                 After(0, [this, id] { OnRewardedAdReceivedRewardEvent.Invoke(id, AdReward{}, Info(id)); });
             }
-            // Headless there is nobody to press close: the ad ends when it has played.
-            if (!presenter_) FinishShown();
         }
+        // Headless there is nobody to press close: the ad ends when it has played.
+        if (shown_->finished() && !presenter_) FinishShown();
     }
     // Fire what is due, in the order it was scheduled; what a handler schedules for now fires
     // in this same tick, after everything scheduled before it.

@@ -21,6 +21,7 @@ struct PlatformSettings {
     std::string language;    // device language name ("Korean") or locale ("ko_KR"); empty: environment
     bool offline = false;    // network reported unreachable
     AdsMode ads = AdsMode::Fill;
+    bool window = false;     // a player watches a window: full-screen ads wait for their close button
 };
 
 class Platform {

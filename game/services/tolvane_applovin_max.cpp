@@ -1,6 +1,8 @@
 #include "game/services/tolvane_applovin_max.h"
 
 #include "engine/base/log.h"
+#include "engine/platform/platform.h"
+#include "game/services/ad_overlay.h"
 #include "engine/base/random.h"
 #include "engine/platform/build_settings.h"
 #include "engine/scene/scene.h"
@@ -70,6 +72,8 @@ void TolvaneApplovinMax::Subscribe() {
 void TolvaneApplovinMax::Initialize(std::function<void(bool)> finish, std::function<void()>) {
     initFinish_ = std::move(finish);
     Subscribe();
+    // A player at a window sees the ads and closes them; headless runs let them close by themselves.
+    if (Platform::Settings().window && !scene().FindObjectOfType<AdOverlay>()) AdOverlay::Install(scene());
     AdSdk::Instance().SetSdkKey(sdkKey);
     AdSdk::Instance().InitializeSdk();
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/services/ad_overlay.h"
 #include "game/services/analytics.h"
 #include "game/services/services_fixture.h"
 #include "game/services/tolvane_applovin_max.h"
@@ -221,6 +224,41 @@ TEST_F(AdsTest, BannerFollowsTheWishOnceLoaded) {
         ads().ShowBanner(!c.wanted);
         EXPECT_EQ(sdk().BannerVisible(), !c.wanted);
     }
+}
+
+TEST_F(AdsTest, OverlayShowsTheCountdownAndClosesOnlyWhenAllowed) {
+    AdOverlay* overlay = AdOverlay::Install(scene());
+    ads().LoadAds();
+    Advance(1);
+    ads().ShowInterstitial([](int) {});
+    ASSERT_TRUE(sdk().shown());
+    EXPECT_TRUE(overlay->fullScreen->activeSelf());
+    Step();
+    EXPECT_EQ(overlay->countdown->text, "Close in 5");
+    EXPECT_FALSE(overlay->closeButton->gameObject().activeSelf());
+    sdk().CloseShownAd();  // too early: the countdown runs
+    EXPECT_TRUE(sdk().shown());
+    Advance(sdk().behaviour().interstitialLength);
+    // With a player watching, a played ad waits for the close button.
+    EXPECT_TRUE(sdk().shown());
+    EXPECT_TRUE(overlay->closeButton->gameObject().activeSelf());
+    overlay->closeButton->onClick.Invoke();
+    EXPECT_FALSE(sdk().shown());
+    EXPECT_FALSE(overlay->fullScreen->activeSelf());
+
+    const std::pair<ShownAd, const char*> texts[] = {
+        {ShownAd{AdFormat::Rewarded, "u", 15, 2.5f, false}, "Reward in 13"},
+        {ShownAd{AdFormat::Interstitial, "u", 5, 4.9f, false}, "Close in 1"},
+        {ShownAd{AdFormat::Rewarded, "u", 15, 15, true}, ""},
+    };
+    for (const auto& [ad, text] : texts) EXPECT_EQ(AdOverlay::CountdownText(ad), text);
+
+    // The banner shows at the bottom when wanted.
+    ads().ShowBanner(true);
+    EXPECT_TRUE(overlay->banner->activeSelf());
+    ads().ShowBanner(false);
+    EXPECT_FALSE(overlay->banner->activeSelf());
+    scene().DestroyImmediate(&overlay->gameObject());
 }
 
 }  // namespace
