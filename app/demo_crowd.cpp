@@ -114,6 +114,7 @@ class DemoDirector : public Component {
 public:
     std::vector<Transform*> walkers;
     std::vector<float> speeds;
+    std::vector<float> scales;
     Transform* ball = nullptr;
     TrailRenderer* trail = nullptr;
     Material* gauge = nullptr;
@@ -130,6 +131,9 @@ public:
             p.z -= speeds[i] * pace * dt;
             if (p.z < kWalkStart) p.z += (kLaneEnd - 1.0f - kWalkStart);
             walkers[i]->SetLocalPosition(p);
+            // Shrink away over the last metre instead of vanishing (and far away the fog hides
+            // the return).
+            walkers[i]->SetLocalScale(Vec3(scales[i] * Math::Clamp01((p.z - kWalkStart) / 1.0f)));
         }
         // The ball flies a 2-second arc up the lane, then starts again with a fresh trail.
         const float phase = std::fmod(t, 2.0f) / 2.0f;
@@ -317,7 +321,8 @@ void BuildCrowdDemo(Runtime& runtime) {
         const float x = (rnd() - 0.5f) * (kLaneWidth - 1.2f);
         const float z = kWalkStart + rnd() * (kLaneEnd - 1.0f - kWalkStart);
         o->transform().SetPositionAndRotation(Vec3(x, 0, z), Math::Euler(0, 180 + (rnd() - 0.5f) * 20, 0));
-        o->transform().SetLocalScale(Vec3(0.9f + 0.2f * rnd()));
+        const float scale = 0.9f + 0.2f * rnd();
+        o->transform().SetLocalScale(Vec3(scale));
         auto* cc = o->AddComponent<CrowdCharacter>();
         cc->Setup(kinds[i % 3]);
         const int walk = cc->GetAnimationIndex("Walk");
@@ -329,6 +334,7 @@ void BuildCrowdDemo(Runtime& runtime) {
         if (walking) {
             director->walkers.push_back(&o->transform());
             director->speeds.push_back(1.2f * cc->speed);
+            director->scales.push_back(scale);
         }
     }
 

@@ -193,3 +193,75 @@ TEST_F(LateInstallTest, DrawablesMadeBeforeTheSystemAreDrawn) {
 
 }  // namespace
 }  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+// Remembers every draw of the last frame in submission order.
+class RecordingBackend : public NullBackend {
+public:
+    struct Draw { ShaderKind shader; uint32_t texture; int instances; Vec4 firstColor; };
+    std::vector<Draw> draws;
+
+protected:
+    void OnBeginFrame() override { draws.clear(); }
+    void OnDraw(const DrawCall& c) override {
+        draws.push_back({c.shader, c.texture, c.instanceCount, c.instances[0].color});
+    }
+};
+
+class OrderTest : public RuntimeFixture {
+protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        auto b = std::make_unique<RecordingBackend>();
+        backend_ = b.get();
+        RenderSystem::Install(runtime(), std::move(b));
+        GameObject* cam = scene().CreateObject("Camera");
+        cam->transform().SetPosition(Vec3(0, 0, -10));
+        cam->AddComponent<Camera>()->clearFlags = ClearMode::SolidColor;
+    }
+    SpriteRenderer* Sprite(Vec3 pos, uint32_t texture, Vec4 color, int order = 0) {
+        GameObject* o = scene().CreateObject("Sprite");
+        o->transform().SetPosition(pos);
+        auto* s = o->AddComponent<SpriteRenderer>();
+        s->texture = texture;
+        s->color = color;
+        s->sortingOrder = order;
+        return s;
+    }
+    RecordingBackend* backend_ = nullptr;
+};
+
+TEST_F(OrderTest, BlendedDrawsFollowSortingOrderThenFarToNear) {
+    const Vec4 red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+    SpriteRenderer* near = Sprite(Vec3(0, 0, 1), 7, red);
+    Sprite(Vec3(0, 0, 5), 8, green);      // farther: drawn before the near one
+    SpriteRenderer* top = Sprite(Vec3(0, 0, 9), 9, blue, 1);
+    Step();
+    ASSERT_EQ(backend_->draws.size(), 3u);
+    EXPECT_EQ(backend_->draws[0].firstColor, green);
+    EXPECT_EQ(backend_->draws[1].firstColor, red);
+    EXPECT_EQ(backend_->draws[2].firstColor, blue);
+    // Raising the sorting order puts a renderer on top of everything below it.
+    near->sortingOrder = 3;
+    top->sortingOrder = 2;
+    Step();
+    ASSERT_EQ(backend_->draws.size(), 3u);
+    EXPECT_EQ(backend_->draws[0].firstColor, green);
+    EXPECT_EQ(backend_->draws[1].firstColor, blue);
+    EXPECT_EQ(backend_->draws[2].firstColor, red);
+}
+
+TEST_F(OrderTest, NeighbouringSpritesOfOneTextureShareADraw) {
+    for (int i = 0; i < 5; ++i) Sprite(Vec3(static_cast<float>(i) - 2, 0, static_cast<float>(i)), 7, Vec4(1));
+    Sprite(Vec3(0, 1, 2.5f), 8, Vec4(1));  // another texture in the middle of the run
+    Step();
+    std::vector<int> counts;
+    for (const auto& d : backend_->draws) counts.push_back(d.instances);
+    EXPECT_EQ(counts, (std::vector<int>{2, 1, 3}));
+    for (const auto& d : backend_->draws) EXPECT_EQ(d.shader, ShaderKind::Sprite);
+}
+
+}  // namespace
+}  // namespace sk::test
