@@ -80,6 +80,11 @@ void TolvaneApplovinMax::Initialize(std::function<void(bool)> finish, std::funct
 
 void TolvaneApplovinMax::OnSdkInitialized(bool initialized) {
     if (!initialized) Log::Warning("TolvaneApplovinMax: the ad SDK failed to initialise");
+    // The first ads load as soon as the SDK is up, and the first interstitial waits one gap.
+    if (initialized) {
+        LoadAds();
+        StartInterstitial();
+    }
     auto finish = std::move(initFinish_);
     initFinish_ = nullptr;
     if (finish) finish(true);

@@ -16,7 +16,7 @@ protected:
         ServicesFixture::SetUp();
         AnalyticsSdk::Instance().Initialize();
         ads().Initialize([this](bool ok) { initReports.push_back(ok); });
-        Advance(0.5);
+        Advance(1);
     }
     TolvaneApplovinMax& ads() { return *TolvaneApplovinMax::instance(); }
     AdSdk& sdk() { return AdSdk::Instance(); }
@@ -25,6 +25,15 @@ protected:
         sdk().LoadRewardedAd(ads().rewardedAdUnitId);
         Advance(sdk().behaviour().loadLatency + 0.1);
         ASSERT_TRUE(sdk().IsRewardedAdReady(ads().rewardedAdUnitId));
+    }
+    // Plays out the rewarded video loaded at start while nothing fills, and lets the failed
+    // reloads after it run their course, so no video is ready and no retry is pending.
+    void UseUpRewarded() {
+        sdk().ApplyMode(AdsMode::NoFill);
+        sdk().ShowRewardedAd(ads().rewardedAdUnitId);
+        Advance(sdk().behaviour().rewardedLength + 4 * (2 + sdk().behaviour().loadLatency));
+        ASSERT_FALSE(sdk().IsRewardedAdReady(ads().rewardedAdUnitId));
+        sdk().ApplyMode(AdsMode::Fill);
     }
     std::string adLine(const char* action, const char* type, const std::string& network, const std::string& unit) {
         return std::string(R"({"type":"ad","action":")") + action + R"(","adType":")" + type + R"(","network":")" + network +
@@ -51,7 +60,6 @@ TEST_F(AdsTest, InitialiseReportsOnceAlsoWhenTheSdkFails) {
 TEST_F(AdsTest, InterstitialPacing) {
     std::vector<int> results;
     auto record = [&](int r) { results.push_back(r); };
-    ads().LoadAds();
     Advance(1);
     ASSERT_TRUE(sdk().IsInterstitialReady(ads().interstitialAdUnitId));
 
@@ -95,14 +103,37 @@ TEST_F(AdsTest, InterstitialPacing) {
     EXPECT_EQ(results, std::vector<int>{0});
 }
 
+TEST_F(AdsTest, StartingTheSdkLoadsEveryKindAndStartsPacing) {
+    EXPECT_TRUE(ads().interstitialCheckStart);
+    EXPECT_GE(ads().interstitialCheckTime, 60);
+    EXPECT_LE(ads().interstitialCheckTime, 90);
+    EXPECT_TRUE(sdk().IsInterstitialReady(ads().interstitialAdUnitId));
+    EXPECT_TRUE(sdk().IsRewardedAdReady(ads().rewardedAdUnitId));
+    EXPECT_TRUE(ads().bannerLoaded);
+    // So the first interstitial comes only after one gap.
+    std::vector<int> results;
+    ads().ShowInterstitial([&](int r) { results.push_back(r); });
+    EXPECT_EQ(results, std::vector<int>{0});
+    EXPECT_FALSE(sdk().shown());
+}
+
 TEST_F(AdsTest, InterstitialNotReadyAndDisplayFailureAnswerZero) {
+    ads().interstitialCheckTime = 0;
+    // The loaded interstitial is used up while nothing fills, so none is ready.
+    sdk().ApplyMode(AdsMode::NoFill);
+    sdk().ShowInterstitial(ads().interstitialAdUnitId);
+    Advance(sdk().behaviour().interstitialLength + 1);
+    ASSERT_FALSE(sdk().IsInterstitialReady(ads().interstitialAdUnitId));
+    ads().interstitialCheckTime = 0;
     std::vector<int> results;
     int before = sdk().loadRequests(AdFormat::Interstitial);
     ads().ShowInterstitial([&](int r) { results.push_back(r); });
     EXPECT_EQ(results, std::vector<int>{0});
     EXPECT_EQ(sdk().loadRequests(AdFormat::Interstitial), before + 1);  // a load for next time
-    Advance(1);
 
+    sdk().ApplyMode(AdsMode::Fill);
+    sdk().LoadInterstitial(ads().interstitialAdUnitId);
+    Advance(1);
     sdk().behaviour().failDisplay = true;
     results.clear();
     ads().ShowInterstitial([&](int r) { results.push_back(r); });
@@ -112,6 +143,8 @@ TEST_F(AdsTest, InterstitialNotReadyAndDisplayFailureAnswerZero) {
 }
 
 TEST_F(AdsTest, RewardedRetriesThreeLoadsTwoSecondsApartThenGivesUp) {
+    UseUpRewarded();
+    std::filesystem::remove(AnalyticsSdk::Instance().OutputPath());
     sdk().ApplyMode(AdsMode::Offline);
     sdk().behaviour().loadLatency = 0;
     std::vector<int> ready, result;
@@ -172,6 +205,7 @@ TEST_F(AdsTest, RewardedResultDependsOnWatchingToTheEnd) {
 }
 
 TEST_F(AdsTest, RewardedVideoLoadedOnRequestPlaysAtOnce) {
+    UseUpRewarded();
     std::vector<int> ready, result;
     ads().ShowRewardVideo([&](int r) { result.push_back(r); }, [&](int r) { ready.push_back(r); });
     EXPECT_TRUE(ads().callbackLoadAndShow);
@@ -228,8 +262,7 @@ TEST_F(AdsTest, BannerFollowsTheWishOnceLoaded) {
 
 TEST_F(AdsTest, OverlayShowsTheCountdownAndClosesOnlyWhenAllowed) {
     AdOverlay* overlay = AdOverlay::Install(scene());
-    ads().LoadAds();
-    Advance(1);
+    ads().interstitialCheckTime = 0;
     ads().ShowInterstitial([](int) {});
     ASSERT_TRUE(sdk().shown());
     EXPECT_TRUE(overlay->fullScreen->activeSelf());
