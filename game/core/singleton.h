@@ -21,14 +21,67 @@ void RegisterReset(void (*reset)());
 void ResetAll();
 }  // namespace SingletonStatics
 
+namespace detail {
+
+// The registration of one scene-object service type: the registered component (checked
+// through its handle, so a destroyed one reads as absent) and whether a look-up may create.
+struct Registration {
+    Component* instance = nullptr;
+    Handle handle{};
+    bool canCreate = true;
+    bool resetRegistered = false;
+
+    bool alive() const {
+        return instance && Scene::Current() && Scene::Current()->ResolveComponent(handle) == instance;
+    }
+    void set(Component* c) {
+        instance = c;
+        handle = c ? c->handle() : Handle{};
+    }
+};
+
+// The look-up both scene-object bases share: the registered instance if it still exists;
+// else the first active one in the scene (handed to `init`); else a new object named after T
+// carrying a T, unless creation is off; else the error line and nothing.
+template <class T, class Init>
+T* LookUp(Registration& reg, void (*reset)(), const char* errorLine, Init init) {
+    if (!reg.resetRegistered) {
+        reg.resetRegistered = true;
+        SingletonStatics::RegisterReset(reset);
+    }
+    if (reg.alive()) return static_cast<T*>(reg.instance);
+    Scene* scene = Scene::Current();
+    T* found = scene ? scene->FindObjectOfType<T>() : nullptr;
+    reg.set(found);
+    if (found) {
+        init(found);
+        return found;
+    }
+    if (reg.canCreate && scene) {
+        GameObject* o = scene->CreateObject(TypeName<T>());
+        T* created = o->AddComponent<T>();  // its creation step may register it already
+        if (!created->IsDestroyed()) reg.set(created);
+    }
+    if (!reg.alive()) {
+        Log::Error(errorLine + TypeName<T>());
+        return nullptr;
+    }
+    return static_cast<T*>(reg.instance);
+}
+
+}  // namespace detail
+
 template <class T>
 class SceneboundSingleton : public Component {
 public:
     // The look-up: the registered instance if it still exists; else the first active one in
     // the scene; else a new object named after T (unless the application is quitting).
-    static T* instance();
+    static T* instance() {
+        return detail::LookUp<T>(reg_, &reset, "SceneboundSingleton Instance Init ERROR - ",
+                                 [](T* t) { static_cast<SceneboundSingleton<T>*>(t)->Init(); });
+    }
     // An instance is registered and alive; never searches or creates.
-    static bool IsInstance() { return alive(); }
+    static bool IsInstance() { return reg_.alive(); }
 
     Transform* transformS() const { return transformS_; }
     GameObject* gameObjectS() const { return gameObjectS_; }
@@ -38,80 +91,78 @@ public:
     // one registers only at its first look-up.
     void Awake() override { Init(); }
     void OnDestroy() override {
-        if (m_Instance == static_cast<Component*>(this)) clear();
+        if (reg_.instance == static_cast<Component*>(this)) reg_.set(nullptr);
     }
     void OnApplicationQuit() override {
-        canCreate = false;
-        clear();
+        reg_.canCreate = false;
+        reg_.set(nullptr);
     }
 
 protected:
     // Registration: first come keeps the place; a second copy destroys its object at once.
-    virtual void Init();
+    virtual void Init() {
+        if (!reg_.alive()) {
+            transformS_ = &transform();
+            gameObjectS_ = &gameObject();
+            InstanceID = GetInstanceID();
+            reg_.set(this);
+        } else if (reg_.instance != static_cast<Component*>(this)) {
+            scene().DestroyImmediate(&gameObject());
+        }
+    }
 
 private:
-    static bool alive() {
-        return m_Instance && Scene::Current() && Scene::Current()->ResolveComponent(m_Handle) == m_Instance;
-    }
-    static void clear() {
-        m_Instance = nullptr;
-        m_Handle = {};
-    }
-    static void set(Component* c) {
-        m_Instance = c;
-        m_Handle = c ? c->handle() : Handle{};
-    }
     static void reset() {
-        clear();
-        canCreate = true;
+        reg_.set(nullptr);
+        reg_.canCreate = true;
     }
-    static inline Component* m_Instance = nullptr;
-    static inline Handle m_Handle{};
-    static inline bool canCreate = true;
-    static inline bool resetRegistered = false;
+    static inline detail::Registration reg_{};
 
     Transform* transformS_ = nullptr;
     GameObject* gameObjectS_ = nullptr;
-
-    template <class> friend class SingletonLookup;
 };
 
 template <class T>
 class Immortal : public Component {
 public:
-    static T* instance();
-    static bool IsInstance() { return alive(); }
+    static T* instance() {
+        return detail::LookUp<T>(reg_, &reset, "Immortal Instance Init ERROR - ",
+                                 [](T* t) { static_cast<Immortal<T>*>(t)->Init(); });
+    }
+    static bool IsInstance() { return reg_.alive(); }
     Transform* transformPtr() const { return transform_; }
     GameObject* gameObjectPtr() const { return gameObject_; }
     int32_t InstanceID = 0;
 
     void Awake() override { Init(); }
     void OnDestroy() override {
-        if (m_Instance == static_cast<Component*>(this)) {
-            m_Instance = nullptr;
-            m_Handle = {};
-        }
+        if (reg_.instance == static_cast<Component*>(this)) reg_.set(nullptr);
     }
     // Only stops creation; the instance stays registered.
-    void OnApplicationQuit() override { canCreate = false; }
+    void OnApplicationQuit() override { reg_.canCreate = false; }
 
 protected:
-    virtual void Init();
+    // Registration; a root object is kept across scene loads, then OnInit runs once.
+    virtual void Init() {
+        if (!reg_.alive()) {
+            transform_ = &transform();
+            gameObject_ = &gameObject();
+            InstanceID = GetInstanceID();
+            reg_.set(this);
+            if (!transform().parent()) scene().DontDestroyOnLoad(&gameObject());
+            OnInit();
+        } else if (reg_.instance != static_cast<Component*>(this)) {
+            scene().DestroyImmediate(&gameObject());
+        }
+    }
     virtual void OnInit() {}
 
 private:
-    static bool alive() {
-        return m_Instance && Scene::Current() && Scene::Current()->ResolveComponent(m_Handle) == m_Instance;
-    }
     static void reset() {
-        m_Instance = nullptr;
-        m_Handle = {};
-        canCreate = true;
+        reg_.set(nullptr);
+        reg_.canCreate = true;
     }
-    static inline Component* m_Instance = nullptr;
-    static inline Handle m_Handle{};
-    static inline bool canCreate = true;
-    static inline bool resetRegistered = false;
+    static inline detail::Registration reg_{};
 
     Transform* transform_ = nullptr;
     GameObject* gameObject_ = nullptr;
@@ -132,90 +183,5 @@ private:
     static inline std::mutex _syncobj;
     static inline T* m_instance = nullptr;
 };
-
-// ---- implementation ----------------------------------------------------------------------
-
-template <class T>
-T* SceneboundSingleton<T>::instance() {
-    if (!resetRegistered) {
-        resetRegistered = true;
-        SingletonStatics::RegisterReset(&reset);
-    }
-    if (alive()) return static_cast<T*>(m_Instance);
-    Scene* scene = Scene::Current();
-    T* found = scene ? scene->FindObjectOfType<T>() : nullptr;
-    set(found);
-    if (found) {
-        static_cast<SceneboundSingleton<T>*>(found)->Init();
-        return found;
-    }
-    if (canCreate && scene) {
-        GameObject* o = scene->CreateObject(TypeName<T>());
-        T* created = o->AddComponent<T>();
-        if (!created->IsDestroyed()) set(created);
-    }
-    if (!alive()) {
-        Log::Error("SceneboundSingleton Instance Init ERROR - " + TypeName<T>());
-        return nullptr;
-    }
-    return static_cast<T*>(m_Instance);
-}
-
-template <class T>
-void SceneboundSingleton<T>::Init() {
-    if (!alive()) {
-        transformS_ = &transform();
-        gameObjectS_ = &gameObject();
-        InstanceID = GetInstanceID();
-        set(this);
-    } else if (m_Instance != static_cast<Component*>(this)) {
-        scene().DestroyImmediate(&gameObject());
-    }
-}
-
-template <class T>
-T* Immortal<T>::instance() {
-    if (!resetRegistered) {
-        resetRegistered = true;
-        SingletonStatics::RegisterReset(&reset);
-    }
-    if (alive()) return static_cast<T*>(m_Instance);
-    Scene* scene = Scene::Current();
-    T* found = scene ? scene->FindObjectOfType<T>() : nullptr;
-    m_Instance = found;
-    m_Handle = found ? found->handle() : Handle{};
-    if (found) {
-        static_cast<Immortal<T>*>(found)->Init();
-        return found;
-    }
-    if (canCreate && scene) {
-        GameObject* o = scene->CreateObject(TypeName<T>());
-        T* created = o->AddComponent<T>();
-        if (!created->IsDestroyed()) {
-            m_Instance = created;
-            m_Handle = created->handle();
-        }
-    }
-    if (!alive()) {
-        Log::Error("Immortal Instance Init ERROR - " + TypeName<T>());
-        return nullptr;
-    }
-    return static_cast<T*>(m_Instance);
-}
-
-template <class T>
-void Immortal<T>::Init() {
-    if (!alive()) {
-        transform_ = &transform();
-        gameObject_ = &gameObject();
-        InstanceID = GetInstanceID();
-        m_Instance = this;
-        m_Handle = handle();
-        if (!transform().parent()) scene().DontDestroyOnLoad(&gameObject());
-        OnInit();
-    } else if (m_Instance != static_cast<Component*>(this)) {
-        scene().DestroyImmediate(&gameObject());
-    }
-}
 
 }  // namespace sk::game

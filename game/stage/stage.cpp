@@ -121,37 +121,37 @@ Enemy* Stage::GetNearestEnemy(const Vec3& pos) const {
 }
 
 namespace {
-float groundDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+// The entry nearest to `pos` on the ground plane (height ignored) within `bound`; on equal
+// distances the earlier entry keeps its place.
+template <class List, class Position>
+auto nearestOnGround(const List& list, const Vec3& pos, float bound, Position position) -> decltype(list.front().get()) {
+    decltype(list.front().get()) best = nullptr;
+    for (const auto& ref : list) {
+        auto* item = ref.get();
+        if (!item) continue;
+        const Vec3 p = position(*item);
+        const float d = glm::length(Vec2(p.x - pos.x, p.z - pos.z));
+        if (d < bound) {
+            bound = d;
+            best = item;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 StageCastle* Stage::FindEnemyTarget(const Vec3& pos) const {
-    GameObject* best = nullptr;
-    float bound = 10000.0f;
-    for (const auto& r : castleCheckList) {
-        GameObject* c = r.get();
-        if (!c) continue;
-        const float d = groundDistance(c->transform().position(), pos);
-        if (d < bound) {  // on a tie the earlier castle keeps its place
-            bound = d;
-            best = c;
-        }
-    }
+    GameObject* best = nearestOnGround(castleCheckList, pos, 10000.0f,
+                                       [](GameObject& c) { return c.transform().position(); });
     return best ? best->GetComponent<StageCastle>() : nullptr;
 }
 
 GameObject* Stage::FindEnemyTargetPlayer(const Vec3& pos) const {
-    GameObject* best = nullptr;
-    float bound = 10000.0f;
-    for (const auto& r : playerList) {
-        PlayerThrow* p = r.get();
-        if (!p) continue;
-        const float d = groundDistance(p->transform().position(), pos);
-        if (d < bound) {
-            bound = d;
-            best = &p->gameObject();
-        }
-    }
-    return best;
+    PlayerThrow* best = nearestOnGround(playerList, pos, 10000.0f,
+                                        [](PlayerThrow& p) { return p.transform().position(); });
+    return best ? &best->gameObject() : nullptr;
 }
 
 void Stage::OnTouchDown(const Vec3& /*pos*/) {}
