@@ -122,50 +122,27 @@ void TweenCurveTarget::Rollback() {
 
 // ---- colour ----
 
-void TweenCurveMeshColor::Awake() {
-    if (!target) target = GetComponent<MeshRenderer>();
-}
-bool TweenCurveMeshColor::OnPlay() {
-    if (!target || !target->material()) return false;
-    origin = target->material()->color;
-    return true;
-}
-void TweenCurveMeshColor::OnUpdate(float f) {
-    if (target && target->material()) target->material()->color = From * (1 - f) + To * f;
-}
-void TweenCurveMeshColor::Rollback() {
-    if (target && target->material()) target->material()->color = origin;
+template <class Target>
+void TweenCurveColor<Target>::Awake() {
+    if (!target) target = GetComponent<Target>();
 }
 
-void TweenCurveSpriteColor::Awake() {
-    if (!target) target = GetComponent<SpriteRenderer>();
+template <>
+Vec4* TweenCurveColor<MeshRenderer>::Color() const {
+    return target && target->material() ? &target->material()->color : nullptr;
 }
-bool TweenCurveSpriteColor::OnPlay() {
-    if (!target) return false;
-    origin = target->color;
-    return true;
+template <>
+Vec4* TweenCurveColor<SpriteRenderer>::Color() const {
+    return target ? &target->color : nullptr;
 }
-void TweenCurveSpriteColor::OnUpdate(float f) {
-    if (target) target->color = From * (1 - f) + To * f;
-}
-void TweenCurveSpriteColor::Rollback() {
-    if (target) target->color = origin;
+template <>
+Vec4* TweenCurveColor<ui::Image>::Color() const {
+    return target ? &target->color : nullptr;
 }
 
-void TweenCurveUIColor::Awake() {
-    if (!target) target = GetComponent<ui::Image>();
-}
-bool TweenCurveUIColor::OnPlay() {
-    if (!target) return false;
-    origin = target->color;
-    return true;
-}
-void TweenCurveUIColor::OnUpdate(float f) {
-    if (target) target->color = From * (1 - f) + To * f;
-}
-void TweenCurveUIColor::Rollback() {
-    if (target) target->color = origin;
-}
+template class TweenCurveColor<MeshRenderer>;
+template class TweenCurveColor<SpriteRenderer>;
+template class TweenCurveColor<ui::Image>;
 
 void TweenCurveUITextAlpha::Awake() {
     if (!target) target = GetComponent<ui::Text>();

@@ -120,51 +120,38 @@ private:
     Vec3 origin{0};
 };
 
-// The four colour tweens use the factor unclamped (a curve may overshoot the colours).
-class TweenCurveMeshColor : public TweenCurve {
+// The colour tweens use the factor unclamped (a curve may overshoot the colours). One template
+// serves the mesh, sprite and UI image targets; each reads and writes its target's colour.
+template <class Target>
+class TweenCurveColor : public TweenCurve {
 public:
     void Awake() override;
-    MeshRenderer* target = nullptr;
+    Target* target = nullptr;
     Vec4 From{1}, To{1};
 
 protected:
-    void Rollback() override;
-    void OnUpdate(float factor) override;
-    bool OnPlay() override;
+    void Rollback() override {
+        if (Vec4* c = Color()) *c = origin;
+    }
+    void OnUpdate(float f) override {
+        if (Vec4* c = Color()) *c = From * (1 - f) + To * f;
+    }
+    bool OnPlay() override {
+        Vec4* c = Color();
+        if (!c) return false;
+        origin = *c;
+        return true;
+    }
 
 private:
+    Vec4* Color() const;  // the target's colour, or null without a target
     Vec4 origin{1};
 };
 
-class TweenCurveSpriteColor : public TweenCurve {
-public:
-    void Awake() override;
-    SpriteRenderer* target = nullptr;
-    Vec4 From{1}, To{1};
-
-protected:
-    void Rollback() override;
-    void OnUpdate(float factor) override;
-    bool OnPlay() override;
-
-private:
-    Vec4 origin{1};
-};
-
-class TweenCurveUIColor : public TweenCurve {
-public:
-    void Awake() override;
-    ui::Image* target = nullptr;
-    Vec4 From{1}, To{1};
-
-protected:
-    void Rollback() override;
-    void OnUpdate(float factor) override;
-    bool OnPlay() override;
-
-private:
-    Vec4 origin{1};
-};
+// The colour of the renderer's own material (a private copy is made on first use).
+class TweenCurveMeshColor : public TweenCurveColor<MeshRenderer> {};
+class TweenCurveSpriteColor : public TweenCurveColor<SpriteRenderer> {};
+class TweenCurveUIColor : public TweenCurveColor<ui::Image> {};
 
 class TweenCurveUITextAlpha : public TweenCurve {
 public:

@@ -1,6 +1,7 @@
 // The UI root, the popup stack and its overlays, tweens and rolling numbers.
 #include <gmock/gmock.h>
 
+#include "engine/render/renderers.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
 #include "game/content/ui_layout.h"
@@ -229,6 +230,24 @@ TEST_F(TweenTest, OvershootClampsPositionButNotColour) {
     alpha->Play(false);
     Step(1, 0.1f);
     EXPECT_NEAR(text->color.a, 0.6f, 1e-5f);  // 20 % past To
+}
+
+TEST_F(TweenTest, MeshColourTweenWorksOnTheRenderersOwnMaterial) {
+    GameObject* o = scene().CreateObject("mesh");
+    auto shared = MakeMaterial(ShaderKind::Lit, Vec4(1, 1, 1, 1));
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(shared);
+    auto* t = o->AddComponent<TweenCurveMeshColor>();
+    t->From = Vec4(1, 0, 0, 1);
+    t->To = Vec4(0, 0, 1, 1);
+    t->rollbackOrigin = true;
+    t->Play(false);
+    Step(1, 0.5f);
+    EXPECT_NEAR(r->material()->color.b, 0.5f, 1e-5f);
+    EXPECT_EQ(shared->color, Vec4(1));  // the shared material is untouched
+    Step(2, 0.5f);
+    EXPECT_FALSE(t->isPlay());
+    EXPECT_EQ(r->material()->color, Vec4(1));  // rolled back to the colour at the start
 }
 
 TEST_F(TweenTest, TweenWithoutTargetStopsAtOnce) {
