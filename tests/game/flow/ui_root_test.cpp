@@ -242,10 +242,10 @@ TEST_F(TweenTest, MeshColourTweenWorksOnTheRenderersOwnMaterial) {
     t->To = Vec4(0, 0, 1, 1);
     t->rollbackOrigin = true;
     t->Play(false);
-    Step(1, 0.5f);
+    Step(2, 0.25f);
     EXPECT_NEAR(r->material()->color.b, 0.5f, 1e-5f);
     EXPECT_EQ(shared->color, Vec4(1));  // the shared material is untouched
-    Step(2, 0.5f);
+    Step(3, 0.25f);
     EXPECT_FALSE(t->isPlay());
     EXPECT_EQ(r->material()->color, Vec4(1));  // rolled back to the colour at the start
 }
