@@ -31,13 +31,14 @@ public:
 
 }  // namespace
 
-bool LaunchGame(Runtime& runtime, const Options& o) {
+bool LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     PlatformSettings settings;
     settings.dataDir = o.dataDir;
     settings.assetsDir = o.assetsDir;
     settings.language = o.lang;
     settings.offline = o.offline;
     settings.ads = ParseAdsMode(o.ads).value_or(AdsMode::Fill);
+    settings.window = windowed;
     Platform::Configure(settings);
 
     PhysicsWorld::Install(runtime);

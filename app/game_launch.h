@@ -7,7 +7,8 @@
 
 namespace sk {
 
-// False when the game cannot start (no stage could be loaded).
-bool LaunchGame(Runtime& runtime, const Options& options);
+// False when the game cannot start (no stage could be loaded). `windowed`: a window is open,
+// so the ad service shows its overlay on screen.
+bool LaunchGame(Runtime& runtime, const Options& options, bool windowed);
 
 }  // namespace sk

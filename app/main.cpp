@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
             return 2;
         }
-    } else if (!sk::LaunchGame(runtime, o)) {
+    } else if (!sk::LaunchGame(runtime, o, windowed)) {
         std::fprintf(stderr, "slingkeep: no stage could be loaded from %s/stages\n", o.assetsDir.c_str());
         return 1;
     }

@@ -9,7 +9,9 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
 #include "game/content/shapes.h"
+#include "game/data/ui_localize_text.h"
 #include "game/ui/rolling_number.h"
+#include "engine/time/clock.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
@@ -19,6 +21,13 @@ namespace {
 
 using Shapes::Hex;
 using ui::RectTransform;
+
+// Turns its element steadily (a loading spinner), on unscaled time so a paused game still spins.
+class Spinner : public Component {
+public:
+    float degreesPerSecond = -360;
+    void Update() override { transform().Rotate(Vec3(0, 0, degreesPerSecond * Time::unscaledDeltaTime())); }
+};
 
 RectTransform* element(Scene& s, const std::string& name, GameObject& parent, Vec2 size, Vec2 anchor, Vec2 pos) {
     RectTransform* rt = ui::CreateElement(s, name, &parent.transform(), size);
@@ -36,8 +45,11 @@ ui::Image* panel(GameObject& o, const Vec4& color, float radius, float edge = 0)
     return img;
 }
 
+// A text filling its parent; with a `keyword` it shows that entry of the strings file in the
+// device language (the English `text` stands until then).
 ui::Text* label(Scene& s, GameObject& parent, const std::string& name, const std::string& text, float size,
-                const Vec4& color, ui::TextAnchor align = ui::TextAnchor::MiddleCenter, bool bold = true) {
+                const Vec4& color, const std::string& keyword = {}, ui::TextAnchor align = ui::TextAnchor::MiddleCenter,
+                bool bold = true) {
     RectTransform* rt = ui::CreateElement(s, name, &parent.transform(), Vec2(100));
     rt->Stretch(0);
     auto* t = rt->gameObject().AddComponent<ui::Text>();
@@ -47,14 +59,18 @@ ui::Text* label(Scene& s, GameObject& parent, const std::string& name, const std
     t->alignment = align;
     t->bold = bold;
     t->wrap = false;
+    t->bestFit = true;
+    t->minSize = size * 0.5f;
+    if (!keyword.empty()) rt->gameObject().AddComponent<UILocalizeText>()->keyword = keyword;
     return t;
 }
 
 // A notice: a rounded dark pill with a white line of text, shown near the top.
-GameObject* notice(Scene& s, GameObject& parent, const std::string& name, const std::string& text, float y) {
+GameObject* notice(Scene& s, GameObject& parent, const std::string& name, const std::string& text,
+                   const std::string& keyword, float y) {
     RectTransform* rt = element(s, name, parent, Vec2(760, 120), Vec2(0.5f, 1.0f), Vec2(0, y));
     panel(rt->gameObject(), Hex(0x1f2a44, 0.92f), 60);
-    label(s, rt->gameObject(), "Text", text, 46, Vec4(1));
+    label(s, rt->gameObject(), "Text", text, 46, Vec4(1), keyword);
     return &rt->gameObject();
 }
 
@@ -100,16 +116,16 @@ UIGlobal* buildGlobal(Scene& s, GameObject& root) {
     RectTransform* flyIcon = element(s, "GoldIcon", g, Vec2(80, 80), Vec2(0.5f, 0.5f), Vec2(0));
     flyIcon->gameObject().AddComponent<ui::Image>()->icon = ui::Icon::Coin;
 
-    GameObject* notEnough = notice(s, gold->gameObject(), "GoldNotEnough", "Not enough gold", -110);
+    GameObject* notEnough = notice(s, gold->gameObject(), "GoldNotEnough", "Not enough gold", "Label_NotEnoughGold", -110);
     notEnough->GetComponent<RectTransform>()->SetAnchoredPosition(Vec2(-200, -120));
 
     global->goldUI = &gold->gameObject();
     global->text_GoldAmount = amountText;
     global->goldIcon = &flyIcon->gameObject();
     global->goldNotEnough = notEnough;
-    global->notifyAdsFail = notice(s, g, "NotifyAdsFail", "The video could not be shown", -260);
-    global->notifyInternetFail = notice(s, g, "NotifyInternetFail", "No network connection", -260);
-    global->notifyNotEnoughGold = notice(s, g, "NotifyNotEnoughGold", "Not enough gold", -260);
+    global->notifyAdsFail = notice(s, g, "NotifyAdsFail", "No video available right now", "Label_AdsFail", -260);
+    global->notifyInternetFail = notice(s, g, "NotifyInternetFail", "No internet connection", "Label_InternetFail", -260);
+    global->notifyNotEnoughGold = notice(s, g, "NotifyNotEnoughGold", "Not enough gold", "Label_NotEnoughGold", -260);
 
     RectTransform* debug = element(s, "DebugUI", g, Vec2(420, 140), Vec2(0, 0), Vec2(240, 110));
     panel(debug->gameObject(), Hex(0x000000, 0.55f), 20);
@@ -150,17 +166,17 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     auto* sky = panel(init->gameObject(), Hex(0xbfe6ff), 0);
     sky->gradient = true;
     sky->gradientTop = Hex(0x3f8fe8);
-    RectTransform* title = element(s, "Title", init->gameObject(), Vec2(900, 220), Vec2(0.5f, 0.62f), Vec2(0));
+    RectTransform* title = element(s, "Title", init->gameObject(), Vec2(900, 220), Vec2(0.5f, 0.7f), Vec2(0));
     ui::Text* titleText = label(s, title->gameObject(), "Text", "Sling Keep", 150, Vec4(1));
     titleText->outlineWidth = 8;
     titleText->outlineColor = Hex(0x1c3f7a);
     RectTransform* loading = element(s, "Loading", init->gameObject(), Vec2(600, 90), Vec2(0.5f, 0.22f), Vec2(0));
-    label(s, loading->gameObject(), "Text", "Loading...", 54, Hex(0x1c3f7a));
+    label(s, loading->gameObject(), "Text", "Loading...", 54, Hex(0x1c3f7a), "Label_Loading");
 
     // Loading overlay for pending network actions: a small dark card with a spinner.
     RectTransform* load = ui::CreateElement(s, "Pop_Loading", &p.transform(), Vec2(100));
     load->Stretch(0);
-    panel(load->gameObject(), Hex(0x000000, 0.35f), 0);
+    panel(load->gameObject(), Hex(0x000000, 0.2f), 0);
     RectTransform* card = element(s, "Card", load->gameObject(), Vec2(260, 260), Vec2(0.5f, 0.5f), Vec2(0));
     panel(card->gameObject(), Hex(0x1f2a44, 0.95f), 40);
     RectTransform* ring = element(s, "Spinner", card->gameObject(), Vec2(150, 150), Vec2(0.5f, 0.5f), Vec2(0));
@@ -170,6 +186,7 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     ringImg->color = Hex(0x54c6ff);
     ringImg->fillMethod = ui::FillMethod::Radial360;
     ringImg->fillAmount = 0.7f;
+    ring->gameObject().AddComponent<Spinner>();
 
     // Inside a template the manager's creation step runs after the build, with its fields set.
     UIPopupManager* manager = p.AddComponent<UIPopupManager>();
