@@ -26,7 +26,7 @@ struct Palette {
 
 Palette paletteFor(const std::string& theme) {
     if (theme == "stone")
-        return {Hex(0xa9b0b8), Hex(0x7d8791), Hex(0x5d6670), Hex(0x3f8fc4), Hex(0x6c8fc9), Hex(0xd9e4f2),
+        return {Hex(0xbdb5a6), Hex(0x8f8778), Hex(0x6e675c), Hex(0x2f8fd0), Hex(0x4f86d8), Hex(0xd4e6fa),
                 {Hex(0xc9c2b4), Hex(0xb3ab9c), Hex(0x9c9485)}, Hex(0x4f6fb3)};
     if (theme == "sand")
         return {Hex(0xe8c98f), Hex(0xc9a66a), Hex(0xa9864f), Hex(0x2fb5c9), Hex(0xf2a65e), Hex(0xfde7c4),
@@ -59,6 +59,13 @@ void buildFloor(GameObject& root, const StageDef& def, const Palette& pal) {
         GameObject* seg = Part(*lane, "Floor_" + std::to_string(i), unit, Lit(pal.lane, 0.15f), centre);
         seg->transform().SetLocalScale(Vec3(s.width, thick, len));
         solid(*seg, Vec3(1), Layers::Floor);  // the collider takes the object's scale
+        // Lighter bands across the lane give it depth and speed.
+        static MeshPtr band = Primitives::Box(Vec3(1, 0.02f, 1));
+        const Vec4 light = glm::min(pal.lane * 1.08f, Vec4(1));
+        for (float z = std::ceil(s.z0 / 4.0f) * 4.0f + 1.0f; z + 1.0f <= s.z1; z += 4.0f) {
+            GameObject* b = Part(*lane, "Band", band, Lit(Vec4(Vec3(light), 1), 0.15f), Vec3(s.x, s.top + 0.005f, z + 1.0f));
+            b->transform().SetLocalScale(Vec3(s.width - 0.36f, 1, 2.0f));
+        }
         // The bank below the grass shows the edge so a fall reads at a glance.
         GameObject* bank = Part(*lane, "Bank_" + std::to_string(i), unit, Lit(pal.laneSide, 0.1f),
                                 centre - Vec3(0, thick * 0.5f + 0.45f, 0));
@@ -79,7 +86,7 @@ void buildFloor(GameObject& root, const StageDef& def, const Palette& pal) {
         }
         // Far enough in every direction that its edge never shows: the sea meets the sky.
         const float len = (z1 - z0) + 400.0f;
-        GameObject* water = Part(root, "Water", unit, Lit(pal.water, 0.5f), Vec3(0, -1.1f, (z0 + z1) * 0.5f + 180.0f));
+        GameObject* water = Part(root, "Water", unit, Lit(pal.water, 0.0f), Vec3(0, -1.1f, (z0 + z1) * 0.5f + 180.0f));
         water->transform().SetLocalScale(Vec3(400.0f, 0.4f, len));
         solid(*water, Vec3(1), Layers::Water);
     }
