@@ -19,7 +19,7 @@ play: build
 		$(BUILD)/slingkeep $(ARGS); \
 	else \
 		echo "make play: no display here (DISPLAY is unset); running a short headless game instead"; \
-		$(BUILD)/slingkeep --headless --seconds 10 $(ARGS); \
+		$(BUILD)/slingkeep --headless --seconds 10 --start $(ARGS); \
 	fi
 
 test: build

@@ -38,37 +38,28 @@ AnimationSystem::~AnimationSystem() {
     }
 }
 
-void AnimationSystem::Add(Animator* a) {
-    if (!a || a->system_) return;
-    a->system_ = this;
-    a->systemSlot_ = static_cast<int>(animators_.size());
-    animators_.push_back(a);
+template <class T>
+void AnimationSystem::Join(std::vector<T*>& list, T* c) {
+    if (!c || c->system_) return;
+    c->system_ = this;
+    c->systemSlot_ = static_cast<int>(list.size());
+    list.push_back(c);
 }
 
-void AnimationSystem::Remove(Animator* a) {
-    if (!a || a->system_ != this) return;
-    animators_[a->systemSlot_] = nullptr;
-    a->system_ = nullptr;
-    a->systemSlot_ = -1;
+template <class T>
+void AnimationSystem::Leave(std::vector<T*>& list, T* c) {
+    if (!c || c->system_ != this) return;
+    list[c->systemSlot_] = nullptr;
+    c->system_ = nullptr;
+    c->systemSlot_ = -1;
     holes_ = true;
-    if (!walking_) Compact(animators_);
+    if (!walking_) Compact(list);
 }
 
-void AnimationSystem::Add(ClipPlayer* p) {
-    if (!p || p->system_) return;
-    p->system_ = this;
-    p->systemSlot_ = static_cast<int>(players_.size());
-    players_.push_back(p);
-}
-
-void AnimationSystem::Remove(ClipPlayer* p) {
-    if (!p || p->system_ != this) return;
-    players_[p->systemSlot_] = nullptr;
-    p->system_ = nullptr;
-    p->systemSlot_ = -1;
-    holes_ = true;
-    if (!walking_) Compact(players_);
-}
+void AnimationSystem::Add(Animator* a) { Join(animators_, a); }
+void AnimationSystem::Remove(Animator* a) { Leave(animators_, a); }
+void AnimationSystem::Add(ClipPlayer* p) { Join(players_, p); }
+void AnimationSystem::Remove(ClipPlayer* p) { Leave(players_, p); }
 
 template <class T>
 void AnimationSystem::Compact(std::vector<T*>& list) {

@@ -34,6 +34,8 @@ public:
 
 private:
     template <class T> void Compact(std::vector<T*>& list);
+    template <class T> void Join(std::vector<T*>& list, T* c);
+    template <class T> void Leave(std::vector<T*>& list, T* c);
 
     Runtime* runtime_;
     std::vector<Animator*> animators_;

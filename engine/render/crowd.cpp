@@ -81,26 +81,8 @@ CrowdBake* CrowdManager::RegisterKind(CrowdCharacterDef def) {
     const float fps = std::max(def.bakeFps, 1.0f);
     std::vector<CrowdBonePose> pose;
     std::vector<Mat4> model(bones);
-    for (const CrowdClip& clip : def.clips) {
-        const int frames = std::max(1, static_cast<int>(std::ceil(clip.length * fps)) + 1);
-        bake->clips.push_back({bake->frameCount, frames, clip.length, clip.loop});
-        for (int f = 0; f < frames; ++f) {
-            const float t = frames > 1 ? clip.length * static_cast<float>(f) / static_cast<float>(frames - 1) : 0;
-            pose = restPose(def);
-            if (clip.sample) clip.sample(t, pose);
-            for (int b = 0; b < bones; ++b) {
-                const Mat4 local = poseMatrix(pose[b]);
-                model[b] = def.bones[b].parent < 0 ? local : model[def.bones[b].parent] * local;
-                const Mat4 tr = glm::transpose(model[b]);
-                for (int r = 0; r < 3; ++r)
-                    for (int k = 0; k < 4; ++k) bake->matrices.push_back(tr[r][k]);
-            }
-        }
-        bake->frameCount += frames;
-    }
-    if (def.clips.empty()) {
-        // No clips: one frame of the rest pose, so the kind still draws.
-        pose = restPose(def);
+    // Appends the current `pose` as one frame of model-space matrices (3 rows of 4 per bone).
+    auto appendFrame = [&] {
         for (int b = 0; b < bones; ++b) {
             const Mat4 local = poseMatrix(pose[b]);
             model[b] = def.bones[b].parent < 0 ? local : model[def.bones[b].parent] * local;
@@ -108,6 +90,22 @@ CrowdBake* CrowdManager::RegisterKind(CrowdCharacterDef def) {
             for (int r = 0; r < 3; ++r)
                 for (int k = 0; k < 4; ++k) bake->matrices.push_back(tr[r][k]);
         }
+    };
+    for (const CrowdClip& clip : def.clips) {
+        const int frames = std::max(1, static_cast<int>(std::ceil(clip.length * fps)) + 1);
+        bake->clips.push_back({bake->frameCount, frames, clip.length, clip.loop});
+        for (int f = 0; f < frames; ++f) {
+            const float t = frames > 1 ? clip.length * static_cast<float>(f) / static_cast<float>(frames - 1) : 0;
+            pose = restPose(def);
+            if (clip.sample) clip.sample(t, pose);
+            appendFrame();
+        }
+        bake->frameCount += frames;
+    }
+    if (def.clips.empty()) {
+        // No clips: one frame of the rest pose, so the kind still draws.
+        pose = restPose(def);
+        appendFrame();
         bake->clips.push_back({0, 1, 0, false});
         bake->frameCount = 1;
     }
