@@ -2,6 +2,10 @@
 // files with their error reports.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "game/content/stage_file.h"
 #include "game/stage/stage_manager.h"
 #include "game/throw/character_list.h"
@@ -182,6 +186,30 @@ TEST(StageFileTest, ShippedCatalogueLoads) {
     EXPECT_EQ(cat.second.size(), 5u);
     EXPECT_EQ(Log::CountCaptured("[E]"), 0);
     Log::SetStderr(true);
+}
+
+class CatalogueFileTest : public test::GameFixture {};
+
+TEST_F(CatalogueFileTest, BadStageIsLeftOutAndNamed) {
+    namespace fs = std::filesystem;
+    const std::string root = TempDir();
+    fs::create_directories(root + "/stages/a");
+    auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+    std::ifstream good(std::string(SK_SOURCE_DIR) + "/assets/stages/act1/stage01.json");
+    std::stringstream body;
+    body << good.rdbuf();
+    write(root + "/stages/a/good.json", body.str());
+    write(root + "/stages/a/bad.json", R"({"name":"Broken"})");
+    write(root + "/stages/catalogue.json",
+          R"({"acts":[{"name":"A","stages":["a/good.json","a/bad.json","a/missing.json","../escape.json"]}],"second":["a/good.json"]})");
+    CatalogueDef cat = LoadCatalogue(root);
+    ASSERT_EQ(cat.acts.size(), 1u);
+    EXPECT_EQ(cat.acts[0].stages.size(), 1u);
+    EXPECT_EQ(cat.second.size(), 1u);
+    EXPECT_EQ(cat.errors, 3);
+    EXPECT_EQ(LogCount("a/bad.json: floor is missing"), 1);
+    EXPECT_EQ(LogCount("a/missing.json: cannot be read"), 1);
+    EXPECT_EQ(LogCount("inside the stages folder"), 1);
 }
 
 TEST(StageFileTest, BrokenFilesNameTheField) {
