@@ -12,6 +12,7 @@
 #include "game/data/ui_localize_text.h"
 #include "game/ui/rolling_number.h"
 #include "engine/time/clock.h"
+#include "game/ui/tween_curve.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
@@ -71,6 +72,12 @@ GameObject* notice(Scene& s, GameObject& parent, const std::string& name, const 
     RectTransform* rt = element(s, name, parent, Vec2(760, 120), Vec2(0.5f, 1.0f), Vec2(0, y));
     panel(rt->gameObject(), Hex(0x1f2a44, 0.92f), 60);
     label(s, rt->gameObject(), "Text", text, 46, Vec4(1), keyword);
+    // Grows in with an ease-out each time it is shown (0.25 s).
+    auto* pop = rt->gameObject().AddComponent<TweenCurveScale>();
+    pop->From = Vec3(0.6f);
+    pop->To = Vec3(1.0f);
+    pop->animationCurve = AnimationCurve({Keyframe{0, 0, 0, 2.5f}, Keyframe{1, 1, 0, 0}});
+    pop->curveSpeed = 4;
     return &rt->gameObject();
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/game_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/ui/rolling_number.h"
+#include "game/ui/tween_curve.h"
 
 namespace sk::game {
 namespace {
@@ -49,6 +50,7 @@ Vec3 UIGlobal::GetGoldIconPos() const { return goldUI ? goldUI->transform().posi
 void UIGlobal::ShowNotice(GameObject* notice) {
     if (!notice) return;
     show(notice, true);
+    if (auto* appear = notice->GetComponent<TweenCurve>()) appear->Play(true);
     ObjectRef ref(notice);
     GameManager::instance()->Delay(2.5f, [ref] { show(ref.get(), false); });
 }
