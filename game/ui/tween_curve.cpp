@@ -49,29 +49,30 @@ void TweenCurve::Update() {
 
 // ---- spatial ----
 
-void TweenCurvePosition::Awake() {
+void TweenCurveTransform::Awake() {
     if (!target) target = &transform();
 }
-bool TweenCurvePosition::OnPlay() {
+
+bool TweenCurveMover::OnPlay() {
     if (!target) return false;
     origin = isLocal ? target->localPosition() : target->position();
     return true;
 }
-void TweenCurvePosition::OnUpdate(float f) {
+
+void TweenCurveMover::Place(const Vec3& p) {
     if (!target) return;
-    const Vec3 p = From + (To - From) * Math::Clamp01(f);
     if (isLocal) target->SetLocalPosition(p);
     else target->SetPosition(p);
 }
-void TweenCurvePosition::Rollback() {
-    if (!target) return;
-    if (isLocal) target->SetLocalPosition(origin);
-    else target->SetPosition(origin);
+
+void TweenCurvePosition::OnUpdate(float f) { Place(From + (To - From) * Math::Clamp01(f)); }
+
+void TweenCurveTarget::OnUpdate(float f) {
+    if (!From || !To) return;
+    const Vec3 a = From->transform().position(), b = To->transform().position();
+    Place(a + (b - a) * Math::Clamp01(f));
 }
 
-void TweenCurveScale::Awake() {
-    if (!target) target = &transform();
-}
 bool TweenCurveScale::OnPlay() {
     if (!target) return false;
     origin = target->localScale();
@@ -84,9 +85,6 @@ void TweenCurveScale::Rollback() {
     if (target) target->SetLocalScale(origin);
 }
 
-void TweenCurveRotation::Awake() {
-    if (!target) target = &transform();
-}
 bool TweenCurveRotation::OnPlay() {
     if (!target) return false;
     origin = target->localRotation();
@@ -97,27 +95,6 @@ void TweenCurveRotation::OnUpdate(float f) {
 }
 void TweenCurveRotation::Rollback() {
     if (target) target->SetLocalRotation(origin);
-}
-
-void TweenCurveTarget::Awake() {
-    if (!target) target = &transform();
-}
-bool TweenCurveTarget::OnPlay() {
-    if (!target) return false;
-    origin = isLocal ? target->localPosition() : target->position();
-    return true;
-}
-void TweenCurveTarget::OnUpdate(float f) {
-    if (!target || !From || !To) return;
-    const Vec3 a = From->transform().position(), b = To->transform().position();
-    const Vec3 p = a + (b - a) * Math::Clamp01(f);
-    if (isLocal) target->SetLocalPosition(p);
-    else target->SetPosition(p);
-}
-void TweenCurveTarget::Rollback() {
-    if (!target) return;
-    if (isLocal) target->SetLocalPosition(origin);
-    else target->SetPosition(origin);
 }
 
 // ---- colour ----

@@ -53,29 +53,48 @@ protected:
     virtual void OnStop() {}
 };
 
-// Shared by the four spatial tweens: the factor is clamped to 0..1.
-class TweenCurvePosition : public TweenCurve {
+// The four spatial tweens drive a transform (their own unless set) and clamp the factor to 0..1.
+class TweenCurveTransform : public TweenCurve {
 public:
     void Awake() override;
     void SetTarget(Transform* t) { target = t; }
     Transform* target = nullptr;
-    Vec3 From{0}, To{0};
+};
+
+// Position tweens: write the local or the world position, and capture it at the start.
+class TweenCurveMover : public TweenCurveTransform {
+public:
     bool isLocal = false;
 
 protected:
-    void Rollback() override;
-    void OnUpdate(float factor) override;
+    void Rollback() override { Place(origin); }
     bool OnPlay() override;
+    void Place(const Vec3& p);
 
 private:
     Vec3 origin{0};
 };
 
-class TweenCurveScale : public TweenCurve {
+class TweenCurvePosition : public TweenCurveMover {
 public:
-    void Awake() override;
-    void SetTarget(Transform* t) { target = t; }
-    Transform* target = nullptr;
+    Vec3 From{0}, To{0};
+
+protected:
+    void OnUpdate(float factor) override;
+};
+
+// Moves between two objects' positions, read anew on every frame.
+class TweenCurveTarget : public TweenCurveMover {
+public:
+    GameObject* From = nullptr;
+    GameObject* To = nullptr;
+
+protected:
+    void OnUpdate(float factor) override;
+};
+
+class TweenCurveScale : public TweenCurveTransform {
+public:
     Vec3 From{0}, To{0};
 
 protected:
@@ -87,10 +106,8 @@ private:
     Vec3 origin{0};
 };
 
-class TweenCurveRotation : public TweenCurve {
+class TweenCurveRotation : public TweenCurveTransform {
 public:
-    void Awake() override;
-    Transform* target = nullptr;
     Vec3 From{0}, To{0};  // Euler angles, degrees
 
 protected:
@@ -100,24 +117,6 @@ protected:
 
 private:
     Quat origin{1, 0, 0, 0};
-};
-
-class TweenCurveTarget : public TweenCurve {
-public:
-    void Awake() override;
-    void SetTarget(Transform* t) { target = t; }
-    Transform* target = nullptr;
-    GameObject* From = nullptr;
-    GameObject* To = nullptr;
-    bool isLocal = false;
-
-protected:
-    void Rollback() override;
-    void OnUpdate(float factor) override;
-    bool OnPlay() override;
-
-private:
-    Vec3 origin{0};
 };
 
 // The colour tweens use the factor unclamped (a curve may overshoot the colours). One template
