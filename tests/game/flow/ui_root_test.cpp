@@ -250,6 +250,22 @@ TEST_F(TweenTest, MeshColourTweenWorksOnTheRenderersOwnMaterial) {
     EXPECT_EQ(r->material()->color, Vec4(1));  // rolled back to the colour at the start
 }
 
+TEST_F(TweenTest, TargetTweenFollowsMovingEnds) {
+    GameObject* a = scene().CreateObject("a");
+    GameObject* b = scene().CreateObject("b");
+    b->transform().SetPosition({10, 0, 0});
+    auto* t = Make<TweenCurveTarget>();
+    t->From = a;
+    t->To = b;
+    t->Play(false);
+    Step(2, 0.25f);
+    EXPECT_NEAR(t->transform().position().x, 5, 1e-4f);
+    b->transform().SetPosition({10, 8, 0});  // the end moved: read again on the next frame
+    Step(1, 0.25f);
+    EXPECT_NEAR(t->transform().position().x, 7.5f, 1e-4f);
+    EXPECT_NEAR(t->transform().position().y, 6, 1e-4f);
+}
+
 TEST_F(TweenTest, TweenWithoutTargetStopsAtOnce) {
     auto* t = Make<TweenCurveUIColor>();  // no image on the object
     t->rollbackOrigin = true;
