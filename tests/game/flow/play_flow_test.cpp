@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/device.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_global.h"
@@ -150,9 +151,14 @@ TEST_F(PlayFlowTest, BaseCastleFallFailsTwoSecondsLater) {
     BootToLobby();
     StartAndRun();
     Stage* s = Current();
+    ASSERT_FALSE(s->slotList.empty());
+    const float seatY = s->slotList[0]->transform().position().y;
     s->RemoveCastle(s->baseCastle);
     Advance(1.9);
     EXPECT_TRUE(Play()->IsStartPlay());
+    // The seats lost their castle and fall with it.
+    EXPECT_FALSE(s->slotList[0]->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_LT(s->slotList[0]->transform().position().y, seatY - 1.0f);
     Advance(0.2);
     EXPECT_FALSE(Play()->IsStartPlay());
     for (auto& e : s->enemyListCheck) EXPECT_FALSE(e->isPlay) << "standing enemies stop at the fail";
