@@ -44,9 +44,17 @@ void Input::Poll() {
     events.swap(carry_);
     events.insert(events.end(), queue_.begin(), queue_.end());
     queue_.clear();
+    // A touch shows one phase per frame: an event that would overwrite this frame's Began or
+    // Ended/Canceled of its finger waits, with every event after it, for the next poll.
+    auto ends = [](const Touch* t) { return t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled); };
     for (size_t i = 0; i < events.size(); ++i) {
         const Event& e = events[i];
         Touch* t = Find(e.finger);
+        const bool lifting = e.kind == Kind::Up || e.kind == Kind::Cancel;
+        if (ends(t) || (t && lifting && t->phase == TouchPhase::Began)) {
+            carry_.insert(carry_.end(), events.begin() + static_cast<long>(i), events.end());
+            break;
+        }
         switch (e.kind) {
             case Kind::Down:
                 if (t) break;  // a repeated down for a finger already down
@@ -61,22 +69,14 @@ void Input::Poll() {
                 pointer_ = e.pos;
                 break;
             case Kind::Up:
-            case Kind::Cancel:
                 if (!t) break;
-                if (t->phase == TouchPhase::Began) {
-                    // Seen for one frame as begun; it ends on the next poll.
-                    carry_.insert(carry_.end(), events.begin() + static_cast<long>(i), events.end());
-                    i = events.size();
-                    break;
-                }
-                if (e.kind == Kind::Up) {
-                    t->deltaPosition += e.pos - t->position;
-                    t->position = e.pos;
-                    pointer_ = e.pos;
-                    t->phase = TouchPhase::Ended;
-                } else {
-                    t->phase = TouchPhase::Canceled;
-                }
+                t->deltaPosition += e.pos - t->position;
+                t->position = e.pos;
+                pointer_ = e.pos;
+                t->phase = TouchPhase::Ended;
+                break;
+            case Kind::Cancel:
+                if (t) t->phase = TouchPhase::Canceled;
                 break;
         }
     }

@@ -118,10 +118,20 @@ void Scene::RemoveRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin(),
 // ---- creation --------------------------------------------------------------------------------
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, false);
+}
+
+GameObject* Scene::NewObject(std::string name, Transform* parent, bool templateRoot) {
+    if (parent && parent->gameObject().dying_) {
+        Log::Warning("CreateObject: \"" + name + "\" cannot go under \"" + parent->gameObject().name +
+                     "\", which is being destroyed; it is made at the root");
+        parent = nullptr;
+    }
     auto* o = new GameObject(*this, std::move(name));
     o->handle_ = AllocSlot(o, true);
     o->instanceId_ = g_nextInstanceId++;
-    o->building_ = building_ > 0;
+    // Inside a template's build only the tree being built waits; anything else wakes as usual.
+    o->building_ = templateRoot || (parent && parent->gameObject().building_);
     ++objectCount_;
     o->transform_.parent_ = parent;
     if (parent) parent->children_.push_back(&o->transform_);
@@ -130,29 +140,31 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-GameObject* Scene::Instantiate(const Template& t, Transform* parent) {
-    ++building_;
-    GameObject* root = CreateObject(t.name, parent);
+GameObject* Scene::Build(const Template& t, Transform* parent) {
+    GameObject* root = NewObject(t.name, parent, true);
     if (t.build) t.build(*root);
-    if (--building_ > 0) return root;  // nested in another template: the outer one wakes it
-    // Wake the whole tree now that it is assembled and parented.
+    return root;
+}
+
+void Scene::Wake(GameObject* root) {
+    // Nested in another template's build: the outer one wakes the whole tree.
+    if (Transform* p = root->transform_.parent_; p && p->gameObject().building_) return;
     std::vector<GameObject*> tree;
     CollectSubtree(root, tree);
     for (GameObject* o : tree) o->building_ = false;
     RefreshActive(root);
+}
+
+GameObject* Scene::Instantiate(const Template& t, Transform* parent) {
+    GameObject* root = Build(t, parent);
+    Wake(root);
     return root;
 }
 
 GameObject* Scene::Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
-    ++building_;
-    GameObject* root = Instantiate(t, parent);
+    GameObject* root = Build(t, parent);
     root->transform().SetPositionAndRotation(position, rotation);
-    --building_;
-    if (building_ > 0) return root;
-    std::vector<GameObject*> tree;
-    CollectSubtree(root, tree);
-    for (GameObject* o : tree) o->building_ = false;
-    RefreshActive(root);
+    Wake(root);
     return root;
 }
 
@@ -358,30 +370,33 @@ void Scene::DestroyComponentNow(Component* c) {
     for (Component*& p : pendingStarts_)
         if (p == c) p = nullptr;
     FreeSlot(c->handle_);
-    auto& list = o->components_;
-    auto it = std::find_if(list.begin(), list.end(), [c](const auto& u) { return u.get() == c; });
-    if (it != list.end()) {
-        componentGraveyard_.push_back(std::move(*it));
-        list.erase(it);
-    }
+    // It stays in its object's list, marked destroyed, until the end of the frame: loops that
+    // walk the list by index (activation, destruction, events) must not see it shift.
+    sweep_.push_back(o->handle_);
 }
 
 void Scene::ReleaseGraveyard() {
-    componentGraveyard_.clear();
+    for (Handle h : sweep_)
+        if (GameObject* o = Resolve(h)) {
+            auto& list = o->components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->destroyed_; }), list.end());
+        }
+    sweep_.clear();
     graveyard_.clear();
 }
 
 void Scene::DestroyObjectNow(GameObject* o) {
     if (o->dying_) return;
-    o->destroyRequested_ = true;
     std::vector<GameObject*> tree;
     CollectSubtree(o, tree);
-    if (o->activeInHierarchy_) Deactivate(o);
+    // The whole tree is marked first: a callback below cannot destroy, re-parent or add to it
+    // a second time (those calls refuse or return early on a dying object).
     for (GameObject* t : tree) {
-        t->dying_ = true;
         t->destroyRequested_ = true;
-        routines_.StopAllOf(t->routineHead_);
+        t->dying_ = true;
     }
+    if (o->activeInHierarchy_) Deactivate(o);
+    for (GameObject* t : tree) routines_.StopAllOf(t->routineHead_);
     for (GameObject* t : tree)
         for (size_t i = 0; i < t->components_.size(); ++i) {
             Component* c = t->components_[i].get();
@@ -396,7 +411,7 @@ void Scene::DestroyObjectNow(GameObject* o) {
         for (auto& c : t->components_) {
             for (Component*& p : pendingStarts_)
                 if (p == c.get()) p = nullptr;
-            FreeSlot(c->handle_);
+            FreeSlot(c->handle_);  // a no-op for components destroyed on their own before
         }
         FreeSlot(t->handle_);
     }

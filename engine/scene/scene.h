@@ -118,6 +118,9 @@ private:
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
     void ReleaseGraveyard();
+    GameObject* NewObject(std::string name, Transform* parent, bool templateRoot);
+    GameObject* Build(const Template& t, Transform* parent);
+    void Wake(GameObject* root);
     template <class T> void FindIn(GameObject* o, std::vector<T*>& out, bool firstOnly) const;
 
     std::vector<Slot> slots_;
@@ -130,9 +133,8 @@ private:
     // Destroyed objects and components whose memory is released at the end of the frame, so
     // that a callback which destroyed its own object returns into valid memory.
     std::vector<std::unique_ptr<GameObject>> graveyard_;
-    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Handle> sweep_;  // objects holding destroyed components to drop at the end of frame
     RoutineScheduler routines_;
-    int building_ = 0;
     int objectCount_ = 0;
 };
 

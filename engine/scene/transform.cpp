@@ -165,6 +165,10 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    if (owner_->dying_ || (parent && parent->gameObject().dying_)) {
+        Log::Warning("SetParent: \"" + owner_->name + "\" cannot move in or out of a tree that is being destroyed");
+        return;
+    }
     if (parent && parent->IsChildOf(*this)) {
         Log::Error("SetParent: \"" + owner_->name + "\" cannot become a child of its own descendant");
         return;

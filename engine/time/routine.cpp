@@ -88,6 +88,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     obj.routineHead_ = slot;
     ++live_;
     const Handle h{static_cast<uint32_t>(slot), r.generation};
+    order_.push_back(h);
     RunUntilSuspended(slot);
     return RoutineHandle(h);
 }
@@ -131,6 +132,13 @@ void RoutineScheduler::Unlink(int32_t slot) {
 
 void RoutineScheduler::Finish(int32_t slot) {
     Record& r = records_[slot];
+    if (!r.alive) return;
+    // A routine that ends while it waits for a child takes the child with it.
+    if (r.co && r.co.promise().wait == RoutineWait::Child) {
+        const Handle child = r.co.promise().child;
+        r.co.promise().wait = RoutineWait::None;
+        Stop(child);
+    }
     if (!r.alive) return;
     Unlink(slot);
     auto co = r.co;
@@ -194,11 +202,21 @@ void RoutineScheduler::ResumeDue(uint64_t frame, double time, double realTime) {
     nowFrame = frame;
     nowScaled = time;
     nowReal = realTime;
-    // Routines started during this walk have startFrame == frame and wait for the next one.
-    const size_t n = records_.size();
+    // In start order. Routines started during this walk are appended with startFrame == frame
+    // and wait for the next one; ended ones are dropped from the order afterwards, in place.
+    const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (Due(records_[i], frame, time, realTime)) RunUntilSuspended(static_cast<int32_t>(i));
+        const Handle h = order_[i];
+        if (h.index < records_.size() && records_[h.index].generation == h.generation &&
+            Due(records_[h.index], frame, time, realTime))
+            RunUntilSuspended(static_cast<int32_t>(h.index));
     }
+    size_t j = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const Handle h = order_[i];
+        if (records_[h.index].alive && records_[h.index].generation == h.generation) order_[j++] = h;
+    }
+    order_.resize(j);
 }
 
 }  // namespace sk

@@ -174,6 +174,7 @@ private:
 
     std::vector<Record> records_;
     std::vector<int32_t> free_;
+    std::vector<Handle> order_;  // live routines in start order
     int live_ = 0;
 };
 

@@ -73,6 +73,23 @@ const json& array(const json& j, const std::string& key, const std::string& fiel
 
 std::string at(const std::string& base, size_t i) { return base + "[" + std::to_string(i) + "]"; }
 
+// Bounds that keep a stage buildable: a typo must not make millions of blocks.
+constexpr size_t kMaxItems = 64;     // segments, castles, enemies, spawners, gates
+constexpr float kMaxExtent = 200;    // world units, any size or length
+constexpr int kMaxRanges = 12;
+constexpr int kMaxSpawnCount = 500;
+constexpr size_t kSeatLayouts = 6;   // one per launcher character count
+
+void limitCount(const json& list, const std::string& field) {
+    if (list.size() > kMaxItems) throw FieldError{field, "has more than " + std::to_string(kMaxItems) + " entries"};
+}
+
+void positiveSize(const Vec3& v, const std::string& field) {
+    for (int i = 0; i < 3; ++i)
+        if (!(v[i] > 0) || v[i] > kMaxExtent)
+            throw FieldError{field, "needs sizes above 0 and at most " + std::to_string(int(kMaxExtent))};
+}
+
 StageDef parse(const json& j, const std::string& path) {
     if (!j.is_object()) throw FieldError{"(top)", "needs an object"};
     StageDef s;
@@ -84,6 +101,7 @@ StageDef parse(const json& j, const std::string& path) {
     const json& floor = need(j, "floor", "floor");
     const json& segs = array(floor, "segments", "floor.segments", true);
     if (segs.empty()) throw FieldError{"floor.segments", "needs at least one segment"};
+    limitCount(segs, "floor.segments");
     for (size_t i = 0; i < segs.size(); ++i) {
         const std::string f = at("floor.segments", i);
         FloorSegmentDef d;
@@ -93,7 +111,8 @@ StageDef parse(const json& j, const std::string& path) {
         d.x = number(segs[i], "x", f + ".x", 0.0f);
         d.top = number(segs[i], "top", f + ".top", 0.0f);
         if (d.z1 <= d.z0) throw FieldError{f, "needs z1 above z0"};
-        if (d.width <= 0) throw FieldError{f + ".width", "needs a positive width"};
+        if (d.width <= 0 || d.width > kMaxExtent) throw FieldError{f + ".width", "needs a width above 0 and at most 200"};
+        if (d.z1 - d.z0 > kMaxExtent * 2) throw FieldError{f, "is longer than 400"};
         s.floor.push_back(d);
     }
     if (floor.contains("water")) {
@@ -106,6 +125,7 @@ StageDef parse(const json& j, const std::string& path) {
     }
 
     const json& castles = array(j, "castles", "castles", true);
+    limitCount(castles, "castles");
     int bases = 0;
     for (size_t i = 0; i < castles.size(); ++i) {
         const std::string f = at("castles", i);
@@ -117,8 +137,9 @@ StageDef parse(const json& j, const std::string& path) {
         }
         c.position = vec3(need(castles[i], "position", f + ".position"), f + ".position");
         if (castles[i].contains("size")) c.size = vec3(castles[i]["size"], f + ".size");
+        positiveSize(c.size, f + ".size");
         c.ranges = integer(castles[i], "ranges", f + ".ranges", 3);
-        if (c.ranges < 1) throw FieldError{f + ".ranges", "needs at least 1"};
+        if (c.ranges < 1 || c.ranges > kMaxRanges) throw FieldError{f + ".ranges", "needs 1 to " + std::to_string(kMaxRanges)};
         bases += c.base ? 1 : 0;
         s.castles.push_back(c);
     }
@@ -126,6 +147,7 @@ StageDef parse(const json& j, const std::string& path) {
 
     const json& enemies = array(j, "enemies", "enemies", true);
     if (enemies.empty()) throw FieldError{"enemies", "needs at least one enemy"};
+    limitCount(enemies, "enemies");
     for (size_t i = 0; i < enemies.size(); ++i) {
         const std::string f = at("enemies", i);
         EnemyDef e;
@@ -136,6 +158,7 @@ StageDef parse(const json& j, const std::string& path) {
     }
 
     const json& spawners = array(j, "spawners", "spawners", false);
+    limitCount(spawners, "spawners");
     for (size_t i = 0; i < spawners.size(); ++i) {
         const std::string f = at("spawners", i);
         SpawnerDef d;
@@ -143,17 +166,19 @@ StageDef parse(const json& j, const std::string& path) {
         d.position = vec3(need(spawners[i], "position", f + ".position"), f + ".position");
         d.count = integer(spawners[i], "count", f + ".count");
         d.term = number(spawners[i], "term", f + ".term");
-        if (d.count < 0) throw FieldError{f + ".count", "needs at least 0"};
+        if (d.count < 0 || d.count > kMaxSpawnCount) throw FieldError{f + ".count", "needs 0 to " + std::to_string(kMaxSpawnCount)};
         if (d.term < 0) throw FieldError{f + ".term", "needs at least 0"};
         s.spawners.push_back(d);
     }
 
     const json& gates = array(j, "gates", "gates", false);
+    limitCount(gates, "gates");
     for (size_t i = 0; i < gates.size(); ++i) {
         const std::string f = at("gates", i);
         GateDef g;
         g.position = vec3(need(gates[i], "position", f + ".position"), f + ".position");
         if (gates[i].contains("size")) g.size = vec2(gates[i]["size"], f + ".size");
+        positiveSize(Vec3(g.size, 1), f + ".size");
         const json& amounts = array(gates[i], "amounts", f + ".amounts", true);
         g.amounts.clear();
         for (size_t k = 0; k < amounts.size(); ++k) {
@@ -162,6 +187,7 @@ StageDef parse(const json& j, const std::string& path) {
             g.amounts.push_back(amounts[k].get<int>());
         }
         if (g.amounts.empty()) throw FieldError{f + ".amounts", "needs at least one multiplier"};
+        if (g.amounts.size() > kMaxItems) throw FieldError{f + ".amounts", "has more than 64 entries"};
         s.gates.push_back(g);
     }
 
@@ -170,6 +196,7 @@ StageDef parse(const json& j, const std::string& path) {
     s.throwPos = vec3(need(launcher, "throwPos", "launcher.throwPos"), "launcher.throwPos");
 
     const json& layouts = array(j, "slots", "slots", false);
+    if (layouts.size() > kSeatLayouts) throw FieldError{"slots", "has more than 6 layouts"};
     for (size_t k = 0; k < layouts.size(); ++k) {
         const std::string f = at("slots", k);
         if (!layouts[k].is_array() || layouts[k].size() != k + 1)
@@ -178,8 +205,8 @@ StageDef parse(const json& j, const std::string& path) {
         for (size_t i = 0; i < layouts[k].size(); ++i) seats.push_back(vec3(layouts[k][i], at(f, i)));
         s.slotLayouts.push_back(seats);
     }
-    if (s.slotLayouts.empty())
-        for (int k = 1; k <= 6; ++k) s.slotLayouts.push_back(DefaultSlotLayout(k));
+    // Layouts the file leaves out (every character count up to 6 needs one) are the default arcs.
+    for (size_t k = s.slotLayouts.size(); k < kSeatLayouts; ++k) s.slotLayouts.push_back(DefaultSlotLayout(int(k) + 1));
 
     const json& camera = need(j, "camera", "camera");
     s.cameraPosition = vec3(need(camera, "position", "camera.position"), "camera.position");
@@ -291,7 +318,9 @@ CatalogueDef LoadCatalogue(const std::string& assetsDir) {
         for (size_t i = 0; i < act["stages"].size(); ++i)
             if (auto s = loadStage(dir, act["stages"][i], field + "[" + std::to_string(i) + "]", cat.errors))
                 def.stages.push_back(std::move(*s));
-        if (!def.stages.empty()) cat.acts.push_back(std::move(def));
+        // An act whose stages all failed stays, empty, so the acts after it keep their numbers.
+        if (def.stages.empty()) Log::Error("stage catalogue " + dir + "/catalogue.json: act " + std::to_string(a + 1) + " has no stage that loads");
+        cat.acts.push_back(std::move(def));
     }
     if (j.contains("second") && j["second"].is_array())
         for (size_t i = 0; i < j["second"].size(); ++i)

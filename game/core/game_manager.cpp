@@ -116,8 +116,7 @@ bool GameManager::CheckStuffReward() {
 
 void GameManager::OpenRating() {
     if (UserDataManager::instance()->GetReviewState() != 0) return;
-    UIPopupManager* pm = UIManager::instance()->GetPopupManager();
-    if (pm && pm->Pop_Rate) pm->OpenPopup(pm->Pop_Rate);
+    if (UIPopupManager* pm = UIManager::instance()->GetPopupManager()) pm->OpenPopup_Rating();
 }
 
 void GameManager::SetPurchaseInAppItem(InAppItemType item) {

@@ -8,35 +8,35 @@
 namespace sk::game {
 namespace {
 
-std::time_t epoch() {
+// Local wall-clock seconds: the local date and time read as if it were UTC, so that every
+// local day is 86400 of them whatever daylight saving does.
+int64_t localSeconds(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return static_cast<int64_t>(timegm(&tm));
+}
+
+// 2019-01-01 00:00 in the same count.
+int64_t epoch() {
     std::tm tm{};
     tm.tm_year = 2019 - 1900;
     tm.tm_mon = 0;
     tm.tm_mday = 1;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    return static_cast<int64_t>(timegm(&tm));
 }
-
-int32_t secondsSinceEpoch(std::time_t now) { return static_cast<int32_t>(std::difftime(now, epoch())); }
 
 Vec3 WorldGravity() { return Physics::gravity(); }
 void SetWorldGravity(const Vec3& g) { Physics::SetGravity(g); }
 
 }  // namespace
 
-int32_t TimeManager::GetCurrentTime() { return secondsSinceEpoch(WallClock::Now()); }
+int32_t TimeManager::GetCurrentTime() { return static_cast<int32_t>(localSeconds(WallClock::Now()) - epoch()); }
 
 int32_t TimeManager::GetCurrentDay() { return GetCurrentTime() / 86400; }
 
 int32_t TimeManager::GetNextDayRemainTime() {
-    const std::time_t now = WallClock::Now();
-    const int32_t s = secondsSinceEpoch(now);
-    // One calendar day later (local), so a daylight-saving change is counted as the day has it.
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    tm.tm_mday += 1;
-    tm.tm_isdst = -1;
-    const int32_t t = secondsSinceEpoch(std::mktime(&tm));
+    const int32_t s = GetCurrentTime();
+    const int32_t t = s + 86400;
     return (t / 86400) * 86400 - s;
 }
 

@@ -50,51 +50,57 @@ void TweenCurve::Update() {
 // ---- spatial ----
 
 void TweenCurveTransform::Awake() {
-    if (!target) target = &transform();
+    if (!target) SetTarget(&transform());
 }
 
 bool TweenCurveMover::OnPlay() {
-    if (!target) return false;
-    origin = isLocal ? target->localPosition() : target->position();
+    Transform* t = GetTarget();
+    if (!t) return false;
+    origin = isLocal ? t->localPosition() : t->position();
     return true;
 }
 
 void TweenCurveMover::Place(const Vec3& p) {
-    if (!target) return;
-    if (isLocal) target->SetLocalPosition(p);
-    else target->SetPosition(p);
+    Transform* t = GetTarget();
+    if (!t) return;
+    if (isLocal) t->SetLocalPosition(p);
+    else t->SetPosition(p);
 }
 
 void TweenCurvePosition::OnUpdate(float f) { Place(From + (To - From) * Math::Clamp01(f)); }
 
 void TweenCurveTarget::OnUpdate(float f) {
-    if (!From || !To) return;
-    const Vec3 a = From->transform().position(), b = To->transform().position();
+    GameObject* from = From.get();
+    GameObject* to = To.get();
+    if (!from || !to) return;
+    const Vec3 a = from->transform().position(), b = to->transform().position();
     Place(a + (b - a) * Math::Clamp01(f));
 }
 
 bool TweenCurveScale::OnPlay() {
-    if (!target) return false;
-    origin = target->localScale();
+    Transform* t = GetTarget();
+    if (!t) return false;
+    origin = t->localScale();
     return true;
 }
 void TweenCurveScale::OnUpdate(float f) {
-    if (target) target->SetLocalScale(From + (To - From) * Math::Clamp01(f));
+    if (Transform* t = GetTarget()) t->SetLocalScale(From + (To - From) * Math::Clamp01(f));
 }
 void TweenCurveScale::Rollback() {
-    if (target) target->SetLocalScale(origin);
+    if (Transform* t = GetTarget()) t->SetLocalScale(origin);
 }
 
 bool TweenCurveRotation::OnPlay() {
-    if (!target) return false;
-    origin = target->localRotation();
+    Transform* t = GetTarget();
+    if (!t) return false;
+    origin = t->localRotation();
     return true;
 }
 void TweenCurveRotation::OnUpdate(float f) {
-    if (target) target->SetLocalRotation(Math::Nlerp(Math::Euler(From), Math::Euler(To), Math::Clamp01(f)));
+    if (Transform* t = GetTarget()) t->SetLocalRotation(Math::Nlerp(Math::Euler(From), Math::Euler(To), Math::Clamp01(f)));
 }
 void TweenCurveRotation::Rollback() {
-    if (target) target->SetLocalRotation(origin);
+    if (Transform* t = GetTarget()) t->SetLocalRotation(origin);
 }
 
 // ---- colour ----
@@ -106,15 +112,18 @@ void TweenCurveColor<Target>::Awake() {
 
 template <>
 Vec4* TweenCurveColor<MeshRenderer>::Color() const {
-    return target && target->material() ? &target->material()->color : nullptr;
+    MeshRenderer* r = target.get();
+    return r && r->material() ? &r->material()->color : nullptr;
 }
 template <>
 Vec4* TweenCurveColor<SpriteRenderer>::Color() const {
-    return target ? &target->color : nullptr;
+    SpriteRenderer* r = target.get();
+    return r ? &r->color : nullptr;
 }
 template <>
 Vec4* TweenCurveColor<ui::Image>::Color() const {
-    return target ? &target->color : nullptr;
+    ui::Image* i = target.get();
+    return i ? &i->color : nullptr;
 }
 
 template class TweenCurveColor<MeshRenderer>;
@@ -125,17 +134,19 @@ void TweenCurveUITextAlpha::Awake() {
     if (!target) target = GetComponent<ui::Text>();
 }
 bool TweenCurveUITextAlpha::OnPlay() {
-    if (!target) return false;
-    origin = target->color;
+    ui::Text* t = target.get();
+    if (!t) return false;
+    origin = t->color;
     return true;
 }
 void TweenCurveUITextAlpha::OnUpdate(float f) {
-    if (!target) return;
+    ui::Text* t = target.get();
+    if (!t) return;
     origin.a = To * f + (1 - f) * From;
-    target->color = origin;
+    t->color = origin;
 }
 void TweenCurveUITextAlpha::Rollback() {
-    if (target) target->color = origin;
+    if (ui::Text* t = target.get()) t->color = origin;
 }
 
 }  // namespace sk::game

@@ -12,6 +12,7 @@
 
 #include "engine/anim/curve.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
 #include "engine/base/math.h"
 
 namespace sk {
@@ -57,8 +58,15 @@ protected:
 class TweenCurveTransform : public TweenCurve {
 public:
     void Awake() override;
-    void SetTarget(Transform* t) { target = t; }
-    Transform* target = nullptr;
+    void SetTarget(Transform* t) { target = t ? ObjectRef(&t->gameObject()) : ObjectRef(); }
+    // The driven transform, or null once its object is gone.
+    Transform* GetTarget() const {
+        GameObject* o = target.get();
+        return o ? &o->transform() : nullptr;
+    }
+
+private:
+    ObjectRef target;
 };
 
 // Position tweens: write the local or the world position, and capture it at the start.
@@ -86,8 +94,7 @@ protected:
 // Moves between two objects' positions, read anew on every frame.
 class TweenCurveTarget : public TweenCurveMover {
 public:
-    GameObject* From = nullptr;
-    GameObject* To = nullptr;
+    ObjectRef From, To;  // read anew every frame; a tween whose end is gone holds still
 
 protected:
     void OnUpdate(float factor) override;
@@ -125,7 +132,7 @@ template <class Target>
 class TweenCurveColor : public TweenCurve {
 public:
     void Awake() override;
-    Target* target = nullptr;
+    Ref<Target> target;  // the own object's by default
     Vec4 From{1}, To{1};
 
 protected:
@@ -155,7 +162,7 @@ class TweenCurveUIColor : public TweenCurveColor<ui::Image> {};
 class TweenCurveUITextAlpha : public TweenCurve {
 public:
     void Awake() override;
-    ui::Text* target = nullptr;
+    Ref<ui::Text> target;
     float From = 0, To = 1;
 
 protected:

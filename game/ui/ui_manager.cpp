@@ -51,9 +51,10 @@ void UIManager::ShowStuffInfo(bool show) {
     stuffInfo->SetActive(show);
     if (!show) return;
     if (auto* clips = stuffInfo->GetComponent<ClipPlayer>()) {
+        // Playing restarts the clip at 0, so the jump to its end comes after.
         const std::string name = clips->defaultClip();
-        clips->SetTime(name, clips->GetClipLength(name));
         clips->Play();
+        clips->SetTime(name, clips->GetClipLength(name));
     }
 }
 

@@ -18,6 +18,9 @@ public:
     virtual void OnClosePopup();
     // Called by the manager when it closes this popup.
     virtual void ClosePopup() {}
+    // Fills the popup for showing; the manager's OpenPopup_ entries call it right after
+    // putting the popup on the stack.
+    virtual void Open() {}
 };
 
 // Covers the screen with "UI_Loading_01", runs the caller's work, uncovers with

@@ -110,4 +110,10 @@ void UIPopupManager::ShowLoadingUI(bool enable) {
 
 void UIPopupManager::HideInitLoading() { show(Pop_InitLoading, false); }
 
+void UIPopupManager::OpenPopup_Rating() {
+    if (!Pop_Rate) return;
+    OpenPopup(Pop_Rate);
+    Pop_Rate->Open();
+}
+
 }  // namespace sk::game

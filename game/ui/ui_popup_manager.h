@@ -23,6 +23,7 @@ public:
     void ShowTransition(std::function<void(std::function<void()>)> ready, std::function<void()> finish);
     void ShowLoadingUI(bool enable);
     void HideInitLoading();
+    void OpenPopup_Rating();
     // Calls `callback` after `time` seconds of game time (a routine on this object).
     RoutineHandle ShowWait(float time, std::function<void()> callback);
 

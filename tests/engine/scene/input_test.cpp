@@ -49,6 +49,24 @@ TEST(InputTest, TapWithinOneFrameIsSeenAsBeganThenEnded) {
     EXPECT_EQ(phases(in), "");
 }
 
+TEST(InputTest, LiftAndTouchAgainWithinOneFrameKeepsBothTouches) {
+    Input in;
+    in.FingerDown(1, {1, 1});
+    in.Poll();
+    in.Poll();
+    // The finger lifts and the same id comes down again elsewhere before the next poll.
+    in.FingerUp(1, {2, 2});
+    in.FingerDown(1, {50, 50});
+    in.FingerMove(1, {60, 60});
+    in.Poll();
+    EXPECT_EQ(phases(in), "1E ");
+    in.Poll();
+    EXPECT_EQ(phases(in), "1B ");
+    EXPECT_EQ(in.GetTouch(0).position, Vec2(60, 60));
+    in.Poll();
+    EXPECT_EQ(phases(in), "1S ");
+}
+
 TEST(InputTest, OverWidgetHookDefaultsToNothing) {
     Input in;
     EXPECT_FALSE(in.IsOverWidget(-1));

@@ -126,6 +126,71 @@ TEST_F(LifecycleTest, ObjectDestroyingItselfInAwakeIsSafe) {
     Step(3);
 }
 
+// Callbacks that destroy or move things while an object is being destroyed.
+class OnDisableDo : public Component {
+public:
+    std::function<void(OnDisableDo&)> fn;
+    void OnDisable() override {
+        if (fn) fn(*this);
+    }
+};
+
+TEST_F(LifecycleTest, DestroyDuringATreesDestructionIsSafe) {
+    struct Case {
+        const char* name;
+        bool immediate;
+    } cases[] = {{"immediate", true}, {"deferred", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* p = scene().CreateObject("p");
+        GameObject* child = scene().CreateObject("child", &p->transform());
+        GameObject* pool = scene().CreateObject("pool");
+        const int before = scene().objectCount();
+        p->AddComponent<OnDisableDo>()->fn = [child, pool](OnDisableDo& self) {
+            self.scene().DestroyImmediate(child);                  // already going: no second free
+            self.scene().DestroyImmediate(&self.gameObject());     // itself: likewise
+            child->transform().SetParent(&pool->transform(), false);  // out of a dying tree: refused
+            self.scene().CreateObject("late", &self.transform());  // under a dying tree: made at the root
+        };
+        if (c.immediate) scene().DestroyImmediate(p);
+        else scene().Destroy(p);
+        Step();
+        EXPECT_EQ(pool->transform().childCount(), 0);
+        EXPECT_EQ(scene().objectCount(), before - 2 + 1);  // p and child gone, "late" made
+        EXPECT_TRUE(Logged("being destroyed"));
+        scene().Clear();
+    }
+}
+
+TEST_F(LifecycleTest, ComponentDestroyedInACallbackDoesNotHideItsNeighbour) {
+    class RemovesItself : public Component {
+    public:
+        void Awake() override { scene().DestroyImmediate(this); }
+    };
+    GameObject* o = scene().CreateObject("o");
+    o->SetActive(false);
+    o->AddComponent<RemovesItself>();
+    auto* next = o->AddComponent<Recorder>("next");
+    o->SetActive(true);
+    EXPECT_THAT(g_calls, ElementsAre("next.Awake", "next.OnEnable"));
+    EXPECT_EQ(o->GetComponent<RemovesItself>(), nullptr);
+    Step();
+    EXPECT_EQ(o->components().size(), 1u);  // the destroyed one leaves the list at the frame's end
+    EXPECT_TRUE(next->isActiveAndEnabled());
+}
+
+TEST_F(LifecycleTest, ObjectMadeAtTheRootDuringABuildWakes) {
+    GameObject* outside = nullptr;
+    Template t{"t", [&](GameObject& root) {
+                   outside = root.scene().CreateObject("outside");
+                   outside->AddComponent<Recorder>("outside");
+                   root.AddComponent<Recorder>("root");
+               }};
+    scene().Instantiate(t);
+    EXPECT_TRUE(outside->activeInHierarchy());
+    EXPECT_THAT(g_calls, ElementsAre("outside.Awake", "outside.OnEnable", "root.Awake", "root.OnEnable"));
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     GameObject* o = scene().CreateObject("o");
     auto* r = o->AddComponent<Recorder>("a");

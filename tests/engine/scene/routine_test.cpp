@@ -137,6 +137,31 @@ TEST_F(RoutineTest, AwaitingARoutineRunsItAsAChild) {
     EXPECT_THAT(log, ::testing::ElementsAre(0, 1, 2, 3));
 }
 
+TEST_F(RoutineTest, StoppingAParentStopsTheChildItAwaits) {
+    std::vector<int> log;
+    RoutineHandle h = host()->StartRoutine(Parent(&log));
+    h.Stop();
+    Step(3);
+    EXPECT_THAT(log, ::testing::ElementsAre(0, 1));
+    EXPECT_EQ(scene().routines().LiveCount(), 0);
+}
+
+Routine Mark(std::vector<int>* log, int id) {
+    co_await NextFrame{};
+    log->push_back(id);
+}
+
+TEST_F(RoutineTest, ResumeInStartOrderAfterSlotsAreReused) {
+    std::vector<int> log;
+    host()->StartRoutine(Mark(&log, 1));
+    host()->StartRoutine(Mark(&log, 2));
+    Step();
+    log.clear();
+    for (int id = 3; id <= 6; ++id) host()->StartRoutine(Mark(&log, id));
+    Step();
+    EXPECT_THAT(log, ::testing::ElementsAre(3, 4, 5, 6));
+}
+
 TEST_F(RoutineTest, WaitUntilChecksEachFrame) {
     bool go = false;
     int resumed = 0;

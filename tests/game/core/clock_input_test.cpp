@@ -1,6 +1,7 @@
 // The touch poller, the game clock and the angle helpers.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "engine/physics/physics.h"
@@ -133,11 +134,28 @@ TEST_F(TimeManagerTest, TimeScaleScalesGravityFromItsStartValue) {
 }
 
 TEST_F(TimeManagerTest, WallClockFromTheLocalEpoch) {
-    WallClock::SetFixed(localTime(2019, 1, 2, 0, 0, 5));
-    EXPECT_EQ(TimeManager::GetCurrentTime(), 86405);
-    EXPECT_EQ(TimeManager::GetCurrentDay(), 1);
-    WallClock::SetFixed(localTime(2019, 3, 4, 23, 59, 30));
-    EXPECT_EQ(TimeManager::GetNextDayRemainTime(), 30);
+    // In a zone with daylight saving too: local midnights stay midnights in summer.
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        const char* old = std::getenv("TZ");
+        const std::string saved = old ? old : "";
+        setenv("TZ", zone, 1);
+        tzset();
+        WallClock::SetFixed(localTime(2019, 1, 2, 0, 0, 5));
+        EXPECT_EQ(TimeManager::GetCurrentTime(), 86405);
+        EXPECT_EQ(TimeManager::GetCurrentDay(), 1);
+        WallClock::SetFixed(localTime(2019, 3, 4, 23, 59, 30));
+        EXPECT_EQ(TimeManager::GetNextDayRemainTime(), 30);
+        WallClock::SetFixed(localTime(2024, 7, 15, 23, 59, 30));
+        EXPECT_EQ(TimeManager::GetNextDayRemainTime(), 30);
+        WallClock::SetFixed(localTime(2024, 7, 16, 0, 30, 0));
+        const int day = TimeManager::GetCurrentDay();
+        WallClock::SetFixed(localTime(2024, 7, 15, 23, 30, 0));
+        EXPECT_EQ(TimeManager::GetCurrentDay(), day - 1);
+        if (old) setenv("TZ", saved.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
     WallClock::SetFixed(std::nullopt);
 }
 

@@ -221,6 +221,14 @@ TEST(StageFileTest, BrokenFilesNameTheField) {
     ASSERT_TRUE(def) << error;
     EXPECT_EQ(def->slotLayouts.size(), 6u);
     EXPECT_EQ(def->slotLayouts[3].size(), 4u);
+    // A file with fewer layouts gets the default arcs for the rest.
+    std::string some = good;
+    some.insert(some.rfind('}'), R"(,"slots":[[[0,0,0]],[[-1,0,0],[1,0,0]]])");
+    auto partial = ParseStage(some, "some.json", error);
+    ASSERT_TRUE(partial) << error;
+    ASSERT_EQ(partial->slotLayouts.size(), 6u);
+    EXPECT_EQ(partial->slotLayouts[1][1].x, 1);
+    EXPECT_EQ(partial->slotLayouts[5].size(), 6u);
 
     auto edit = [&](const std::string& from, const std::string& to) {
         std::string s = good;
@@ -238,6 +246,9 @@ TEST(StageFileTest, BrokenFilesNameTheField) {
         {edit(R"("launcher":{"pivot":[0,3,-4],)", R"("launcher":{)"), "launcher.pivot is missing"},
         {edit(R"("rotation":[30,0,0])", R"("rotation":[30,0,0],"fov":500)"), "camera.fov"},
         {edit(R"("z1":30)", R"("z1":-9)"), "floor.segments[0] needs z1 above z0"},
+        {edit(R"("base":true,)", R"("base":true,"ranges":1000000,)"), "castles[0].ranges needs 1 to"},
+        {edit(R"("base":true,)", R"("base":true,"size":[1000,2,3],)"), "castles[0].size needs sizes above 0"},
+        {edit(R"("base":true,)", R"("base":true,"size":[-1,2,3],)"), "castles[0].size needs sizes above 0"},
     };
     for (const auto& c : cases) {
         std::string why;
