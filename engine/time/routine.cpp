@@ -56,6 +56,7 @@ void RoutineScheduler::Free(int32_t slot) {
     if (r.generation == 0) r.generation = 1;
     free_.push_back(slot);
     --live_;
+    orderHoles_ = true;
 }
 
 bool RoutineScheduler::IsRunning(Handle h) const {
@@ -211,6 +212,8 @@ void RoutineScheduler::ResumeDue(uint64_t frame, double time, double realTime) {
             Due(records_[h.index], frame, time, realTime))
             RunUntilSuspended(static_cast<int32_t>(h.index));
     }
+    if (!orderHoles_) return;
+    orderHoles_ = false;
     size_t j = 0;
     for (size_t i = 0; i < order_.size(); ++i) {
         const Handle h = order_[i];

@@ -175,6 +175,7 @@ private:
     std::vector<Record> records_;
     std::vector<int32_t> free_;
     std::vector<Handle> order_;  // live routines in start order
+    bool orderHoles_ = false;    // some entry of order_ has ended
     int live_ = 0;
 };
 
