@@ -74,7 +74,14 @@ void Animator::EnsureRig() {
     bindings_.clear();
     mask_.assign(sk.bones.size(), 0);
     for (const AnimatorState& s : states_) {
-        bindings_.push_back(s.clip ? ClipBinding::Bind(sk, *s.clip) : ClipBinding{});
+        if (s.clip) {
+            bindings_.push_back(ClipBinding::Bind(sk, *s.clip));
+        } else {
+            // A state without a clip drives no bone, but the pose builder still reads its
+            // mask bone by bone.
+            bindings_.emplace_back();
+            bindings_.back().mask.assign(sk.bones.size(), 0);
+        }
         const ClipBinding& b = bindings_.back();
         for (size_t i = 0; i < b.mask.size(); ++i) mask_[i] |= b.mask[i];
     }
@@ -195,9 +202,12 @@ bool Animator::IsFinished(int layer) const {
 void Animator::StepLayer(int layerIndex, float dt) {
     const int state = layers_[layerIndex].current.state;
     if (state < 0) return;
-    const AnimatorState& st = states_[state];
-    const float len = st.clip ? st.clip->length : 0;
-    const float step = dt * speed * st.speed;
+    // Copied, not referenced: a receiver of this step's events may add or replace states,
+    // which moves the state list and can free the clip being walked.
+    const ClipPtr clip = states_[state].clip;
+    const bool loop = states_[state].loop;
+    const float len = clip ? clip->length : 0;
+    const float step = dt * speed * states_[state].speed;
 
     // The fading-out state keeps moving so the blend does not freeze half-way.
     {
@@ -220,22 +230,22 @@ void Animator::StepLayer(int layerIndex, float dt) {
     Playing& cur = layers_[layerIndex].current;
     const float from = cur.time;
     float to = from + step;
-    if (!st.loop) to = std::clamp(to, 0.0f, std::max(len, 0.0f));
+    if (!loop) to = std::clamp(to, 0.0f, std::max(len, 0.0f));
     cur.time = to;
     const bool first = cur.firstStep;
     if (to != from) cur.firstStep = false;
 
-    if (st.clip && (layerIndex == 0 || layers_[layerIndex].weight > 0)) {
+    if (clip && (layerIndex == 0 || layers_[layerIndex].weight > 0)) {
         const uint32_t serial = playSerial_;
-        anim_detail::FireEvents(*st.clip, from, to, st.loop ? WrapMode::Loop : WrapMode::Clamp, first, gameObject(), *this, &playSerial_, receivers_);
+        anim_detail::FireEvents(*clip, from, to, loop ? WrapMode::Loop : WrapMode::Clamp, first, gameObject(), *this, &playSerial_, receivers_);
         if (IsDestroyed() || !isActiveAndEnabled()) return;
         // A receiver played another state on this layer: that state starts from here.
         if (playSerial_ != serial) return;
     }
 
-    if (!st.loop && step > 0 && to >= len) {
+    if (!loop && step > 0 && to >= len) {
         for (const AnimatorTransition& t : transitions_) {
-            if (!t.flag.empty() || std::max(t.layer, 0) != layerIndex || t.from != st.name) continue;
+            if (!t.flag.empty() || std::max(t.layer, 0) != layerIndex || t.from != states_[state].name) continue;
             const int next = FindState(t.to);
             if (next < 0) continue;
             StartState(layerIndex, next, t.fade);

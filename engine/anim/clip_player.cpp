@@ -42,6 +42,9 @@ void ClipPlayer::AddClip(ClipPtr clip, std::string name) {
     Entry e{name, std::move(clip), false, {}, {}};
     if (existing >= 0) {
         clips_[existing] = std::move(e);
+        // Whatever was playing under this name is gone: an Advance delivering its events
+        // stops there.
+        if (existing == current_) ++serial_;
     } else {
         clips_.push_back(std::move(e));
     }
@@ -191,7 +194,10 @@ void ClipPlayer::Advance(float dt) {
     if (playAutomatically && !autoPlayed_ && !clips_.empty()) Play();
     if (playing_ < 0) return;
     const int index = playing_;
-    const AnimationClip& clip = *clips_[index].clip;
+    // Held for the whole step: a receiver of its events may replace this clip (AddClip under
+    // the same name), which would otherwise free it while its events are being walked.
+    const ClipPtr held = clips_[index].clip;
+    const AnimationClip& clip = *held;
     const float len = std::max(clip.length, 0.0f);
     const float from = time_;
     float to = from + dt * speed;

@@ -393,6 +393,74 @@ TEST_F(AnimatorTest, ReceiversMayPlayOrDestroyDuringAnEvent) {
     EXPECT_EQ(scene().objectCount(), 0);  // the model's whole tree is gone
 }
 
+TEST_F(AnimatorTest, ReceiversMayAddOrReplaceStatesDuringAnEvent) {
+    struct Editor : Component {
+        Animator* animator = nullptr;
+        bool replace = false;
+        void OnAnimationEvent(const std::string& name) override {
+            if (name != "OnHit") return;
+            if (replace) {
+                animator->AddState("Attack", SlideClip("other", "Hips", 0.5f, 5, 5), 1, false);
+            } else {
+                // Enough new states to move the state list.
+                for (int i = 0; i < 64; ++i) animator->AddState("Extra" + std::to_string(i), nullptr);
+            }
+        }
+    };
+    for (bool replace : {false, true}) {
+        TearDown();  // a fresh runtime per case
+        SetUp();
+        auto attack = SlideClip("attack", "Hips", 0.5f, 0, 1);
+        attack->AddEvent(0.4f, "OnHit").AddEvent(0.45f, "OnLate");
+        animator->AddState("Attack", attack, 1, false);
+        attack.reset();  // the animator holds the only reference
+        animator->AddState("Idle", SlideClip("idle", "Hips", 1, 7, 7));
+        animator->AddTransition({"Attack", "Idle", "", true, 0, 0});
+        auto* editor = model->root->AddComponent<Editor>();
+        editor->animator = animator;
+        editor->replace = replace;
+        auto* log = model->root->AddComponent<EventLog>();
+        Step(1, 0.25f);
+        Step(1, 0.3f);  // both events and the end in one frame
+        const char* what = replace ? "replaced" : "added";
+        EXPECT_EQ(log->Count("OnHit"), 1) << what;
+        EXPECT_EQ(log->Count("OnLate"), 1) << what;
+        EXPECT_EQ(animator->GetCurrentStateName(), "Idle") << what;
+        Step(1, 0.1f);
+        EXPECT_FLOAT_EQ(HipsX(), 7) << what;
+    }
+}
+
+TEST_F(AnimatorTest, StatesWithoutAClipDriveNoBone) {
+    // "Slide" moves the hips' x from 0 to 1 over 1 s; "Empty" has no clip. `first` plays for
+    // 0.5 s, then `second` starts (cross-fading over `fade`) and 0.25 s more pass.
+    struct Case {
+        const char* what;
+        int emptyLayer;
+        const char* first;
+        const char* second;
+        float fade;
+        float want;
+    };
+    for (const Case& c : {
+             Case{"in place of a slide", 0, "Slide", "Empty", 0, 0},
+             Case{"above a slide", 1, "Slide", "Empty", 0, 0.75f},
+             Case{"faded in over a slide", 0, "Slide", "Empty", 0.5f, 0.375f},
+             Case{"faded out under a slide", 0, "Empty", "Slide", 0.5f, 0.125f},
+         }) {
+        TearDown();  // a fresh runtime per case
+        SetUp();
+        animator->AddState("Slide", SlideClip("slide", "Hips", 1, 0, 1));
+        animator->AddState("Empty", nullptr, 1, true, c.emptyLayer);
+        animator->SetLayerWeight(c.emptyLayer, 1);
+        animator->Play(c.first);
+        Step(2, 0.25f);
+        animator->CrossFade(c.second, c.fade);
+        Step(1, 0.25f);
+        EXPECT_NEAR(HipsX(), c.want, 1e-4f) << c.what;
+    }
+}
+
 TEST_F(AnimatorTest, DefaultRigCoversEveryTransformBelow) {
     animator->AddState("Turn", TurnClip("turn", "Spine/Head", 1, 90));
     Step(30);

@@ -218,6 +218,28 @@ TEST_F(ClipPlayerTest, EventsFireOncePerPlayAndAgainOnReplay) {
     EXPECT_EQ(log->Count("GoldMultiplier"), 4);
 }
 
+TEST_F(ClipPlayerTest, AReceiverMayReplaceThePlayingClip) {
+    struct Replacer : Component {
+        ClipPlayer* player = nullptr;
+        void OnAnimationEvent(const std::string& name) override {
+            if (name == "Swap") player->AddClip(SlideClip("Arrow", "Contents", 1, 5, 5));
+        }
+    };
+    auto clip = SlideClip("Arrow", "Contents", 1, 0, 1);
+    clip->AddEvent(0.25f, "Swap").AddEvent(0.3f, "Late");
+    player->AddClip(clip);
+    clip.reset();  // the player holds the only reference
+    root->AddComponent<Replacer>()->player = player;
+    auto* log = root->AddComponent<EventLog>();
+    Step(1, 0.2f);
+    Step(1, 0.2f);  // passes both events; the first swaps the clip out
+    EXPECT_EQ(log->Count("Swap"), 1);
+    EXPECT_EQ(log->Count("Late"), 0);  // the old clip's events end with it
+    Step(1, 0.2f);
+    EXPECT_TRUE(player->IsPlaying("Arrow"));
+    EXPECT_FLOAT_EQ(ChildX(), 5);
+}
+
 TEST_F(ClipPlayerTest, RepeatingClipsFireEventsEveryPass) {
     struct Case {
         WrapMode mode;
