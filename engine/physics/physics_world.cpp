@@ -195,10 +195,13 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         matrix_[a] |= bb;
         matrix_[b] |= ba;
     }
-    // Bodies and static solids pick up their new masks at the next step.
+    // Bodies pick up their new masks at the next step; static solids re-enter now. A refresh
+    // moves the collider to the end of the list, so the static ones are gathered first.
     for (Rigidbody* rb : bodies_) rb->dynLayer_ = -1;
+    std::vector<Collider*> statics;
     for (Collider* c : colliders_)
-        if (c->staticObject_) RefreshCollider(*c);
+        if (c->staticObject_) statics.push_back(c);
+    for (Collider* c : statics) RefreshCollider(*c);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !LayersInteract(a, b); }
@@ -530,10 +533,14 @@ void PhysicsWorld::PushTransforms() {
     moverLayers_ = 0;
     for (Collider* c : colliders_) {
         if (!c->sceneryLeaf_) moverLayers_ |= 1u << LayerOf(*c);
-        if (c->staticObject_ &&
-            c->staticObject_->getBroadphaseHandle()->m_collisionFilterGroup != static_cast<int>(1u << LayerOf(*c))) {
-            rebuild.push_back(c);  // its object moved to another layer
-            continue;
+        if (c->staticObject_) {
+            const btBroadphaseProxy* proxy = c->staticObject_->getBroadphaseHandle();
+            const int layer = LayerOf(*c);
+            if (proxy->m_collisionFilterGroup != static_cast<int>(1u << layer) ||
+                proxy->m_collisionFilterMask != static_cast<int>(matrix_[layer])) {
+                rebuild.push_back(c);  // its object moved to another layer, or the matrix changed
+                continue;
+            }
         }
         const Transform& t = c->transform();
         if (t.version() == c->seenVersion_) continue;

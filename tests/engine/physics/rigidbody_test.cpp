@@ -231,6 +231,34 @@ TEST_F(RigidbodyTest, LayerMatrixDecidesWhatSolidBodiesHit) {
     }
 }
 
+TEST_F(RigidbodyTest, IgnoringAndRestoringALayerPairKeepsEveryFloorSolid) {
+    // Several static solids: each must get its filter back, not all but one.
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* floor = Object("floor" + std::to_string(i), Vec3(float(i) * 5, -0.25f, 0));
+        floor->layer = Layers::Floor;
+        Box(floor, Vec3(4, 0.5f, 4));
+        GameObject* ball = Object("ball" + std::to_string(i), Vec3(float(i) * 5, 1, 0));
+        ball->layer = Layers::Player;
+        Body(ball);
+        Sphere(ball, 0.5f);
+        balls.push_back(ball);
+    }
+    const struct {
+        const char* what;
+        int toggles;  // ignore, then restore, this many times
+    } cases[] = {{"once", 1}, {"twice", 2}};
+    for (const auto& c : cases) {
+        for (int k = 0; k < c.toggles; ++k) {
+            Physics::IgnoreLayerCollision(Layers::Player, Layers::Floor, true);
+            Physics::IgnoreLayerCollision(Layers::Player, Layers::Floor, false);
+        }
+        FixedSteps(100);
+        for (GameObject* ball : balls)
+            EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f) << c.what << ": " << ball->name;
+    }
+}
+
 TEST_F(RigidbodyTest, ChildCollidersShapeTheBody) {
     GameObject* floor = Object("floor", Vec3(0, -0.25f, 0));
     Box(floor, Vec3(20, 0.5f, 20));
