@@ -321,7 +321,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
             if (inertia[k] <= 0) inertia[k] = 1e-6f;
     }
     body->setMassProps(rb.kinematic_ ? 0 : rb.mass_, inertia);
-    body->setDamping(rb.drag_, rb.angularDrag_);
+    body->setDamping(0, 0);  // drag is applied by Integrate: Bullet's damping tops out at a standstill
     int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (rb.kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body->setCollisionFlags(flags);
@@ -600,13 +600,15 @@ void PhysicsWorld::Integrate(float dt) {
             rb->force_ = rb->torque_ = rb->angularAccel_ = Vec3(0);
             body->activate(true);
         }
+        // Drag: the velocity is divided by (1 + drag·dt) each step, before gravity.
+        if (rb->drag_ > 0) v *= 1.0f / (1.0f + rb->drag_ * dt);
+        if (rb->angularDrag_ > 0) w *= 1.0f / (1.0f + rb->angularDrag_ * dt);
         rb->ClampAngular(w);
         body->setLinearVelocity(ToBt(v));
         body->setAngularVelocity(ToBt(w));
         if (!rb->inDynamics_) {
             // A body of triggers only meets nothing solid: Bullet's integrator, on its own.
             if (rb->useGravity_) body->setLinearVelocity(body->getLinearVelocity() + g * dt);
-            body->applyDamping(dt);
             btTransform next;
             body->predictIntegratedTransform(dt, next);
             body->proceedToTransform(next);

@@ -95,15 +95,10 @@ void Rigidbody::SetMaxAngularVelocity(float w) {
     SetAngularVelocity(angularVelocity());
 }
 
-void Rigidbody::SetDrag(float d) {
-    drag_ = std::clamp(d, 0.0f, 1.0f);
-    if (body_) body_->setDamping(drag_, angularDrag_);
-}
+// Any drag from 0 up; a negative one (or NaN) is none. The world applies it each step.
+void Rigidbody::SetDrag(float d) { drag_ = d > 0 ? d : 0.0f; }
 
-void Rigidbody::SetAngularDrag(float d) {
-    angularDrag_ = std::clamp(d, 0.0f, 1.0f);
-    if (body_) body_->setDamping(drag_, angularDrag_);
-}
+void Rigidbody::SetAngularDrag(float d) { angularDrag_ = d > 0 ? d : 0.0f; }
 
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
     if (kinematic_) return;

@@ -47,7 +47,9 @@ public:
     // Angular speed limit in rad/s (default 7); velocities above it are scaled down.
     float maxAngularVelocity() const { return maxAngularVelocity_; }
     void SetMaxAngularVelocity(float w);
-    // Velocity damping per second (defaults 0 and 0.05).
+    // Drag, any value >= 0 (defaults 0 and 0.05): each physics step of dt seconds divides the
+    // linear (angular) velocity by 1 + drag·dt, so a large drag slows a body hard but never
+    // stops it dead in one step.
     float drag() const { return drag_; }
     void SetDrag(float d);
     float angularDrag() const { return angularDrag_; }

@@ -259,6 +259,40 @@ TEST_F(RigidbodyTest, IgnoringAndRestoringALayerPairKeepsEveryFloorSolid) {
     }
 }
 
+TEST_F(RigidbodyTest, DragDividesTheVelocityByOnePlusDragTimesTheStep) {
+    const struct {
+        float drag;
+        bool solid;  // a solid collider (simulated by the dynamics world) or a trigger
+    } cases[] = {
+        {0, true}, {0.5f, true}, {1, true}, {5, true}, {80, true},
+        {0, false}, {1, false}, {5, false}, {80, false},
+    };
+    for (const auto& c : cases) {
+        GameObject* o = Object("body");
+        Rigidbody* rb = Body(o, false, false);
+        rb->SetDrag(c.drag);
+        rb->SetAngularDrag(c.drag);
+        Sphere(o, 0.5f, !c.solid);
+        EXPECT_EQ(rb->drag(), c.drag);
+        EXPECT_EQ(rb->angularDrag(), c.drag);
+        rb->SetVelocity(Vec3(0, 0, 4));
+        rb->SetAngularVelocity(Vec3(0, 2, 0));
+        const int steps = 10;
+        FixedSteps(steps);
+        const float keep = std::pow(1.0f / (1.0f + c.drag * kStep), float(steps));
+        const std::string what = "drag " + std::to_string(c.drag) + (c.solid ? " solid" : " trigger");
+        EXPECT_NEAR(rb->velocity().z, 4 * keep, 4 * keep * 1e-3f + 1e-6f) << what;
+        EXPECT_NEAR(rb->angularVelocity().y, 2 * keep, 2 * keep * 1e-3f + 1e-6f) << what;
+        EXPECT_GT(o->transform().position().z, 0.0f) << what << ": still moving";
+        scene().DestroyImmediate(o);
+    }
+    Rigidbody rb;
+    rb.SetDrag(-3);
+    EXPECT_EQ(rb.drag(), 0.0f);
+    rb.SetAngularDrag(-1);
+    EXPECT_EQ(rb.angularDrag(), 0.0f);
+}
+
 TEST_F(RigidbodyTest, ChildCollidersShapeTheBody) {
     GameObject* floor = Object("floor", Vec3(0, -0.25f, 0));
     Box(floor, Vec3(20, 0.5f, 20));
