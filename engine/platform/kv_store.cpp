@@ -138,18 +138,33 @@ bool KeyValueStore::Prepare(std::string& error) {
     return true;
 }
 
-std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    if (!get_) return std::string(defaultValue);
+KeyValueStore::Read KeyValueStore::ReadString(std::string_view key) const {
+    Read out;
+    if (!get_) {
+        Log::Error("prefs: cannot read the key " + std::string(key) + ": the store is not open");
+        out.status = Read::Status::Failed;
+        return out;
+    }
     Reset r(get_);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) {
         const void* blob = sqlite3_column_blob(get_, 0);
         int n = sqlite3_column_bytes(get_, 0);
-        return blob ? std::string(static_cast<const char*>(blob), static_cast<size_t>(n)) : std::string();
+        if (blob) out.value.assign(static_cast<const char*>(blob), static_cast<size_t>(n));
+        out.status = Read::Status::Found;
+    } else if (rc == SQLITE_DONE) {
+        out.status = Read::Status::Missing;
+    } else {
+        Log::Error("prefs: cannot read the key " + std::string(key) + ": " + sqlite3_errmsg(db_));
+        out.status = Read::Status::Failed;
     }
-    if (rc != SQLITE_DONE) Log::Error("prefs: cannot read a key: " + std::string(sqlite3_errmsg(db_)));
-    return std::string(defaultValue);
+    return out;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    Read r = ReadString(key);
+    return r.found() ? std::move(r.value) : std::string(defaultValue);
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
@@ -210,6 +225,7 @@ KeyValueStore& Store() {
     return *s;
 }
 std::string GetString(std::string_view key, std::string_view defaultValue) { return Store().GetString(key, defaultValue); }
+KeyValueStore::Read ReadString(std::string_view key) { return Store().ReadString(key); }
 bool HasKey(std::string_view key) { return Store().HasKey(key); }
 bool SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
 bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }

@@ -26,6 +26,17 @@ public:
     bool persistent() const { return persistent_; }
     const std::string& path() const { return path_; }
 
+    // A read that tells a missing key from a failed read (busy file, I/O error, no store).
+    struct Read {
+        enum class Status { Found, Missing, Failed };
+        Status status = Status::Missing;
+        std::string value;  // the stored value when Found
+        bool found() const { return status == Status::Found; }
+        bool failed() const { return status == Status::Failed; }
+    };
+    // Logs an error line when the read fails.
+    Read ReadString(std::string_view key) const;
+    // The value, or `defaultValue` when the key is missing or the read fails.
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     bool HasKey(std::string_view key) const;
     // Each returns false (after an error line) when the write could not be committed.
@@ -52,6 +63,7 @@ private:
 namespace Prefs {
 KeyValueStore& Store();
 std::string GetString(std::string_view key, std::string_view defaultValue = {});
+KeyValueStore::Read ReadString(std::string_view key);
 bool HasKey(std::string_view key);
 bool SetString(std::string_view key, std::string_view value);
 bool DeleteKey(std::string_view key);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,37 @@ TEST_F(KeyValueStoreTest, PrefsOpensInTheConfiguredDataFolderAndReopensAfterClos
     Prefs::Close();
     EXPECT_EQ(Prefs::GetString("EtcUserInfo"), "{}");
     Prefs::Close();
+}
+
+// Runs `sql` on the store file through a second connection, as another process would.
+void RunOnFile(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+TEST_F(KeyValueStoreTest, AFailedReadIsToldApartFromAMissingKey) {
+    KeyValueStore store(storePath());
+    ASSERT_TRUE(store.persistent());
+    ASSERT_TRUE(store.SetString("GameData", "progress"));
+    using Status = KeyValueStore::Read::Status;
+    EXPECT_EQ(store.ReadString("GameData").status, Status::Found);
+    EXPECT_EQ(store.ReadString("GameData").value, "progress");
+    EXPECT_EQ(store.ReadString("missing").status, Status::Missing);
+
+    // The table is out of reach: every read fails, and says so.
+    RunOnFile(storePath(), "ALTER TABLE prefs RENAME TO prefs_away");
+    Log::ClearCaptured();
+    EXPECT_EQ(store.ReadString("GameData").status, Status::Failed);
+    EXPECT_EQ(store.ReadString("missing").status, Status::Failed);
+    EXPECT_EQ(LogCount("[E] prefs: cannot read the key GameData"), 1);
+    EXPECT_EQ(store.GetString("GameData", "default"), "default");
+
+    RunOnFile(storePath(), "ALTER TABLE prefs_away RENAME TO prefs");
+    EXPECT_EQ(store.ReadString("GameData").value, "progress");
 }
 
 }  // namespace
