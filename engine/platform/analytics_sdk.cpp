@@ -170,6 +170,19 @@ void AnalyticsSdk::Append(const std::string& line) {
     std::string path = OutputPath();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string data = line + "\n";
+    if (path != countedPath_) {
+        countedPath_ = path;
+        auto size = std::filesystem::file_size(path, ec);
+        fileBytes_ = ec ? 0 : static_cast<uint64_t>(size);
+    }
+    if (fileBytes_ > 0 && fileBytes_ + data.size() > maxFileBytes_) {
+        std::filesystem::rename(path, path + ".1", ec);
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            Log::Warning("analytics: cannot move " + path + " aside (" + ec.message() + "); it keeps growing");
+        // Either way the count starts again, so a failing move is tried once per cap, not per line.
+        fileBytes_ = 0;
+    }
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (!warned_) Log::Warning("analytics: cannot write " + path + "; events are not recorded");
@@ -177,7 +190,6 @@ void AnalyticsSdk::Append(const std::string& line) {
         return;
     }
     // One write per line: with O_APPEND a line lands whole even if another writer appends.
-    std::string data = line + "\n";
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
@@ -185,6 +197,7 @@ void AnalyticsSdk::Append(const std::string& line) {
         if (n <= 0) break;
         p += n;
         left -= static_cast<size_t>(n);
+        fileBytes_ += static_cast<uint64_t>(n);
     }
     ::close(fd);
 }

@@ -2,6 +2,8 @@
 // event becomes one JSON line appended to <data-dir>/analytics.jsonl, for example
 //   {"t":1767000000000,"type":"progression","status":"Start","levels":["12"]}
 // with "t" the wall-clock time in milliseconds. Events sent before Initialize are dropped.
+// A line that would take the file past MaxFileBytes first moves it to analytics.jsonl.1
+// (replacing an older one), so the two files together stay within twice the cap.
 // The attribution and social SDK stand-ins only write log lines.
 #pragma once
 
@@ -42,6 +44,9 @@ public:
     // The file events go to; empty: <data-dir>/analytics.jsonl.
     void SetOutputPath(std::string path) { path_ = std::move(path); }
     std::string OutputPath() const;
+    static constexpr uint64_t kDefaultMaxFileBytes = 4u << 20;
+    void SetMaxFileBytes(uint64_t bytes) { maxFileBytes_ = bytes; }
+    uint64_t MaxFileBytes() const { return maxFileBytes_; }
     // A fresh SDK (tests).
     void Reset();
 
@@ -61,6 +66,10 @@ private:
     bool warned_ = false;
     bool subscribed_ = false;
     std::string path_;
+    uint64_t maxFileBytes_ = kDefaultMaxFileBytes;
+    // The size of the file at countedPath_, measured once and then counted as lines are added.
+    std::string countedPath_;
+    uint64_t fileBytes_ = 0;
 };
 
 // The attribution SDK stand-in: it records its configuration and logs.

@@ -157,5 +157,44 @@ TEST_F(AnalyticsSdkTest, EventsBeforeInitialiseAreDroppedAndLaterOnesAreJsonLine
     EXPECT_EQ(l[1].dump(), R"({"type":"ad","action":"FailedShow","adType":"RewardedVideo","network":"no_network","adUnit":"9f8e7d6c5b4a3921"})");
 }
 
+TEST_F(AnalyticsSdkTest, TheFileMovesAsideAtItsCapAndNoLineIsSplitOrLost) {
+    auto& ga = AnalyticsSdk::Instance();
+    const std::string path = TempDir() + "/analytics.jsonl";
+    auto readLines = [](const std::string& file) {
+        std::vector<nlohmann::ordered_json> out;
+        std::ifstream in(file);
+        for (std::string l; std::getline(in, l);) out.push_back(nlohmann::ordered_json::parse(l));
+        return out;
+    };
+    ga.SetMaxFileBytes(1000);
+    ga.Initialize();
+    const int events = 80;  // about 60 bytes each: several moves
+    for (int i = 0; i < events; ++i) ga.AddDesignEvent("tap", static_cast<float>(i));
+    EXPECT_LE(std::filesystem::file_size(path), 1000u);
+    ASSERT_TRUE(std::filesystem::exists(path + ".1"));
+    EXPECT_LE(std::filesystem::file_size(path + ".1"), 1000u);
+    auto older = readLines(path + ".1"), recent = readLines(path);
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(recent.empty());
+    // The two files hold the latest events in order, without a gap at the move.
+    EXPECT_EQ(recent.back()["value"].get<float>(), static_cast<float>(events - 1));
+    EXPECT_EQ(older.back()["value"].get<float>() + 1, recent.front()["value"].get<float>());
+    EXPECT_EQ(older.back()["value"].get<float>() + 1 - static_cast<float>(older.size()),
+              older.front()["value"].get<float>());
+
+    // A file already past the cap (an earlier run) moves aside at the first event.
+    ga.Reset();
+    ga.SetOutputPath(path);
+    ga.SetMaxFileBytes(1000);
+    const std::string earlier = std::string(1500, 'x') + "\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << earlier;
+    ga.Initialize();
+    ga.AddDesignEvent("boot");
+    std::ifstream in(path + ".1", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
+    ASSERT_EQ(readLines(path).size(), 1u);
+    EXPECT_EQ(readLines(path)[0]["event"], "boot");
+}
+
 }  // namespace
 }  // namespace sk
