@@ -49,4 +49,14 @@ void Joystick::OnPointerUp(const PointerEventData& e) {
     onTouchUp.Invoke();
 }
 
+void Joystick::OnDisable() {
+    // The finger's release will not reach a hidden joystick: let go now.
+    const bool wasHeld = held();
+    finger_ = -1;
+    input_ = Vec2(0);
+    if (RectTransform* h = handle.get()) h->SetAnchoredPosition(Vec2(0));
+    // Not while it is being destroyed: the listeners may be going with it.
+    if (wasHeld && !IsDestroyed()) onTouchUp.Invoke();
+}
+
 }  // namespace sk::ui

@@ -2,7 +2,8 @@
 // `handleRange` of the background's radius, and Direction() reads the input (-1..1 on each
 // axis, zero inside the dead zone). Touch-down and touch-up callbacks; the images can be shown
 // or hidden. With `holdOnRelease` (the fixed variant) letting go keeps the input and the handle
-// where they were and sends no touch-up.
+// where they were and sends no touch-up. Disabled or hidden, it lets go of everything: no
+// finger, no input, the handle centred, and a touch-up if a finger was holding it (unless it is being destroyed).
 #pragma once
 
 #include "engine/scene/scene.h"
@@ -32,6 +33,7 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
+    void OnDisable() override;
 
 private:
     RectTransform* Background() const;

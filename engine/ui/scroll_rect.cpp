@@ -123,6 +123,12 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::OnDisable() {
+    // The drag's end will not reach a hidden scroll view.
+    dragging_ = false;
+    StopMovement();
+}
+
 void ScrollRect::Update() {
     if (dragging_ || !inertia || velocity == Vec2(0)) return;
     Runtime* rt = Runtime::Current();

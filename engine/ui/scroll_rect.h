@@ -1,7 +1,8 @@
 // A scroll view: dragging inside the viewport moves the content element (its anchored
 // position), horizontally and/or vertically, kept so the content covers the viewport when it
 // is larger (Clamped) or free (Unrestricted). After a release the content coasts and slows
-// down (inertia). The viewport is usually a Mask with the content as its child.
+// down (inertia). The viewport is usually a Mask with the content as its child. Disabled or
+// hidden, it stops: a drag in progress ends and the content stops coasting.
 #pragma once
 
 #include "engine/scene/scene.h"
@@ -31,6 +32,7 @@ public:
     void StopMovement() { velocity = Vec2(0); }
 
     void Update() override;
+    void OnDisable() override;
     bool AfterLayout(RectTransform& self) override;
     void OnPointerDown(const PointerEventData& e) override;
     void OnBeginDrag(const PointerEventData& e) override;
