@@ -11,30 +11,40 @@ using Json = nlohmann::ordered_json;
 Json toJson(const UserStuffInfo& v) { return Json{{"stuffNo", v.stuffNo}, {"state", v.state}}; }
 Json toJson(const UserItemInfo& v) { return Json{{"itemNo", v.itemNo}, {"state", v.state}}; }
 
-// Reading a member: absent or null keeps the field's value; anything else must fit.
-bool readInt(const Json& j, const char* name, int32_t& out) {
-    auto it = j.find(name);
-    if (it == j.end() || it->is_null()) return true;
-    if (it->is_number_integer()) {
-        auto v = it->get<int64_t>();
-        if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            return false;
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-        out = static_cast<int32_t>(v);
+// A stored number: an integer that fits in 32 bits.
+bool readIntValue(const Json& v, int32_t& out) {
+    if (v.is_number_unsigned()) {
+        auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+        out = static_cast<int32_t>(u);
+        return true;
+    }
+    if (v.is_number_integer()) {
+        auto i = v.get<int64_t>();
+        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return false;
+        out = static_cast<int32_t>(i);
         return true;
     }
     return false;
 }
 
+// Reading a member: absent or null keeps the field's value; anything else must fit.
+bool readInt(const Json& j, const char* name, int32_t& out) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return true;
+    return readIntValue(*it, out);
+}
+
+// Elements are checked where they are: a list member is never copied.
 bool readIntList(const Json& j, const char* name, std::vector<int32_t>& out) {
     auto it = j.find(name);
     if (it == j.end() || it->is_null()) return true;
     if (!it->is_array()) return false;
     std::vector<int32_t> list;
+    list.reserve(it->size());
     for (const auto& e : *it) {
-        Json holder = Json{{"v", e}};
         int32_t v = 0;
-        if (e.is_null() || !readInt(holder, "v", v)) return false;
+        if (!readIntValue(e, v)) return false;
         list.push_back(v);
     }
     out = std::move(list);
@@ -45,9 +55,23 @@ bool readStuff(const Json& j, UserStuffInfo& out) {
     return j.is_object() && readInt(j, "stuffNo", out.stuffNo) && readInt(j, "state", out.state);
 }
 
+// A record nests three levels at most (record, stuff list, stuff). Anything nested deeper than
+// kMaxDepth levels is refused while parsing: its parts are dropped as they are read, so a crafted text
+// never becomes a deep tree (copying or destroying one recurses once per level).
+constexpr int kMaxDepth = 8;
+
 std::optional<Json> parseObject(const std::string& text) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    bool tooDeep = false;
+    Json::parser_callback_t limit = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        if (depth >= kMaxDepth &&
+            (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    };
+    Json j = Json::parse(text, limit, false);
+    if (tooDeep || j.is_discarded() || !j.is_object()) return std::nullopt;
     return j;
 }
 

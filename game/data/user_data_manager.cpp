@@ -1,6 +1,7 @@
 #include "game/data/user_data_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/log.h"
 #include "engine/platform/build_settings.h"
@@ -17,6 +18,11 @@ bool contains(const std::vector<V>& list, const V& v) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
+// Counters stay in the stored 32-bit range however large the stored values are.
+int32_t saturated(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 bool removeFirst(std::vector<int32_t>& list, int32_t v) {
     auto it = std::find(list.begin(), list.end(), v);
     if (it == list.end()) return false;
@@ -28,29 +34,41 @@ bool removeFirst(std::vector<int32_t>& list, int32_t v) {
 
 const std::string& UserDataManager::key() { return BuildSettings::SaveKey(); }
 
-void UserDataManager::KeepUnreadable(const std::string& storeKey, const std::string& text, const std::string& why) {
+bool UserDataManager::KeepUnreadable(const std::string& storeKey, const std::string& text, const std::string& why) {
     std::string backup = storeKey + ".corrupt." + std::to_string(static_cast<long long>(WallClock::Now()));
     for (int n = 2; Prefs::HasKey(backup) && Prefs::GetString(backup) != text; ++n)
         backup = storeKey + ".corrupt." + std::to_string(static_cast<long long>(WallClock::Now())) + "." + std::to_string(n);
-    bool kept = Prefs::SetString(backup, text);
-    Log::Warning("save data: the stored " + storeKey + " " + why + (kept ? "; it is kept under " + backup : "; it could not be backed up") +
-                 " and the game starts from fresh " + (storeKey == kGameDataKey ? "progress" : "settings"));
+    const bool kept = Prefs::SetString(backup, text);
+    const std::string what = storeKey == kGameDataKey ? "progress" : "settings";
+    if (kept)
+        Log::Warning("save data: the stored " + storeKey + " " + why + "; it is kept under " + backup +
+                     " and the game starts from fresh " + what);
+    else
+        Log::Warning("save data: the stored " + storeKey + " " + why + "; it could not be backed up, so it is left as it is" +
+                     " and the game starts from fresh " + what + " that this run does not store");
+    return kept;
 }
 
 void UserDataManager::Load() {
-    std::string stored = Prefs::GetString(kGameDataKey, "");
-    bool fresh = stored.empty();
-    if (!fresh) {
+    storeProgress_ = storeSettings_ = true;
+    const auto stored = Prefs::ReadString(kGameDataKey);
+    bool fresh = true;
+    if (stored.failed()) {
+        // Not a first run as far as anyone knows: the stored progress must survive this run.
+        storeProgress_ = false;
+        Log::Error(std::string("save data: the stored ") + kGameDataKey +
+                   " cannot be read; the game starts from fresh progress that this run does not store");
+    } else if (stored.found() && !stored.value.empty()) {
         std::optional<UserData> record;
-        auto plain = AES256Cipher::TryDecrypt(stored, key());
+        auto plain = AES256Cipher::TryDecrypt(stored.value, key());
         if (!plain) {
-            KeepUnreadable(kGameDataKey, stored, "does not decrypt");
+            storeProgress_ = KeepUnreadable(kGameDataKey, stored.value, "does not decrypt");
         } else if (!(record = UserDataFromJson(*plain))) {
-            KeepUnreadable(kGameDataKey, stored, "is not a valid progress record");
+            storeProgress_ = KeepUnreadable(kGameDataKey, stored.value, "is not a valid progress record");
         } else {
             userData = std::move(*record);
+            fresh = false;
         }
-        fresh = !record;
     }
     if (fresh) {
         userData = UserData{};
@@ -69,14 +87,28 @@ void UserDataManager::Load() {
         userData.webList.push_back(1);
         Save();
     }
-    std::string etc = Prefs::GetString(kEtcInfoKey, "");
-    if (!etc.empty()) {
-        if (auto info = UserEtcInfoFromJson(etc)) etcInfo = *info;
-        else KeepUnreadable(kEtcInfoKey, etc, "is not a valid settings record");
+    const auto etc = Prefs::ReadString(kEtcInfoKey);
+    if (etc.failed()) {
+        storeSettings_ = false;
+        Log::Error(std::string("save data: the stored ") + kEtcInfoKey +
+                   " cannot be read; the game starts from fresh settings that this run does not store");
+    } else if (etc.found() && !etc.value.empty()) {
+        if (auto info = UserEtcInfoFromJson(etc.value)) {
+            etcInfo = *info;
+        } else if (KeepUnreadable(kEtcInfoKey, etc.value, "is not a valid settings record")) {
+            // Replaced at once, so the next run does not find (and back up) the same text again.
+            etcInfo = UserEtcInfo{};
+            SaveEtcInfo();
+        } else {
+            storeSettings_ = false;
+        }
     }
 }
 
-void UserDataManager::Save() { Prefs::SetString(kGameDataKey, AES256Cipher::AES_encrypt(ToJson(userData), key())); }
+void UserDataManager::Save() {
+    if (!storeProgress_) return;
+    Prefs::SetString(kGameDataKey, AES256Cipher::AES_encrypt(ToJson(userData), key()));
+}
 
 void UserDataManager::SaveStage(int32_t stageNo) {
     userData.playStage = stageNo;
@@ -84,22 +116,22 @@ void UserDataManager::SaveStage(int32_t stageNo) {
 }
 
 void UserDataManager::IncStageLoop() {
-    ++userData.stageLoop;
+    userData.stageLoop = saturated(int64_t{userData.stageLoop} + 1);
     Save();
 }
 
 void UserDataManager::AddGold(int32_t gold) {
-    userData.gold += gold;
+    userData.gold = saturated(int64_t{userData.gold} + gold);
     Save();
 }
 
 void UserDataManager::UseGold(int32_t useGold) {
-    userData.gold -= useGold;
+    userData.gold = saturated(int64_t{userData.gold} - useGold);
     Save();
 }
 
 void UserDataManager::DecImmortalCount() {
-    --userData.immortalCount;
+    userData.immortalCount = saturated(int64_t{userData.immortalCount} - 1);
     Save();
 }
 
@@ -152,12 +184,12 @@ void UserDataManager::AddWeb(int32_t no) {
 bool UserDataManager::IsWeb(int32_t no) const { return contains(userData.webList, no); }
 
 void UserDataManager::IncStageRewardStep() {
-    ++userData.stageRewardStep;
+    userData.stageRewardStep = saturated(int64_t{userData.stageRewardStep} + 1);
     Save();
 }
 
 void UserDataManager::IncStageRewardIndex() {
-    ++userData.stageRewardIndex;
+    userData.stageRewardIndex = saturated(int64_t{userData.stageRewardIndex} + 1);
     userData.stageRewardStep = 0;
     Save();
 }
@@ -221,7 +253,10 @@ void UserDataManager::GetAllCharacter() {
 
 void UserDataManager::ResetAllData() { Prefs::DeleteAll(); }
 
-void UserDataManager::SaveEtcInfo() { Prefs::SetString(kEtcInfoKey, ToJson(etcInfo)); }
+void UserDataManager::SaveEtcInfo() {
+    if (!storeSettings_) return;
+    Prefs::SetString(kEtcInfoKey, ToJson(etcInfo));
+}
 
 void UserDataManager::SetSoundState(int32_t state) {
     etcInfo.soundState = state;

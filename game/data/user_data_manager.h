@@ -6,7 +6,9 @@
 //
 // A stored progress text that cannot be read (not Base64, wrong key, not a record) is never
 // thrown away: it is kept under "GameData.corrupt.<unix seconds>", a warning is logged, and the
-// game starts from the first-run defaults.
+// game starts from the first-run defaults (unreadable settings are replaced by the defaults the
+// same way). When the store cannot be read at all, or the backup cannot be written, the stored
+// text is the only copy: the game runs from fresh defaults without writing that key this run.
 #pragma once
 
 #include <string>
@@ -92,7 +94,12 @@ public:
     UserEtcInfo etcInfo;
 
 private:
-    void KeepUnreadable(const std::string& storeKey, const std::string& text, const std::string& why);
+    // Backs `text` up under "<storeKey>.corrupt.<unix seconds>"; false when the backup failed.
+    bool KeepUnreadable(const std::string& storeKey, const std::string& text, const std::string& why);
+    // False for this run when the stored record could not be read, or was unreadable and could
+    // not be backed up: the key is then left as it is and changes stay in memory.
+    bool storeProgress_ = true;
+    bool storeSettings_ = true;
 };
 
 }  // namespace sk::game

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <limits>
 
 #include "data_fixture.h"
 #include "engine/platform/text.h"
@@ -223,6 +227,162 @@ TEST_F(SaveDataTest, GetAllCharacterOwnsEveryLadderCharacter) {
         EXPECT_FALSE(data().IsUnlockCharacter(no));
     }
     EXPECT_FALSE(data().IsNotifyKey(1003));
+}
+
+TEST(SaveRecords, DeepNestingIsRefusedWithoutRecursingThroughIt) {
+    auto nested = [](int levels, const std::string& inner) {
+        return std::string(static_cast<size_t>(levels), '[') + inner + std::string(static_cast<size_t>(levels), ']');
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool reads, readsAsSettings;
+    };
+    const Case cases[] = {
+        {"100k levels in a list", R"({"characterList":[)" + nested(100000, "1") + "]}", false, false},
+        {"100k levels, never closed", R"({"characterList":[)" + std::string(100000, '['), false, false},
+        {"100k objects in an unknown member", R"({"future":)" + [] {
+             std::string t;
+             for (int i = 0; i < 100000; ++i) t += R"({"a":)";
+             return t + "1" + std::string(100000, '}');
+         }() + "}", false, false},
+        {"a list inside a list", R"({"characterList":[[1]]})", false, true},
+        {"eight levels in an unknown member", R"({"future":)" + nested(8, "1") + "}", false, false},
+        {"seven levels in an unknown member", R"({"future":)" + nested(7, "1") + R"(,"gold":3})", true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UserDataFromJson(c.text).has_value(), c.reads) << c.name;
+        EXPECT_EQ(UserEtcInfoFromJson(c.text).has_value(), c.readsAsSettings) << c.name;
+    }
+}
+
+TEST_F(SaveDataTest, ADeeplyNestedStoredRecordIsBackedUpAtBoot) {
+    WallClock::SetFixed(1767000000);
+    const std::string text = R"({"gold":5,"characterList":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+    const std::string stored = AES256Cipher::AES_encrypt(text, UserDataManager::key());
+    Prefs::SetString("GameData", stored);
+    UserDataManager& d = Restart();
+    EXPECT_EQ(d.Gold(), 0);
+    EXPECT_TRUE(d.IsCharacter(1));
+    EXPECT_EQ(Prefs::GetString("GameData.corrupt.1767000000"), stored);
+    EXPECT_EQ(LogCount("[W] save data: the stored GameData is not a valid progress record"), 1);
+    WallClock::SetFixed(std::nullopt);
+}
+
+TEST_F(SaveDataTest, UnreadableSettingsAreReplacedByTheDefaultsOnce) {
+    WallClock::SetFixed(1767000000);
+    data().Load();
+    Prefs::SetString("EtcUserInfo", "{broken");
+    Log::ClearCaptured();
+    Restart();
+    EXPECT_EQ(Prefs::GetString("EtcUserInfo.corrupt.1767000000"), "{broken");
+    EXPECT_EQ(Prefs::GetString("EtcUserInfo"), ToJson(UserEtcInfo{}));
+    EXPECT_EQ(LogCount("[W] save data: the stored EtcUserInfo"), 1);
+
+    // The next boot finds good settings: no second backup, no second warning.
+    WallClock::SetFixed(1767000100);
+    Log::ClearCaptured();
+    Restart();
+    EXPECT_FALSE(Prefs::HasKey("EtcUserInfo.corrupt.1767000100"));
+    EXPECT_EQ(LogCount("[W]"), 0);
+    WallClock::SetFixed(std::nullopt);
+}
+
+// Runs `sql` on the store file through a second connection, as another process would.
+void RunOnStoreFile(const char* sql) {
+    sqlite3* db = nullptr;
+    const std::string path = Platform::DataDir() + "/prefs.sqlite3";
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+TEST_F(SaveDataTest, TheOnlyCopyOfARecordIsNeverOverwritten) {
+    WallClock::SetFixed(1767000000);
+    data().Load();
+    data().AddGold(77);
+    data().SetSoundState(1);
+    const std::string progress = Prefs::GetString("GameData"), settings = Prefs::GetString("EtcUserInfo");
+    const char* readFault = "ALTER TABLE prefs RENAME TO prefs_away";
+    const char* readUndo = "ALTER TABLE prefs_away RENAME TO prefs";
+    const char* backupFault =
+        "CREATE TRIGGER no_backup BEFORE INSERT ON prefs WHEN NEW.key LIKE '%.corrupt.%' "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+    const char* backupUndo = "DROP TRIGGER no_backup";
+    struct Case {
+        const char* name;
+        std::string gameData, etcInfo;  // stored before the run
+        const char* fault;              // while the run loads
+        const char* undo;
+        std::vector<std::string> untouched;  // keys that must keep their text
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the store cannot be read", progress, settings, readFault, readUndo, {"GameData", "EtcUserInfo"},
+         "[E] save data: the stored GameData cannot be read"},
+        {"unreadable progress, no backup", "%%% not base64 %%%", settings, backupFault, backupUndo, {"GameData"},
+         "[W] save data: the stored GameData does not decrypt; it could not be backed up"},
+        {"unreadable settings, no backup", progress, "{broken", backupFault, backupUndo, {"EtcUserInfo"},
+         "[W] save data: the stored EtcUserInfo is not a valid settings record; it could not be backed up"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        Prefs::SetString("GameData", c.gameData);
+        Prefs::SetString("EtcUserInfo", c.etcInfo);
+        RestartStore();
+        ASSERT_TRUE(Prefs::Store().persistent());
+        RunOnStoreFile(c.fault);
+        Log::ClearCaptured();
+        scene().DestroyImmediate(&data().gameObject());
+        UserDataManager& d = *UserDataManager::instance();
+        d.Load();
+        EXPECT_EQ(LogCount(c.logged), 1);
+        RunOnStoreFile(c.undo);
+        // The run goes on from fresh defaults in memory; its changes do not reach the kept keys.
+        EXPECT_TRUE(d.IsCharacter(1));
+        d.AddGold(5);
+        d.SetSoundState(0);
+        d.Save();
+        d.SaveEtcInfo();
+        for (const auto& key : c.untouched)
+            EXPECT_EQ(Prefs::GetString(key), key == "GameData" ? c.gameData : c.etcInfo) << key;
+        EXPECT_FALSE(Prefs::HasKey("GameData.corrupt.1767000000"));
+        EXPECT_FALSE(Prefs::HasKey("EtcUserInfo.corrupt.1767000000"));
+    }
+    WallClock::SetFixed(std::nullopt);
+}
+
+TEST_F(SaveDataTest, CountersStopAtTheEndsOfTheirRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        int32_t UserData::*field;
+        int32_t start;
+        std::function<void(UserDataManager&)> change;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"gold earned", &UserData::gold, kMax - 5, [](UserDataManager& d) { d.AddGold(100); }, kMax},
+        {"gold spent", &UserData::gold, kMin + 5, [](UserDataManager& d) { d.UseGold(100); }, kMin},
+        {"negative gold earned", &UserData::gold, kMin, [](UserDataManager& d) { d.AddGold(kMin); }, kMin},
+        {"negative gold spent", &UserData::gold, 1, [](UserDataManager& d) { d.UseGold(kMin); }, kMax},
+        {"ordinary gold", &UserData::gold, 10, [](UserDataManager& d) { d.UseGold(4); }, 6},
+        {"stage loop", &UserData::stageLoop, kMax, [](UserDataManager& d) { d.IncStageLoop(); }, kMax},
+        {"reward step", &UserData::stageRewardStep, kMax, [](UserDataManager& d) { d.IncStageRewardStep(); }, kMax},
+        {"reward index", &UserData::stageRewardIndex, kMax, [](UserDataManager& d) { d.IncStageRewardIndex(); }, kMax},
+        {"immortal count", &UserData::immortalCount, kMin, [](UserDataManager& d) { d.DecImmortalCount(); }, kMin},
+        {"ordinary immortal count", &UserData::immortalCount, 2, [](UserDataManager& d) { d.DecImmortalCount(); }, 1},
+    };
+    data().Load();
+    for (const auto& c : cases) {
+        data().userData.*c.field = c.start;
+        c.change(data());
+        EXPECT_EQ(data().userData.*c.field, c.expected) << c.name;
+        EXPECT_EQ(Restart().userData.*c.field, c.expected) << c.name << " (stored)";
+    }
 }
 
 }  // namespace
