@@ -416,6 +416,7 @@ struct GlBackend::Impl {
 };
 
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {
+    Mesh::WatchDestroyed(true);
     Impl& g = *impl_;
     if (epoxy_gl_version() < 33) {
         Log::Error("OpenGL 3.3 is needed; the context offers " + std::to_string(epoxy_gl_version()));
@@ -456,6 +457,7 @@ GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {
 }
 
 GlBackend::~GlBackend() {
+    Mesh::WatchDestroyed(false);
     Impl& g = *impl_;
     if (!g.ok) return;
     for (auto& [id, m] : g.meshes) {
@@ -490,6 +492,9 @@ void GlBackend::OnBeginFrame() {
     glViewport(0, 0, g.width, g.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
+    // The last blended draw of the previous frame left depth writes off, and a masked clear
+    // leaves the old depth behind.
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

@@ -7,6 +7,7 @@ namespace sk {
 
 namespace {
 uint32_t g_nextMeshId = 1;
+int g_destroyWatchers = 0;
 // Never destroyed: meshes held by statics are destroyed at exit, after any static vector.
 std::vector<uint32_t>& destroyedIds() {
     static auto* ids = new std::vector<uint32_t>();
@@ -16,7 +17,9 @@ constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 Mesh::Mesh() : id_(g_nextMeshId++) {}
-Mesh::~Mesh() { destroyedIds().push_back(id_); }
+Mesh::~Mesh() {
+    if (g_destroyWatchers > 0) destroyedIds().push_back(id_);
+}
 Mesh::Mesh(const Mesh& o)
     : name(o.name), positions(o.positions), normals(o.normals), colors(o.colors), uvs(o.uvs),
       bones(o.bones), indices(o.indices), boundsMin(o.boundsMin), boundsMax(o.boundsMax),
@@ -26,6 +29,14 @@ std::vector<uint32_t> Mesh::TakeDestroyedIds() {
     std::vector<uint32_t> out;
     out.swap(destroyedIds());
     return out;
+}
+
+void Mesh::WatchDestroyed(bool on) {
+    g_destroyWatchers += on ? 1 : -1;
+    if (g_destroyWatchers <= 0) {
+        g_destroyWatchers = 0;
+        std::vector<uint32_t>().swap(destroyedIds());
+    }
 }
 
 void Mesh::RecalculateBounds() {

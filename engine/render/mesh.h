@@ -42,7 +42,10 @@ public:
     void Clear();
 
     // Ids of meshes destroyed since the last call (the GL backend frees their buffers).
+    // Ids are kept only while at least one watcher exists (a backend holding buffers per
+    // mesh), so headless runs keep nothing; the last watcher to leave drops what is left.
     static std::vector<uint32_t> TakeDestroyedIds();
+    static void WatchDestroyed(bool on);
 
 private:
     uint32_t id_;
