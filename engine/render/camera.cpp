@@ -93,18 +93,28 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
 }
 
 void Camera::OnEnable() {
-    if (auto* rs = RenderSystem::Current()) ListInsert(rs->cameras, this);
+    if (system_) return;
+    if (auto* rs = RenderSystem::For(scene())) {
+        ListInsert(rs->cameras, this);
+        system_ = rs;
+    }
 }
 void Camera::OnDisable() {
-    if (auto* rs = RenderSystem::Current()) ListErase(rs->cameras, this);
+    if (system_) ListErase(system_->cameras, this);
+    system_ = nullptr;
 }
 
 Vec3 Light::forward() const { return transform().forward(); }
 void Light::OnEnable() {
-    if (auto* rs = RenderSystem::Current()) ListInsert(rs->lights, this);
+    if (system_) return;
+    if (auto* rs = RenderSystem::For(scene())) {
+        ListInsert(rs->lights, this);
+        system_ = rs;
+    }
 }
 void Light::OnDisable() {
-    if (auto* rs = RenderSystem::Current()) ListErase(rs->lights, this);
+    if (system_) ListErase(system_->lights, this);
+    system_ = nullptr;
 }
 
 }  // namespace sk

@@ -13,6 +13,8 @@
 
 namespace sk {
 
+class RenderSystem;
+
 class Camera : public Component {
 public:
     float fieldOfView = 60;         // vertical, degrees
@@ -48,6 +50,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+    RenderSystem* system_ = nullptr;  // the system listing it, while live
 };
 
 // The directional light: its object's forward is the direction the light travels.
@@ -61,6 +67,10 @@ public:
     Vec3 forward() const;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+    RenderSystem* system_ = nullptr;  // the system listing it, while live
 };
 
 }  // namespace sk

@@ -56,6 +56,13 @@ void CrowdBake::FrameAt(int clip, float t, float& rowA, float& rowB, float& blen
 
 // ---- CrowdManager --------------------------------------------------------------------------
 
+CrowdManager::~CrowdManager() {
+    for (CrowdCharacter* c : live_) {
+        c->listedIn_ = nullptr;
+        c->slot_ = -1;
+    }
+}
+
 CrowdBake* CrowdManager::RegisterKind(CrowdCharacterDef def) {
     if (CrowdBake* existing = FindKind(def.name)) return existing;
     auto bake = std::make_unique<CrowdBake>();
@@ -193,7 +200,7 @@ bool CrowdCharacter::Setup(CrowdBake* kind) {
                          kind_->def.name);
         return kind_ == kind;
     }
-    RenderSystem* rs = RenderSystem::Current();
+    RenderSystem* rs = RenderSystem::For(scene());
     kind_ = kind;
     instanced_ = rs && rs->crowd().IsInstancingSupported();
     clipStart_ = Time::time();
@@ -201,16 +208,18 @@ bool CrowdCharacter::Setup(CrowdBake* kind) {
         // The standard path: the rig as ordinary objects with one renderer per part.
         const auto& def = kind->def;
         Scene& s = scene();
+        std::vector<Transform*> made;
         for (const CrowdBone& b : def.bones) {
-            Transform* parent = b.parent < 0 ? &transform() : bones_[b.parent];
+            Transform* parent = b.parent < 0 ? &transform() : made[b.parent];
             GameObject* o = s.CreateObject(b.name, parent);
             o->transform().SetLocalPositionAndRotation(b.position, b.rotation);
-            bones_.push_back(&o->transform());
+            made.push_back(&o->transform());
+            bones_.push_back(o->handle());
         }
         int partIndex = 0;
         for (const CrowdPart& part : def.parts) {
-            if (!part.mesh || part.bone < 0 || part.bone >= static_cast<int>(bones_.size())) continue;
-            GameObject* o = s.CreateObject("part", bones_[part.bone]);
+            if (!part.mesh || part.bone < 0 || part.bone >= static_cast<int>(made.size())) continue;
+            GameObject* o = s.CreateObject("part", made[part.bone]);
             glm::vec3 scale, skew, pos;
             glm::quat rot;
             glm::vec4 persp;
@@ -221,11 +230,23 @@ bool CrowdCharacter::Setup(CrowdBake* kind) {
             o->AddComponent<MeshRenderer>()->SetSharedMaterial(kind->partMaterials[partIndex++]);
         }
         pose_.resize(def.bones.size());
-    } else if (isActiveAndEnabled() && !listed_ && rs) {
-        rs->crowd().Add(this);
-        listed_ = true;
+    } else if (enabledNow_) {
+        Join();
     }
     return true;
+}
+
+void CrowdCharacter::Join() {
+    if (!kind_ || !instanced_ || listedIn_) return;
+    if (RenderSystem* rs = RenderSystem::For(scene())) {
+        rs->crowd().Add(this);
+        listedIn_ = &rs->crowd();
+    }
+}
+
+void CrowdCharacter::Leave() {
+    if (listedIn_) listedIn_->Remove(this);
+    listedIn_ = nullptr;
 }
 
 int CrowdCharacter::GetAnimationIndex(const std::string& name) const {
@@ -247,17 +268,18 @@ float CrowdCharacter::animationTime() const {
 }
 
 void CrowdCharacter::OnEnable() {
-    if (kind_ && instanced_ && !listed_)
-        if (RenderSystem* rs = RenderSystem::Current()) {
-            rs->crowd().Add(this);
-            listed_ = true;
-        }
+    enabledNow_ = true;
+    Join();
 }
 
 void CrowdCharacter::OnDisable() {
-    if (listed_)
-        if (RenderSystem* rs = RenderSystem::Current()) rs->crowd().Remove(this);
-    listed_ = false;
+    enabledNow_ = false;
+    Leave();
+}
+
+void CrowdCharacter::OnDestroy() {
+    enabledNow_ = false;
+    Leave();
 }
 
 void CrowdCharacter::Update() {
@@ -273,8 +295,10 @@ void CrowdCharacter::Update() {
                                            : std::clamp(t, 0.0f, range.length);
         clip->sample(t, pose_);
     }
+    Scene& s = scene();
     for (size_t i = 0; i < bones_.size(); ++i)
-        bones_[i]->SetLocalPositionAndRotation(pose_[i].position, pose_[i].rotation);
+        if (GameObject* bone = s.Resolve(bones_[i]))
+            bone->transform().SetLocalPositionAndRotation(pose_[i].position, pose_[i].rotation);
 }
 
 }  // namespace sk

@@ -89,6 +89,11 @@ class CrowdCharacter;
 // Owns the baked kinds and the list of live crowd characters. One per render system.
 class CrowdManager {
 public:
+    CrowdManager() = default;
+    CrowdManager(const CrowdManager&) = delete;
+    CrowdManager& operator=(const CrowdManager&) = delete;
+    ~CrowdManager();
+
     // Bakes a kind; registering a name again replaces nothing and returns the existing bake.
     CrowdBake* RegisterKind(CrowdCharacterDef def);
     CrowdBake* FindKind(const std::string& name) const;
@@ -144,17 +149,24 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:
     friend class CrowdManager;
+    void Join();
+    void Leave();
+
     CrowdBake* kind_ = nullptr;
     int clip_ = 0;
     double clipStart_ = 0;
     bool instanced_ = true;
-    bool listed_ = false;
+    // Between our own OnEnable and OnDisable. Not isActiveAndEnabled(): that is already true
+    // during an activation before OnEnable arrives, and the activation may be cut short.
+    bool enabledNow_ = false;
+    CrowdManager* listedIn_ = nullptr;    // the manager listing it for drawing
     int slot_ = -1;
-    std::vector<Transform*> bones_;       // standard path
+    std::vector<Handle> bones_;           // standard path; a bone destroyed early is skipped
     std::vector<CrowdBonePose> pose_;
 };
 

@@ -22,10 +22,15 @@ public:
     explicit RenderSystem(std::unique_ptr<Backend> backend);
     ~RenderSystem() override;
 
-    // Adds a render system drawing through `backend` to `runtime`; it becomes Current().
+    // Adds a render system drawing through `backend` to `runtime`; it becomes Current(). A
+    // runtime that already has one gets that one back (and `backend` is dropped).
     static RenderSystem* Install(Runtime& runtime, std::unique_ptr<Backend> backend);
     // The render system of the running runtime, or null.
     static RenderSystem* Current();
+    // The render system installed in the runtime that owns `scene` (where that scene's
+    // drawables register), or null. A system made outside Install serves any scene while it
+    // is Current().
+    static RenderSystem* For(const Scene& scene);
 
     void Render() override;
 
@@ -51,6 +56,7 @@ private:
     CrowdManager crowd_;
     std::vector<OverlaySource*> overlays_;
     RenderSystem* previous_ = nullptr;
+    const Scene* scene_ = nullptr;  // the scene of the runtime it was installed in
     int surfaceW_ = 0, surfaceH_ = 0;
     // Per-frame scratch, kept to avoid allocation.
     struct Item {

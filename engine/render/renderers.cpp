@@ -28,14 +28,17 @@ const MaterialPtr& Renderer::material() {
 void Renderer::SetMaterial(MaterialPtr m) { own_ = std::move(m); }
 
 void Renderer::OnEnable() {
-    RenderSystem* rs = RenderSystem::Current();
-    if (!rs || renderSlot >= 0) return;
+    if (system_) return;
+    RenderSystem* rs = RenderSystem::For(scene());
+    if (!rs) return;
     renderSlot = static_cast<int>(rs->renderers.size());
     rs->renderers.push_back(this);
+    system_ = rs;
 }
 
 void Renderer::OnDisable() {
-    RenderSystem* rs = RenderSystem::Current();
+    RenderSystem* rs = system_;
+    system_ = nullptr;
     if (!rs || renderSlot < 0) return;
     auto& list = rs->renderers;
     if (renderSlot < static_cast<int>(list.size()) && list[renderSlot] == this) {
@@ -63,35 +66,44 @@ void TrailRenderer::Awake() {
     if (!sharedMaterial()) SetSharedMaterial(MakeMaterial(ShaderKind::Transparent));
 }
 
-void TrailRenderer::Clear() { points_.clear(); }
+void TrailRenderer::Clear() {
+    points_.clear();
+    hasHead_ = false;
+}
 
 void TrailRenderer::LateUpdate() {
     const double now = Time::time();
     while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
+    if (hasHead_ && now - head_.born > time) hasHead_ = false;
     if (!emitting) return;
     const Vec3 p = transform().position();
-    if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) {
+    // Measured from the last dropped point, not the head: a slow mover still drops points
+    // once it has gone far enough, so the ribbon bends with its path.
+    const float gone = points_.empty() ? 0.0f : glm::distance(points_.back().position, p);
+    if (points_.empty() || gone >= minVertexDistance) {
         points_.push_back({p, now});
+        hasHead_ = false;
     } else {
-        // The head follows the object between dropped points.
-        if (points_.size() >= 2) points_.back().position = p;
+        // Standing on the last point adds no segment.
+        hasHead_ = gone > 1e-5f;
+        if (hasHead_) head_ = {p, now};
     }
 }
 
 const Mesh& TrailRenderer::BuildMesh(const Vec3& cameraPos) {
     Mesh& m = *mesh_;
     m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
-    const int n = static_cast<int>(points_.size());
+    const int n = pointCount();
     if (n >= 2) {
         const double now = Time::time();
         for (int i = 0; i < n; ++i) {
-            const Vec3 p = points_[i].position;
-            const Vec3 next = points_[std::min(i + 1, n - 1)].position;
-            const Vec3 prev = points_[std::max(i - 1, 0)].position;
+            const Vec3 p = PointAt(i).position;
+            const Vec3 next = PointAt(std::min(i + 1, n - 1)).position;
+            const Vec3 prev = PointAt(std::max(i - 1, 0)).position;
             const Vec3 along = Math::NormalizedOrZero(next - prev);
             Vec3 side = Math::NormalizedOrZero(glm::cross(along, cameraPos - p));
             // Age 0 at the head (newest), 1 at the tail.
-            const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - points_[i].born) / time)) : 1;
+            const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - PointAt(i).born) / time)) : 1;
             const float w = Math::Lerp(startWidth, endWidth, age) * 0.5f;
             const Vec4 c = glm::mix(startColor, endColor, age);
             m.positions.push_back(p - side * w);
@@ -209,7 +221,8 @@ const Mesh* TextMesh3D::BuildMesh(uint32_t& texture) {
     texture = 0;
 #ifdef SK_HAVE_TEXT
     if (text.empty()) return nullptr;
-    if (!mesh_ || text != builtText_ || fontSize != builtSize_) {
+    if (!mesh_ || text != builtText_ || fontSize != builtSize_ || characterSize != builtCharacterSize_ ||
+        anchor != builtAnchor_) {
         if (!mesh_) mesh_ = std::make_shared<Mesh>();
         Mesh& m = *mesh_;
         m.Clear();
@@ -236,6 +249,8 @@ const Mesh* TextMesh3D::BuildMesh(uint32_t& texture) {
         m.RecalculateBounds();
         builtText_ = text;
         builtSize_ = fontSize;
+        builtCharacterSize_ = characterSize;
+        builtAnchor_ = anchor;
     }
     texture = texture_;
     return mesh_.get();

@@ -18,6 +18,7 @@
 namespace sk {
 
 class Camera;
+class RenderSystem;
 
 enum class RendererKind : uint8_t { Mesh, Sprite, Trail, Particles, Text };
 
@@ -43,7 +44,9 @@ public:
     int renderSlot = -1;    // index in the render system's list while live
 
 private:
+    friend class RenderSystem;
     MaterialPtr shared_, own_;
+    RenderSystem* system_ = nullptr;  // the system listing it, while live
 };
 
 class MeshFilter : public Component {
@@ -73,8 +76,10 @@ public:
     bool faceCamera = false;
 };
 
-// A ribbon behind a moving object: points are dropped as the object moves and fade out after
-// `time` seconds. Clear() forgets them (use it when the object is teleported or reused).
+// A ribbon behind a moving object: a point is dropped each time the object has gone
+// `minVertexDistance` from the last dropped one, and points fade out after `time` seconds.
+// Between drops the ribbon's head follows the object. Clear() forgets them all (use it when
+// the object is teleported or reused).
 class TrailRenderer : public Renderer {
 public:
     TrailRenderer() : Renderer(RendererKind::Trail) {}
@@ -85,7 +90,8 @@ public:
     bool emitting = true;
 
     void Clear();
-    int pointCount() const { return static_cast<int>(points_.size()); }
+    // Dropped points plus the head while it trails the last of them.
+    int pointCount() const { return static_cast<int>(points_.size()) + (hasHead_ ? 1 : 0); }
     // Rebuilds the ribbon facing `cameraPos` (the render system calls this).
     const Mesh& BuildMesh(const Vec3& cameraPos);
 
@@ -94,7 +100,12 @@ public:
 
 private:
     struct Point { Vec3 position; double born; };
+    const Point& PointAt(int i) const {
+        return i < static_cast<int>(points_.size()) ? points_[static_cast<size_t>(i)] : head_;
+    }
     std::deque<Point> points_;
+    Point head_{};
+    bool hasHead_ = false;
     MeshPtr mesh_;
 };
 
@@ -160,13 +171,15 @@ public:
     // Anchor of the text block: 0 left/bottom, 0.5 centre, 1 right/top.
     Vec2 anchor{0.5f, 0.5f};
 
-    // Rebuilds the glyph mesh if the text changed (the render system calls this). Null when
-    // the build has no text module or the text is empty.
+    // Rebuilds the glyph mesh if the text, font size, character size or anchor changed (the
+    // render system calls this). Null when the build has no text module or the text is empty.
     const Mesh* BuildMesh(uint32_t& texture);
 
 private:
     std::string builtText_;
     float builtSize_ = 0;
+    float builtCharacterSize_ = 0;
+    Vec2 builtAnchor_{0};
     MeshPtr mesh_;
     uint32_t texture_ = 0;
 };

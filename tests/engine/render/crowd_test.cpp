@@ -145,6 +145,63 @@ TEST_F(StandardCrowdTest, WithoutInstancingEachCharacterIsOrdinaryRenderersPosed
     EXPECT_NEAR(Math::Angle(arm->localRotation(), Math::Euler(45, 0, 0)), 0.0f, 0.5f);
 }
 
+TEST_F(StandardCrowdTest, ABoneDestroyedWhileTheCharacterLivesIsLeftOut) {
+    for (bool immediate : {true, false}) {
+        TearDown();  // a fresh runtime per case
+        SetUp();
+        AddCamera(Vec3(0, 5, -10));
+        CrowdBake* kind = render_->crowd().RegisterKind(TwoBoneKind());
+        CrowdCharacter* c = Spawn(kind, Vec3(0));
+        Step();
+        Transform* arm = c->transform().Find("Root/Arm");
+        ASSERT_NE(arm, nullptr);
+        if (immediate) scene().DestroyImmediate(&arm->gameObject());
+        else scene().Destroy(&arm->gameObject());
+        c->PlayAnimation(0, 0.5f);
+        Step(3, 0.0f);
+        // The root bone still follows the clip: at 0.5 s it is raised by 0.125.
+        Transform* root = c->transform().Find("Root");
+        ASSERT_NE(root, nullptr);
+        EXPECT_NEAR(root->localPosition().y, 0.125f, 1e-4f) << immediate;
+        EXPECT_EQ(c->transform().Find("Root/Arm"), nullptr) << immediate;
+        EXPECT_EQ(Frame().drawCalls, 1) << immediate;  // the body; the arm went with its bone
+    }
+}
+
+TEST_F(CrowdTest, ACharacterSetUpBeforeItsOwnEnableWaitsForIt) {
+    // A component ahead of the character on its object sets it up during the activation that
+    // wakes them both, then cuts that activation short.
+    struct Starter : Component {
+        CrowdBake* kind = nullptr;
+        bool destroy = false;
+        void Awake() override {
+            GetComponent<CrowdCharacter>()->Setup(kind);
+            if (destroy) scene().DestroyImmediate(&gameObject());
+            else gameObject().SetActive(false);
+        }
+    };
+    for (bool destroy : {false, true}) {
+        TearDown();  // a fresh runtime per case
+        SetUp();
+        AddCamera(Vec3(0, 5, -10));
+        CrowdBake* kind = render_->crowd().RegisterKind(TwoBoneKind());
+        GameObject* o = scene().CreateObject("Walker");
+        o->SetActive(false);
+        auto* starter = o->AddComponent<Starter>();
+        starter->kind = kind;
+        starter->destroy = destroy;
+        auto* c = o->AddComponent<CrowdCharacter>();
+        o->SetActive(true);
+        EXPECT_EQ(render_->crowd().liveCount(), 0) << destroy;
+        EXPECT_EQ(Frame().instances, 0) << destroy;
+        if (destroy) continue;
+        // Switched on for real, it joins.
+        o->SetActive(true);
+        EXPECT_TRUE(c->instanced());
+        EXPECT_EQ(Frame().instances, 1);
+    }
+}
+
 TEST_F(CrowdTest, ForcingInstancingOffSendsNewCharactersDownTheStandardPath) {
     render_->crowd().ForceInstancingOff(true);
     EXPECT_FALSE(render_->crowd().IsInstancingSupported());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/base/texture_registry.h"
 #include "render_fixture.h"
 
@@ -129,6 +131,76 @@ TEST_F(DrawingTest, TrailsDropPointsAsTheyMoveAndForgetThemOnClear) {
     Step();
     Advance(0.6);
     EXPECT_LE(trail->pointCount(), 1);
+}
+
+TEST_F(DrawingTest, SlowTrailsKeepDroppingPointsAlongTheirPath) {
+    AddCamera();
+    // Round a circle of radius 2 at `step` per frame; a point is due every 0.1.
+    struct Case { float step; int frames; int wantAtLeast; };
+    for (const Case& c : {Case{0.03f, 60, 15}, Case{0.25f, 12, 12}}) {
+        GameObject* o = scene().CreateObject("Ball");
+        auto* trail = o->AddComponent<TrailRenderer>();
+        trail->time = 100;
+        trail->minVertexDistance = 0.1f;
+        const float radius = 2;
+        for (int i = 0; i < c.frames; ++i) {
+            const float a = c.step * static_cast<float>(i) / radius;
+            o->transform().SetPosition(Vec3(radius * std::cos(a), 0, radius * std::sin(a)));
+            Step();
+        }
+        EXPECT_GE(trail->pointCount(), c.wantAtLeast) << c.step;
+        // Every point of the ribbon lies on the path: a straight chord would cut inside it.
+        const Mesh& m = trail->BuildMesh(Vec3(0, 10, 0));
+        ASSERT_EQ(m.positions.size(), static_cast<size_t>(trail->pointCount()) * 2);
+        for (size_t i = 0; i + 1 < m.positions.size(); i += 2) {
+            const Vec3 centre = (m.positions[i] + m.positions[i + 1]) * 0.5f;
+            EXPECT_NEAR(glm::length(centre), radius, 1e-3f) << c.step << " point " << i / 2;
+        }
+        scene().DestroyImmediate(o);
+    }
+}
+
+#ifdef SK_HAVE_TEXT
+TEST_F(DrawingTest, WorldTextRebuildsWhenItsAnchorOrCharacterSizeChanges) {
+    auto* label = scene().CreateObject("Label")->AddComponent<TextMesh3D>();
+    label->text = "123";
+    uint32_t texture = 0;
+    const Mesh* m = label->BuildMesh(texture);
+    ASSERT_NE(m, nullptr);
+    const float width = m->boundsMax.x - m->boundsMin.x;
+    ASSERT_GT(width, 0.0f);
+    EXPECT_NEAR(m->boundsMin.x, -width / 2, width * 0.02f);  // centred by default
+    struct Case { const char* what; Vec2 anchor; float characterSize; float wantMinX, wantWidth; };
+    for (const Case& c : {Case{"left", Vec2(0, 0.5f), 0.01f, 0, width},
+                          Case{"right", Vec2(1, 0.5f), 0.01f, -width, width},
+                          Case{"right, twice the size", Vec2(1, 0.5f), 0.02f, -2 * width, 2 * width}}) {
+        label->anchor = c.anchor;
+        label->characterSize = c.characterSize;
+        m = label->BuildMesh(texture);
+        ASSERT_NE(m, nullptr);
+        EXPECT_NEAR(m->boundsMin.x, c.wantMinX, width * 0.02f) << c.what;
+        EXPECT_NEAR(m->boundsMax.x - m->boundsMin.x, c.wantWidth, width * 0.02f) << c.what;
+    }
+}
+#endif
+
+TEST(MeshIdsTest, DestroyedMeshIdsAreKeptOnlyWhileSomeoneFreesBuffersByThem) {
+    Mesh::TakeDestroyedIds();  // whatever earlier tests left
+    struct Case { const char* what; bool watched; };
+    for (const Case& c : {Case{"headless", false}, Case{"with a buffer-keeping backend", true}}) {
+        if (c.watched) Mesh::WatchDestroyed(true);
+        std::vector<uint32_t> made;
+        for (int i = 0; i < 3; ++i) made.push_back(Mesh().id());
+        const std::vector<uint32_t> kept = Mesh::TakeDestroyedIds();
+        EXPECT_EQ(kept, c.watched ? made : std::vector<uint32_t>{}) << c.what;
+        if (c.watched) {
+            // The last watcher leaving drops what it never took.
+            Mesh m;
+            { Mesh dropped; }
+            Mesh::WatchDestroyed(false);
+            EXPECT_TRUE(Mesh::TakeDestroyedIds().empty()) << c.what;
+        }
+    }
 }
 
 class ListOverlay : public OverlaySource {
