@@ -406,6 +406,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.body_ = body;
     c.slot_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
+    // Room for every collider, so that ray casts never allocate when they rebuild the list.
+    if (moverLayerFields_.capacity() < colliders_.size()) moverLayerFields_.reserve(colliders_.capacity());
     c.seenVersion_ = c.transform().version();
     c.hasPrev_ = false;
     impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -475,6 +477,7 @@ void PhysicsWorld::ForgetPairs(const Collider& c) {
 }
 
 void PhysicsWorld::SetScenery(Collider& c, bool on) {
+    moversChanged_ = true;
     if (!on) moverLayers_ |= 1u << LayerOf(c);
     if (on == (c.sceneryLeaf_ != nullptr)) return;
     if (on) {
@@ -858,6 +861,23 @@ struct PhysicsWorld::RayWalker {
     }
 };
 
+bool PhysicsWorld::MoversMayBeOn(uint32_t layerMask) const {
+    if (layerMask & moverLayers_) return true;
+    if (moversChanged_) {
+        moverLayerFields_.clear();
+        for (const Collider* c : colliders_)
+            if (!c->sceneryLeaf_) moverLayerFields_.push_back(&c->gameObject().layer);
+        moversChanged_ = false;
+    }
+    // With many movers, walking their tree costs less than reading every object's layer.
+    constexpr size_t kLayerReadLimit = 256;
+    if (moverLayerFields_.size() > kLayerReadLimit) return true;
+    uint32_t seen = 0;
+    for (const int* layer : moverLayerFields_) seen |= 1u << std::clamp(*layer, 0, 31);
+    moverLayers_ |= seen;
+    return (layerMask & seen) != 0;
+}
+
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                            RaycastHit& hit) const {
     hit = RaycastHit{};
@@ -870,7 +890,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     // Scenery first: the floor and the blocks cut the walk of the moving colliders short, and
     // that walk is skipped when no moving collider is on a layer of the mask.
     ray.Walk(impl_->scenery.m_root, true);
-    if (layerMask & moverLayers_) {
+    if (MoversMayBeOn(layerMask)) {
         ray.Walk(impl_->queryBroadphase.m_sets[1].m_root, false);
         ray.Walk(impl_->queryBroadphase.m_sets[0].m_root, false);
     }

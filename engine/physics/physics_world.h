@@ -96,8 +96,15 @@ private:
     uint32_t matrix_[32];
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
-    // Layers of the colliders on dynamic bodies (as of the last step, or since added).
-    uint32_t moverLayers_ = 0;
+    // Layers of the colliders on dynamic bodies (as of the last step, or since added or
+    // seen by a ray cast): a superset, as a layer may have been left since.
+    mutable uint32_t moverLayers_ = 0;
+    // The layer fields of those colliders' objects, for a ray cast to read when its mask
+    // names none of moverLayers_ (a layer is a plain field and may have changed since the
+    // step). Rebuilt when colliders come, go or change between moving and scenery.
+    mutable std::vector<const int*> moverLayerFields_;
+    mutable bool moversChanged_ = true;
+    bool MoversMayBeOn(uint32_t layerMask) const;
 
     struct Pair {
         uint64_t key;  // lower instance id in the high half

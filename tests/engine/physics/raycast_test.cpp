@@ -118,5 +118,50 @@ TEST_F(RaycastTest, FindsCollidersOnMovingBodies) {
     EXPECT_EQ(hit.collider->gameObject().name, "enemy");
 }
 
+TEST_F(RaycastTest, SeesALayerChangeOnAMovingBodyBeforeTheNextStep) {
+    // Alone, and among a crowd of other moving bodies off the ray's path.
+    for (int crowd : {0, 400}) {
+        SCOPED_TRACE("crowd of " + std::to_string(crowd));
+        std::vector<GameObject*> made;
+        for (int i = 0; i < crowd; ++i) {
+            GameObject* o = Object("other", Vec3(-20 - float(i % 20), 1, float(i / 20)));
+            o->layer = Layers::Player;
+            Body(o, false, false);
+            Sphere(o, 0.25f, true);
+            made.push_back(o);
+        }
+        const Vec3 from(20, 1, 0), ahead(0, 0, 1);
+        GameObject* flyer = Object("flyer", Vec3(20, 1, 8));
+        flyer->layer = Layers::Player;
+        Body(flyer, false, false);
+        Sphere(flyer, 0.25f, true);
+        GameObject* wing = Object("wing", Vec3(0, 0, 2), &flyer->transform());
+        wing->layer = Layers::Player;
+        Sphere(wing, 0.25f, true);
+        made.push_back(flyer);
+        FixedSteps();
+        const struct {
+            const char* what;
+            GameObject* moved;
+            int layer;
+            const char* mask;
+        } cases[] = {
+            {"the body's own collider", flyer, Layers::Arrow, "Arrow"},
+            {"a collider on a child of the body", wing, Layers::Pad, "Pad"},
+        };
+        for (const auto& c : cases) {
+            RaycastHit hit;
+            const uint32_t mask = LayerMask::GetMask({c.mask});
+            // A miss first: an answer kept from before the change must not hide the collider.
+            EXPECT_FALSE(Physics::Raycast(from, ahead, 100, mask, hit)) << c.what;
+            c.moved->layer = c.layer;
+            ASSERT_TRUE(Physics::Raycast(from, ahead, 100, mask, hit)) << c.what;
+            EXPECT_EQ(&hit.collider->gameObject(), c.moved) << c.what;
+        }
+        for (GameObject* o : made) scene().DestroyImmediate(o);
+        FixedSteps();
+    }
+}
+
 }  // namespace
 }  // namespace sk::test
