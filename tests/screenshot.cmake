@@ -15,3 +15,12 @@ if(SK_XVFB_RUN AND TARGET slingkeep)
     COMMAND sk_screenshot_check ${SK_SHOT_DIR}/demo_crowd.png 540 960)
   set_tests_properties(demo_crowd_screenshot_check PROPERTIES FIXTURES_REQUIRED demo_crowd_png)
 endif()
+
+# The GL backend's own frame tests need a display; run them in a real window under xvfb-run.
+if(SK_XVFB_RUN AND TARGET test_engine_render)
+  add_test(NAME gl_frame_under_xvfb
+    COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
+            ${SK_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+            $<TARGET_FILE:test_engine_render> --gtest_filter=GlFrameTest.*)
+  set_tests_properties(gl_frame_under_xvfb PROPERTIES TIMEOUT 120)
+endif()
