@@ -125,6 +125,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     entered_.reserve(64);
     receivers_.reserve(32);
     rayStack_.reserve(256);
+    wakeStack_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -237,7 +238,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         rb.velocity_ = ToVec(rb.body_->getLinearVelocity());
         rb.angularVelocity_ = ToVec(rb.body_->getAngularVelocity());
     }
-    if (rb.inDynamics_) impl_->dynamics.removeRigidBody(rb.body_);
+    if (rb.inDynamics_) {
+        WakeAround(*rb.body_);
+        impl_->dynamics.removeRigidBody(rb.body_);
+    }
     rb.inDynamics_ = false;
     delete rb.body_;
     delete rb.compound_;
@@ -263,7 +267,10 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
         rb.velocity_ = ToVec(body->getLinearVelocity());
         rb.angularVelocity_ = ToVec(body->getAngularVelocity());
     }
-    if (rb.inDynamics_) impl_->dynamics.removeRigidBody(body);
+    if (rb.inDynamics_) {
+        WakeAround(*body);  // it may come back smaller, or not at all
+        impl_->dynamics.removeRigidBody(body);
+    }
     rb.inDynamics_ = false;
 
     // The compound holds the solid colliders; triggers only shape the inertia.
@@ -438,6 +445,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool forgetPairs) {
     delete c.queryObject_;
     c.queryObject_ = nullptr;
     if (c.staticObject_) {
+        WakeAround(*c.staticObject_);
         impl_->dynamics.removeCollisionObject(c.staticObject_);
         delete c.staticObject_;
         c.staticObject_ = nullptr;
@@ -490,6 +498,32 @@ void PhysicsWorld::SetScenery(Collider& c, bool on) {
     }
 }
 
+void PhysicsWorld::WakeAround(const btCollisionObject& o) {
+    if (sleepers_ == 0) return;
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    // Resting contacts sit within Bullet's contact margins; a few centimetres more is plenty.
+    const btVector3 grow(0.05f, 0.05f, 0.05f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin - grow, proxy->m_aabbMax + grow);
+    for (const btDbvt& set : impl_->broadphase.m_sets) {
+        if (!set.m_root) continue;
+        wakeStack_.clear();
+        wakeStack_.push_back(set.m_root);
+        while (!wakeStack_.empty()) {
+            const btDbvtNode* n = wakeStack_.back();
+            wakeStack_.pop_back();
+            if (!Intersect(n->volume, box)) continue;
+            if (n->isinternal()) {
+                wakeStack_.push_back(n->childs[0]);
+                wakeStack_.push_back(n->childs[1]);
+                continue;
+            }
+            auto* other = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject);
+            if (other != &o && !other->isStaticOrKinematicObject() && !other->isActive()) other->activate(true);
+        }
+    }
+}
+
 void PhysicsWorld::UpdateScenery(Collider& c) {
     btVector3 lo, hi;
     c.btShape_->getAabb(c.queryObject_->getWorldTransform(), lo, hi);
@@ -521,13 +555,25 @@ void PhysicsWorld::PushTransforms() {
                 rb->teleported_ = true;
                 rb->body_->activate(true);
             }
-            if (rb->inDynamics_) dyn.updateSingleAabb(rb->body_);
+            if (rb->inDynamics_) {
+                // What rested on it where it was, and what it lands on.
+                WakeAround(*rb->body_);
+                dyn.updateSingleAabb(rb->body_);
+                WakeAround(*rb->body_);
+            }
         }
         if (rb->inDynamics_ && rb->dynLayer_ != LayerOf(*rb)) {
-            // The object's layer (or the matrix) changed: re-enter with the new filter.
-            dyn.removeRigidBody(rb->body_);
+            // The object's layer (or the matrix) changed: re-enter with the new filter, awake,
+            // with what rests on it awake too, as either may now pass through the other.
             const int layer = LayerOf(*rb);
-            dyn.addRigidBody(rb->body_, static_cast<int>(1u << layer), static_cast<int>(matrix_[layer]));
+            const btBroadphaseProxy* proxy = rb->body_->getBroadphaseHandle();
+            if (proxy->m_collisionFilterGroup != static_cast<int>(1u << layer) ||
+                proxy->m_collisionFilterMask != static_cast<int>(matrix_[layer])) {
+                WakeAround(*rb->body_);
+                rb->body_->activate(true);
+                dyn.removeRigidBody(rb->body_);
+                dyn.addRigidBody(rb->body_, static_cast<int>(1u << layer), static_cast<int>(matrix_[layer]));
+            }
             rb->dynLayer_ = layer;
         }
     }
@@ -570,7 +616,11 @@ void PhysicsWorld::PushTransforms() {
                         RebuildBody(*rb);  // no longer at the body's origin
                     } else {
                         rb->compound_->updateChildTransform(c->compoundIndex_, ToBt(lp, lr));
-                        if (rb->inDynamics_) dyn.updateSingleAabb(rb->body_);
+                        if (rb->inDynamics_) {
+                            WakeAround(*rb->body_);
+                            dyn.updateSingleAabb(rb->body_);
+                            WakeAround(*rb->body_);
+                        }
                     }
                 }
             }
@@ -579,8 +629,10 @@ void PhysicsWorld::PushTransforms() {
         c->queryObject_->setWorldTransform(pose);
         impl_->query.updateSingleAabb(c->queryObject_);
         if (c->staticObject_) {
+            WakeAround(*c->staticObject_);
             c->staticObject_->setWorldTransform(pose);
             dyn.updateSingleAabb(c->staticObject_);
+            WakeAround(*c->staticObject_);
         }
         if (c->sceneryLeaf_) UpdateScenery(*c);
         if (rb && rb->teleported_) c->hasPrev_ = false;
@@ -630,10 +682,14 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 void PhysicsWorld::PullTransforms() {
+    sleepers_ = 0;
     for (Rigidbody* rb : bodies_) {
         if (rb->kinematic_) continue;
         btRigidBody* body = rb->body_;
-        if (rb->inDynamics_ && !body->isActive()) continue;  // asleep: nothing moved
+        if (rb->inDynamics_ && !body->isActive()) {
+            ++sleepers_;
+            continue;  // asleep: nothing moved
+        }
         Vec3 w = ToVec(body->getAngularVelocity());
         const float len = glm::length(w);
         if (len > rb->maxAngularVelocity_) {

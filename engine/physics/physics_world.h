@@ -4,7 +4,9 @@
 //
 // FixedStep(dt), after the components' FixedUpdate:
 //   1. kinematic bodies and static colliders whose transform moved go where it says; a dynamic
-//      body whose transform was set is moved there (no sweep for that move);
+//      body whose transform was set is moved there (no sweep for that move); sleeping bodies
+//      around a solid that moves, changes filter or leaves the world (at once, for leaving)
+//      are woken, so a stack falls when what holds it up goes;
 //   2. gathered forces and torques act, Bullet steps by dt, dynamic bodies write their transforms;
 //   3. trigger overlaps are computed at the new poses (fast movers are swept from their old
 //      pose, so they cannot tunnel through thin volumes) and compared with the last step's;
@@ -21,6 +23,7 @@
 #include "engine/scene/runtime.h"
 
 struct btDbvtNode;
+class btCollisionObject;
 class btTransform;
 namespace sk::physics_detail {
 struct Volume;
@@ -80,6 +83,9 @@ private:
     // Static colliders and those on kinematic bodies sit in the scenery tree of the ray casts.
     void SetScenery(Collider& c, bool on);
     void UpdateScenery(Collider& c);
+    // Wakes the sleeping dynamic bodies whose boxes touch the box of `o` (grown a little):
+    // what rests on it, before it goes or moves. Bullet wakes nothing when a support leaves.
+    void WakeAround(const btCollisionObject& o);
 
     void PushTransforms();
     void Integrate(float dt);
@@ -123,6 +129,9 @@ private:
         float t;
     };
     mutable std::vector<RayNode> rayStack_;
+    std::vector<const btDbvtNode*> wakeStack_;
+    // Dynamic bodies asleep after the last step; no more can be asleep until the next one.
+    int sleepers_ = 0;
 };
 
 }  // namespace sk
