@@ -1,6 +1,7 @@
 // Any stored progress: Load must always return with a usable record and keep unreadable text.
 // With the first byte odd, the rest is taken as the JSON inside a correctly encrypted record,
-// which reaches the record parser that random cipher text almost never gets to.
+// which reaches the record parser that random cipher text almost never gets to. With the
+// second bit set, the rest is also stored as the settings record.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -41,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto plain = sk::game::AES256Cipher::TryDecrypt(stored, UserDataManager::key());
     bool loaded = stored.empty() || (plain && sk::game::UserDataFromJson(*plain));
     if (!loaded && sk::Prefs::GetString("GameData.corrupt.1000000000") != stored) std::abort();
+    // Unreadable settings are kept too, and replaced by readable defaults.
+    if ((data[0] & 2) && !body.empty() && !sk::game::UserEtcInfoFromJson(body)) {
+        if (sk::Prefs::GetString("EtcUserInfo.corrupt.1000000000") != body) std::abort();
+        if (!sk::game::UserEtcInfoFromJson(sk::Prefs::GetString(UserDataManager::kEtcInfoKey))) std::abort();
+    }
     manager->AddGold(static_cast<int32_t>(size));
     sk::Prefs::Close();
     return 0;
