@@ -56,7 +56,7 @@ struct DynamicsFilter : btOverlapFilterCallback {
     }
 };
 
-int LayerOf(const Component& c) { return std::clamp(c.gameObject().layer, 0, 31); }
+int LayerOf(const Component& c) { return std::clamp(static_cast<int>(c.gameObject().layer), 0, 31); }
 
 Volume VolumeAt(const Collider& c, const btTransform& t, const Vec3& half, float radius, float halfSeg, int axis) {
     Volume v;
@@ -413,8 +413,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.body_ = body;
     c.slot_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
-    // Room for every collider, so that ray casts never allocate when they rebuild the list.
-    if (moverLayerFields_.capacity() < colliders_.size()) moverLayerFields_.reserve(colliders_.capacity());
     c.seenVersion_ = c.transform().version();
     c.hasPrev_ = false;
     impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -580,6 +578,7 @@ void PhysicsWorld::PushTransforms() {
     std::vector<Collider*>& rebuild = rebuild_;
     rebuild.clear();
     moverLayers_ = 0;
+    moverLayersVersion_ = LayerField::Version();
     for (Collider* c : colliders_) {
         if (!c->sceneryLeaf_) moverLayers_ |= 1u << LayerOf(*c);
         if (c->staticObject_) {
@@ -919,19 +918,18 @@ struct PhysicsWorld::RayWalker {
 
 bool PhysicsWorld::MoversMayBeOn(uint32_t layerMask) const {
     if (layerMask & moverLayers_) return true;
-    if (moversChanged_) {
-        moverLayerFields_.clear();
+    // The set is exact as of the last step or look; only a change of colliders or of some
+    // object's layer since then makes it worth reading the movers' layers again.
+    const uint32_t version = LayerField::Version();
+    if (moversChanged_ || version != moverLayersVersion_) {
+        uint32_t seen = 0;
         for (const Collider* c : colliders_)
-            if (!c->sceneryLeaf_) moverLayerFields_.push_back(&c->gameObject().layer);
+            if (!c->sceneryLeaf_) seen |= 1u << std::clamp(static_cast<int>(c->gameObject().layer), 0, 31);
+        moverLayers_ |= seen;
         moversChanged_ = false;
+        moverLayersVersion_ = version;
     }
-    // With many movers, walking their tree costs less than reading every object's layer.
-    constexpr size_t kLayerReadLimit = 256;
-    if (moverLayerFields_.size() > kLayerReadLimit) return true;
-    uint32_t seen = 0;
-    for (const int* layer : moverLayerFields_) seen |= 1u << std::clamp(*layer, 0, 31);
-    moverLayers_ |= seen;
-    return (layerMask & seen) != 0;
+    return (layerMask & moverLayers_) != 0;
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,

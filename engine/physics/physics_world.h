@@ -105,10 +105,10 @@ private:
     // Layers of the colliders on dynamic bodies (as of the last step, or since added or
     // seen by a ray cast): a superset, as a layer may have been left since.
     mutable uint32_t moverLayers_ = 0;
-    // The layer fields of those colliders' objects, for a ray cast to read when its mask
-    // names none of moverLayers_ (a layer is a plain field and may have changed since the
-    // step). Rebuilt when colliders come, go or change between moving and scenery.
-    mutable std::vector<const int*> moverLayerFields_;
+    // The layer-change count (LayerField::Version) moverLayers_ was last read at: a ray cast
+    // whose mask names none of moverLayers_ reads the movers' layers again only when some
+    // layer changed since, or colliders came, went or changed between moving and scenery.
+    mutable uint32_t moverLayersVersion_ = 0;
     mutable bool moversChanged_ = true;
     bool MoversMayBeOn(uint32_t layerMask) const;
 
