@@ -1,6 +1,7 @@
 #include "game/content/game_scene.h"
 
 #include "engine/render/camera.h"
+#include "game/content/aim_preview_builder.h"
 #include "game/content/stage_builder.h"
 #include "game/content/stage_file.h"
 #include "game/content/ui_layout.h"
@@ -38,6 +39,7 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
     scene.CreateObject("TolvaneApplovinMax")->AddComponent<TolvaneApplovinMax>();
     scene.CreateObject("UIMessageProcess")->AddComponent<UIMessageProcess>();
     scene.CreateObject("CharacterList")->AddComponent<CharacterList>();
+    BuildAimPreview(scene);
 
     Template catalogue{"StageManager", [&cat](GameObject& root) {
                            auto* sm = root.AddComponent<StageManager>();

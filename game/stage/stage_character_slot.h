@@ -6,6 +6,10 @@
 #include "engine/scene/component.h"
 #include "game/throw/player_throw.h"
 
+namespace sk {
+class Renderer;
+}
+
 namespace sk::game {
 
 class StageCharacterSlot : public Component {
@@ -23,6 +27,7 @@ public:
     // The castle under the seat fell: the seat's body falls with it.
     void Destroyed();
 
+    Renderer* gauge = nullptr;  // radial gauge; "_Arc1" is the refill time left, 360 full
     int characterNo = 0;
     bool ready = false;
     PlayerThrow* player = nullptr;
