@@ -46,6 +46,8 @@ void RunReport::AddThrow(double now, int seat, const Vec3& target, const Compone
 
 void RunReport::FlightEnded(const Component* character, const Vec3& position) {
     if (!character) return;
+    ++landings;
+    landingPoints.push_back(position);
     const Handle h = character->handle();
     for (auto it = throws.rbegin(); it != throws.rend(); ++it)
         if (it->character == h) {

@@ -56,6 +56,7 @@ public:
     int charactersMax = 0;  // most characters in play at one time
     std::vector<StageRun> stages;
     std::optional<double> playStart;  // game time of the run's first play start
+    std::vector<Vec3> landingPoints;  // where every flight ended, in order (not in the JSON)
 
     // Game seconds since the first play start (0 before it).
     double PlayTime(double now) const { return playStart ? now - *playStart : 0.0; }
@@ -63,7 +64,8 @@ public:
     void PlayStarted(int stageNo, double now);
     void StageEnded(const std::string& result, double now);
     void AddThrow(double now, int seat, const Vec3& target, const Component* character);
-    // The flight of `character` ended at `position`: the latest of its throws still open lands.
+    // The flight of `character` (a thrown one or a gate copy) ended at `position`: one more
+    // landing, and the latest of its throws still open lands there.
     void FlightEnded(const Component* character, const Vec3& position);
     void CharactersInPlay(int count);
 
