@@ -62,8 +62,9 @@ std::optional<std::vector<ScriptTouch>> ParseTouchScript(const std::string& text
             }
             v = e[key].get<double>();
             if (!std::isfinite(v) || v < lo || v > hi) {
-                error = at + "." + key + ": needs a number from " + nlohmann::json(lo).dump() + " to " +
-                        nlohmann::json(hi).dump() + ", not " + e[key].dump();
+                auto bound = [](double b) { return std::to_string(static_cast<long long>(b)); };
+                error = at + "." + key + ": needs a number from " + bound(lo) + " to " + bound(hi) + ", not " +
+                        e[key].dump();
                 return false;
             }
             return true;
