@@ -25,14 +25,12 @@ GameObject* BuildAimPreview(Scene& scene) {
                    GameObject* marker = root.scene().CreateObject("Target", &root.transform());
                    static MeshPtr disc = Primitives::Disc(0.5f, 32);
                    const Quat upright = Math::Euler(90, 0, 0);  // the disc's plane becomes local xy
-                   auto ring = MakeMaterial(ShaderKind::RadialGauge, Shapes::Hex(0xff5a4e));
-                   ring->SetFloat("_Arc1", 360.0f);
-                   ring->SetFloat("_Inner", 0.72f);
-                   ring->SetColor("_BackColor", Vec4(0));
-                   Shapes::Part(*marker, "Ring", disc, ring, Vec3(0, 0, 0.04f), upright)
-                       ->transform().SetLocalScale(Vec3(1.3f, 1, 1.3f));
-                   Shapes::Part(*marker, "Dot", disc, Shapes::Unlit(Shapes::Hex(0xffffff)), Vec3(0, 0, 0.05f), upright)
-                       ->transform().SetLocalScale(Vec3(0.32f, 1, 0.32f));
+                   // A bullseye, red and white, readable from the far end of the lane.
+                   const float rings[][2] = {{2.0f, 0.04f}, {1.45f, 0.05f}, {0.8f, 0.06f}};
+                   const uint32_t colors[] = {0xff4d3d, 0xffffff, 0xff4d3d};
+                   for (int i = 0; i < 3; ++i)
+                       Shapes::Part(*marker, "Ring", disc, Shapes::Unlit(Shapes::Hex(colors[i])), Vec3(0, 0, rings[i][1]), upright)
+                           ->transform().SetLocalScale(Vec3(rings[i][0], 1, rings[i][0]));
                    tr->targetUI = marker;
                }};
     return scene.Instantiate(t);

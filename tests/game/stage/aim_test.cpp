@@ -230,6 +230,14 @@ TEST_F(AimTest, SeatedCharactersCheerAtTheClear) {
     }
 }
 
+TEST_F(AimTest, TheEndOfTheStageTakesThePreviewAway) {
+    stage->OnTouchDown(SeatPoint(0));
+    ASSERT_TRUE(Trajectory::instance()->targetUI->activeSelf());
+    Play()->StageClear(false, 3);
+    EXPECT_FALSE(Trajectory::instance()->targetUI->activeSelf());
+    EXPECT_TRUE(Trajectory::instance()->ballUseList.empty());
+}
+
 TEST_F(AimTest, NothingHappensBeforePlayStarts) {
     stage->startPlay = false;
     stage->OnTouchDown(SeatPoint(0));
