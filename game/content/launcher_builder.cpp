@@ -43,7 +43,8 @@ void buildSlingshot(GameObject& model) {
 void buildSeat(GameObject& seat) {
     static MeshPtr pedestal = Primitives::Cylinder(0.4f, 0.17f, 18);
     static MeshPtr cushion = Primitives::Cylinder(0.34f, 0.08f, 18);
-    static MeshPtr ring = Primitives::Disc(0.5f, 32);
+    // The gauge shader draws its ring from the uvs, which a quad has from corner to corner.
+    static MeshPtr ring = Primitives::Quad(1.0f, 1.0f);
     seat.layer = Layers::StageCharacterSlot;
     seat.AddComponent<Rigidbody>()->SetKinematic(true);
     auto* box = seat.AddComponent<BoxCollider>();
@@ -57,8 +58,8 @@ void buildSeat(GameObject& seat) {
     gauge->SetFloat("_Arc1", 0.0f);
     gauge->SetFloat("_Inner", 0.74f);
     gauge->SetColor("_BackColor", Vec4(0.1f, 0.12f, 0.16f, 0.35f));
-    GameObject* g = Part(seat, "Gauge", ring, gauge, Vec3(0, 0.012f, 0));
-    g->transform().SetLocalScale(Vec3(1.05f, 1, 1.05f));
+    GameObject* g = Part(seat, "Gauge", ring, gauge, Vec3(0, 0.012f, 0), Math::Euler(90, 0, 0));
+    g->transform().SetLocalScale(Vec3(1.2f));
     slot->gauge = g->GetComponent<MeshRenderer>();
 }
 

@@ -103,6 +103,8 @@ void Stage::Release() {
     for (auto& ref : playerList)
         if (PlayerThrow* p = ref.get(); p && list) list->ReleaseCharacter(&p->gameObject(), p->characterNo);
     playerList.clear();
+    // The seats give back the characters they show, so a stage change costs the pools nothing.
+    for (StageCharacterSlot* slot : slotList) slot->ReleaseCharacter();
 }
 
 void Stage::RemoveEnemy(Enemy* enemy) {

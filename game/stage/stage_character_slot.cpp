@@ -66,6 +66,14 @@ void StageCharacterSlot::Win() {
         if (Player* fighter = seated->GetComponent<Player>()) fighter->PlayAnimation("Win");
 }
 
+void StageCharacterSlot::ReleaseCharacter() {
+    PlayerThrow* seated = player.get();
+    player = nullptr;
+    ready = false;
+    if (seated)
+        if (CharacterList* pools = CharacterList::instance()) pools->ReleaseCharacter(&seated->gameObject(), seated->characterNo);
+}
+
 void StageCharacterSlot::Destroyed() {
     if (auto* body = GetComponent<Rigidbody>()) body->SetKinematic(false);
 }

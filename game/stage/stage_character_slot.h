@@ -33,6 +33,8 @@ public:
     void Win();
     // The castle under the seat fell: the seat's body falls with it.
     void Destroyed();
+    // Gives the seated character back to the pools (the stage is going); the seat is empty.
+    void ReleaseCharacter();
 
     Renderer* gauge = nullptr;  // radial gauge; "_Arc1" is the refill time left, 360 full
     int characterNo = 0;

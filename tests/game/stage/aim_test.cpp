@@ -238,6 +238,17 @@ TEST_F(AimTest, TheEndOfTheStageTakesThePreviewAway) {
     EXPECT_TRUE(Trajectory::instance()->ballUseList.empty());
 }
 
+TEST_F(AimTest, SeatsGiveTheirCharactersBackWhenTheStageGoes) {
+    CharacterList* pools = CharacterList::instance();
+    const int before = pools->characterPool[1].size();
+    PlayerThrow* seated = stage->slotList[0]->player.get();
+    StageManager::instance()->LoadStage(2, false, false);
+    EXPECT_EQ(pools->characterPool[1].size(), before) << "the old seat's character came back for the new seat";
+    EXPECT_NE(StageManager::instance()->GetCurrentStage()->slotList.at(0)->player.get(), nullptr);
+    Step();
+    EXPECT_FALSE(seated->IsDestroyed());
+}
+
 TEST_F(AimTest, NothingHappensBeforePlayStarts) {
     stage->startPlay = false;
     stage->OnTouchDown(SeatPoint(0));
