@@ -87,6 +87,8 @@ private:
     btDbvtNode* sceneryLeaf_ = nullptr;          // static or kinematic: in the ray-cast scenery tree
     int slot_ = -1;
     int compoundIndex_ = -1;
+    int queryLayer_ = -1;         // layer and matrix row its trigger pairs were filtered with
+    uint32_t queryMatrix_ = 0;
     uint32_t seenVersion_ = 0;
     Vec3 builtScale_{1};
     // Scaled dimensions the Bullet shape was built with.

@@ -35,12 +35,17 @@ bool MayTrigger(const Collider& a, const Collider& b) {
     return ra != rb;
 }
 
-// Trigger world: only pairs that may report enter the pair cache.
+int LayerOf(const Component& c);
+
+// Trigger world: only pairs that may report enter the pair cache. Pairs of layers the matrix
+// keeps apart stay out too (a crowd on one layer must not fill the cache with pairs of its
+// own); a collider whose layer or matrix row changes re-enters, so its pairs are filtered anew.
 struct TriggerFilter : btOverlapFilterCallback {
+    const PhysicsWorld* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const Collider* a = ColliderOf(p0);
         const Collider* b = ColliderOf(p1);
-        return a && b && MayTrigger(*a, *b);
+        return a && b && MayTrigger(*a, *b) && (!world || world->LayersInteract(LayerOf(*a), LayerOf(*b)));
     }
 };
 
@@ -118,6 +123,7 @@ Volume PhysicsWorld::VolumeOf(const Collider& c, const btTransform& t) {
 // ---- installation ----------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    impl_->triggerFilter.world = this;
     std::fill(std::begin(matrix_), std::end(matrix_), 0xFFFFFFFFu);
     impl_->dynamics.setGravity(ToBt(gravity_));
     previous_.reserve(256);
@@ -415,6 +421,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     colliders_.push_back(&c);
     c.seenVersion_ = c.transform().version();
     c.hasPrev_ = false;
+    c.queryLayer_ = LayerOf(c);
+    c.queryMatrix_ = matrix_[c.queryLayer_];
     impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     SetScenery(c, !body || body->kinematic_);
 
@@ -589,6 +597,10 @@ void PhysicsWorld::PushTransforms() {
                 rebuild.push_back(c);  // its object moved to another layer, or the matrix changed
                 continue;
             }
+        }
+        if (c->queryLayer_ != LayerOf(*c) || c->queryMatrix_ != matrix_[c->queryLayer_]) {
+            rebuild.push_back(c);  // its pairs were filtered for another layer or matrix row
+            continue;
         }
         const Transform& t = c->transform();
         if (t.version() == c->seenVersion_) continue;
