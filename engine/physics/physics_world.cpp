@@ -12,51 +12,16 @@
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_math.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/world_impl.h"
 #include "engine/scene/object.h"
 
 namespace sk {
 using namespace physics_detail;
 
 namespace {
-
-Collider* ColliderOf(const btCollisionObject* o) { return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr; }
-Collider* ColliderOf(const btBroadphaseProxy* p) {
-    return p ? ColliderOf(static_cast<const btCollisionObject*>(p->m_clientObject)) : nullptr;
-}
-
-// Pairs that can ever report: a trigger among them, a body among them, not one body.
-bool MayTrigger(const Collider& a, const Collider& b) {
-    if (!a.isTrigger() && !b.isTrigger()) return false;
-    Rigidbody* ra = a.attachedRigidbody();
-    Rigidbody* rb = b.attachedRigidbody();
-    if (!ra && !rb) return false;
-    return ra != rb;
-}
-
-// Trigger world: only pairs that may report enter the pair cache.
-struct TriggerFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const Collider* a = ColliderOf(p0);
-        const Collider* b = ColliderOf(p1);
-        return a && b && MayTrigger(*a, *b);
-    }
-};
-
-// Dynamics world: the layer matrix through group and mask, and no pairs between two
-// objects that never move under physics.
-struct DynamicsFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
-        if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
-        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        return !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
-    }
-};
-
-int LayerOf(const Component& c) { return std::clamp(static_cast<int>(c.gameObject().layer), 0, 31); }
 
 Volume VolumeAt(const Collider& c, const btTransform& t, const Vec3& half, float radius, float halfSeg, int axis) {
     Volume v;
@@ -83,34 +48,6 @@ struct GjkResult : btDiscreteCollisionDetectorInterface::Result {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
-    DynamicsFilter dynamicsFilter;
-
-    btCollisionDispatcher queryDispatcher{&config};
-    btDbvtBroadphase queryBroadphase;
-    btCollisionWorld query{&queryDispatcher, &queryBroadphase, &config};
-    TriggerFilter triggerFilter;
-
-    // Static colliders and those on kinematic bodies, for ray casts that need not look at the
-    // colliders of moving bodies.
-    btDbvt scenery;
-
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver epa;
-
-    Impl() {
-        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynamicsFilter);
-        queryBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&triggerFilter);
-        query.setForceUpdateAllAabbs(false);
-        dynamics.setForceUpdateAllAabbs(false);
-    }
-};
-
 Volume PhysicsWorld::VolumeOf(const Collider& c, const btTransform& t) {
     return VolumeAt(c, t, c.builtHalf_, c.builtRadius_, c.builtHalfSegment_, c.direction_);
 }
@@ -129,6 +66,11 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    while (!joints_.empty()) {
+        Joint* j = joints_.back();
+        RemoveJoint(*j);
+        j->world_ = nullptr;
+    }
     while (!colliders_.empty()) {
         Collider* c = colliders_.back();
         RemoveCollider(*c, true);
@@ -154,6 +96,11 @@ PhysicsWorld& PhysicsWorld::Install(Runtime& runtime) {
         if (c->isActiveAndEnabled() && !c->inWorld()) {
             c->world_ = w;
             w->AddCollider(*c);
+        }
+    for (Joint* j : runtime.scene().FindObjectsOfType<Joint>())
+        if (j->isActiveAndEnabled() && j->slot_ < 0) {
+            j->world_ = w;
+            w->AddJoint(*j);
         }
     return *w;
 }
@@ -238,6 +185,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         rb.velocity_ = ToVec(rb.body_->getLinearVelocity());
         rb.angularVelocity_ = ToVec(rb.body_->getAngularVelocity());
     }
+    DropJoints(rb);
     if (rb.inDynamics_) {
         WakeAround(*rb.body_);
         impl_->dynamics.removeRigidBody(rb.body_);
@@ -267,6 +215,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
         rb.velocity_ = ToVec(body->getLinearVelocity());
         rb.angularVelocity_ = ToVec(body->getAngularVelocity());
     }
+    DropJoints(rb);  // they hold again on the rebuilt body before the next step
     if (rb.inDynamics_) {
         WakeAround(*body);  // it may come back smaller, or not at all
         impl_->dynamics.removeRigidBody(body);
@@ -356,6 +305,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
         impl_->dynamics.addRigidBody(body, static_cast<int>(1u << layer), static_cast<int>(matrix_[layer]));
         rb.inDynamics_ = true;
         rb.dynLayer_ = layer;
+        jointsWaiting_ = true;
     }
 }
 
@@ -533,7 +483,9 @@ void PhysicsWorld::UpdateScenery(Collider& c) {
 
 void PhysicsWorld::FixedStep(float dt) {
     PushTransforms();
+    ConnectJoints(dt);
     Integrate(dt);
+    CheckJoints();
     PullTransforms();
     FindOverlaps();
     Dispatch();

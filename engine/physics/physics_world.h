@@ -7,9 +7,12 @@
 //      body whose transform was set is moved there (no sweep for that move); sleeping bodies
 //      around a solid that moves, changes filter or leaves the world (at once, for leaving)
 //      are woken, so a stack falls when what holds it up goes;
-//   2. gathered forces and torques act, Bullet steps by dt, dynamic bodies write their transforms;
+//   2. gathered forces and torques act, Bullet steps by dt (joints included), dynamic bodies
+//      write their transforms;
 //   3. trigger overlaps are computed at the new poses (fast movers are swept from their old
 //      pose, so they cannot tunnel through thin volumes) and compared with the last step's;
+//      joints wait until both their bodies are in the world, then hold; those that broke in
+//      the step let go;
 //   4. every pair that began to overlap gets OnTriggerEnter, in the order of the colliders'
 //      instance ids. Callbacks may deactivate, destroy, re-parent or switch colliders: each
 //      delivery checks that both colliders are still in the world.
@@ -32,6 +35,7 @@ struct Volume;
 namespace sk {
 
 class Collider;
+class Joint;
 class Rigidbody;
 struct RaycastHit;
 
@@ -62,10 +66,13 @@ public:
 
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
+    // Joints holding their bodies now.
+    int jointCount() const;
 
 private:
     friend class Rigidbody;
     friend class Collider;
+    friend class Joint;
     struct Impl;
     struct RayWalker;
     // Component plumbing.
@@ -86,6 +93,20 @@ private:
     // Wakes the sleeping dynamic bodies whose boxes touch the box of `o` (grown a little):
     // what rests on it, before it goes or moves. Bullet wakes nothing when a support leaves.
     void WakeAround(const btCollisionObject& o);
+
+    // Joints (joint.cpp).
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    // Before the step: break thresholds follow the step length, and joints that wait for
+    // their bodies hold once both are in the world.
+    void ConnectJoints(float dt);
+    bool Connect(Joint& j);
+    void Disconnect(Joint& j);
+    // Lets go of the joints on `rb` before its Bullet body leaves or is rebuilt.
+    void DropJoints(Rigidbody& rb);
+    // After the step: joints that broke in it let go; the others are closed up.
+    void CheckJoints();
+    void ProjectJoints();
 
     void PushTransforms();
     void Integrate(float dt);
@@ -130,6 +151,9 @@ private:
     };
     mutable std::vector<RayNode> rayStack_;
     std::vector<const btDbvtNode*> wakeStack_;
+    std::vector<Joint*> joints_;
+    bool jointsWaiting_ = false;  // some joint may be able to hold now
+    float jointStep_ = 0.02f;     // the step the break thresholds were scaled by
     // Dynamic bodies asleep after the last step; no more can be asleep until the next one.
     int sleepers_ = 0;
 };

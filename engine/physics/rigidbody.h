@@ -83,6 +83,7 @@ private:
     int dynLayer_ = -1;                  // layer the dynamics filter was set up with
     uint32_t seenVersion_ = 0;           // transform version last pushed or written
     bool teleported_ = false;            // moved by its transform this step: no sweep
+    int joints_ = 0;                     // joints holding it now
 
     float mass_ = 1;
     bool kinematic_ = false;
