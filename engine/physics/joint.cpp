@@ -42,13 +42,14 @@ bool Usable(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 Joint::~Joint() = default;
 
-void Joint::OnEnable() {
-    world_ = PhysicsWorld::ForComponent();
+void Joint::JoinSystems() {
+    if (worldSlot_.joined()) return;
+    world_ = PhysicsWorld::ForComponent(*this);
     if (world_) world_->AddJoint(*this);
 }
 
-void Joint::OnDisable() {
-    if (world_ && slot_ >= 0) world_->RemoveJoint(*this);
+void Joint::LeaveSystems() {
+    if (world_ && worldSlot_.joined()) world_->RemoveJoint(*this);
 }
 
 Rigidbody* Joint::connectedBody() const {
@@ -115,7 +116,7 @@ Vec3 Joint::currentForce() const { return feedback_ ? ToVec(feedback_->m_applied
 
 void Joint::Reconfigure(bool newRest) {
     if (newRest) hasRest_ = false;
-    if (!world_ || slot_ < 0) return;
+    if (!world_ || !worldSlot_.joined()) return;
     if (constraint_) world_->Disconnect(*this);
     world_->jointsWaiting_ = true;
 }
@@ -184,20 +185,13 @@ btTypedConstraint* ConeTwistJoint::Make(btRigidBody& a, btRigidBody& b, const bt
 int PhysicsWorld::jointCount() const { return impl_->dynamics.getNumConstraints(); }
 
 void PhysicsWorld::AddJoint(Joint& j) {
-    if (j.slot_ >= 0) return;
-    j.slot_ = static_cast<int>(joints_.size());
-    joints_.push_back(&j);
-    jointsWaiting_ = true;
+    if (joints_.Join(j)) jointsWaiting_ = true;
 }
 
 void PhysicsWorld::RemoveJoint(Joint& j) {
-    if (j.slot_ < 0) return;
-    if (j.constraint_) Disconnect(j);
-    Joint* last = joints_.back();
-    joints_[j.slot_] = last;
-    last->slot_ = j.slot_;
-    joints_.pop_back();
-    j.slot_ = -1;
+    if (!joints_.Contains(j)) return;
+    Disconnect(j);
+    joints_.Leave(j);
 }
 
 bool PhysicsWorld::Connect(Joint& j) {

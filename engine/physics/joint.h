@@ -26,6 +26,7 @@
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/system_members.h"
 
 class btRigidBody;
 class btTransform;
@@ -78,8 +79,8 @@ public:
     // The force (N, world space) the joint put on this object's body in the last step.
     Vec3 currentForce() const;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void JoinSystems() override;
+    void LeaveSystems() override;
 
     static constexpr float kUnbreakable = std::numeric_limits<float>::infinity();
 
@@ -113,7 +114,7 @@ private:
     Quat restRotation_{1, 0, 0, 0};
 
     PhysicsWorld* world_ = nullptr;
-    int slot_ = -1;                         // index in the world's joint list
+    SystemSlot worldSlot_;                  // in the world's joint list
     btTypedConstraint* constraint_ = nullptr;  // while it holds
     btJointFeedback* feedback_ = nullptr;
     Rigidbody* bodyA_ = nullptr;  // the bodies it holds, while it holds

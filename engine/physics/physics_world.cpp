@@ -54,7 +54,9 @@ Volume PhysicsWorld::VolumeOf(const Collider& c, const btTransform& t) {
 
 // ---- installation ----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(Runtime& runtime)
+    : runtime_(runtime), impl_(std::make_unique<Impl>()), bodies_(&Rigidbody::worldSlot_),
+      colliders_(&Collider::worldSlot_), joints_(&Joint::worldSlot_) {
     std::fill(std::begin(matrix_), std::end(matrix_), 0xFFFFFFFFu);
     impl_->dynamics.setGravity(ToBt(gravity_));
     previous_.reserve(256);
@@ -83,41 +85,25 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld& PhysicsWorld::Install(Runtime& runtime) {
-    if (PhysicsWorld* w = runtime.GetSystem<PhysicsWorld>()) return *w;
-    PhysicsWorld* w = runtime.AddSystem(std::make_unique<PhysicsWorld>());
-    // Components that woke up before the world existed join it now.
-    for (Rigidbody* rb : runtime.scene().FindObjectsOfType<Rigidbody>())
-        if (rb->isActiveAndEnabled() && !rb->body_) {
-            rb->world_ = w;
-            w->AddBody(*rb);
-        }
-    for (Collider* c : runtime.scene().FindObjectsOfType<Collider>())
-        if (c->isActiveAndEnabled() && !c->inWorld()) {
-            c->world_ = w;
-            w->AddCollider(*c);
-        }
-    for (Joint* j : runtime.scene().FindObjectsOfType<Joint>())
-        if (j->isActiveAndEnabled() && j->slot_ < 0) {
-            j->world_ = w;
-            w->AddJoint(*j);
-        }
-    return *w;
-}
+PhysicsWorld& PhysicsWorld::Install(Runtime& runtime) { return *InstallSystem<PhysicsWorld>(runtime, runtime); }
 
-PhysicsWorld* PhysicsWorld::Current() {
-    Runtime* rt = Runtime::Current();
-    return rt ? rt->GetSystem<PhysicsWorld>() : nullptr;
-}
+PhysicsWorld* PhysicsWorld::Current() { return CurrentSystem<PhysicsWorld>(); }
 
-PhysicsWorld* PhysicsWorld::ForComponent() {
-    PhysicsWorld* w = Current();
+namespace {
+PhysicsWorld* WarnIfNone(PhysicsWorld* w, const Runtime* rt) {
     static const Runtime* warned = nullptr;
-    if (!w && Runtime::Current() != warned) {
-        warned = Runtime::Current();
+    if (!w && rt != warned) {
+        warned = rt;
         Log::Warning("Physics: no PhysicsWorld installed; rigid bodies, colliders and ray casts do nothing");
     }
     return w;
+}
+}  // namespace
+
+PhysicsWorld* PhysicsWorld::ForComponent() { return WarnIfNone(Current(), Runtime::Current()); }
+
+PhysicsWorld* PhysicsWorld::ForComponent(const Component& c) {
+    return WarnIfNone(SystemOf<PhysicsWorld>(c), c.scene().runtime());
 }
 
 // ---- settings --------------------------------------------------------------------------------
@@ -170,8 +156,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.body_->setUserPointer(&rb);
     rb.body_->setLinearVelocity(ToBt(rb.velocity_));
     rb.body_->setAngularVelocity(ToBt(rb.angularVelocity_));
-    rb.slot_ = static_cast<int>(bodies_.size());
-    bodies_.push_back(&rb);
+    bodies_.Join(rb);
     rb.seenVersion_ = rb.transform().version();
     rb.force_ = rb.torque_ = rb.angularAccel_ = Vec3(0);
     RebuildBody(rb);
@@ -195,11 +180,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     delete rb.compound_;
     rb.body_ = nullptr;
     rb.compound_ = nullptr;
-    Rigidbody* last = bodies_.back();
-    bodies_[rb.slot_] = last;
-    last->slot_ = rb.slot_;
-    bodies_.pop_back();
-    rb.slot_ = -1;
+    bodies_.Leave(rb);
     // Its colliders fall back to the next body up, or become static.
     std::vector<Collider*> orphans;
     for (Collider* c : colliders_)
@@ -361,8 +342,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     q->forceActivationState(DISABLE_DEACTIVATION);
     c.queryObject_ = q;
     c.body_ = body;
-    c.slot_ = static_cast<int>(colliders_.size());
-    colliders_.push_back(&c);
+    colliders_.Join(c);
     c.seenVersion_ = c.transform().version();
     c.hasPrev_ = false;
     impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -398,11 +378,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool forgetPairs) {
         delete c.staticObject_;
         c.staticObject_ = nullptr;
     }
-    Collider* last = colliders_.back();
-    colliders_[c.slot_] = last;
-    last->slot_ = c.slot_;
-    colliders_.pop_back();
-    c.slot_ = -1;
+    colliders_.Leave(c);
     if (Rigidbody* body = c.body_) {
         c.body_ = nullptr;
         RebuildBody(*body);  // drops the shape from its compound before the shape goes
@@ -771,9 +747,8 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other) {
 void PhysicsWorld::Dispatch() {
     if (entered_.empty()) return;
     dispatching_.swap(entered_);
-    Scene* scene = Scene::Current();
+    Scene* scene = &runtime_.scene();  // whichever runtime is current
     for (const Pair& p : dispatching_) {
-        if (!scene) break;
         auto* a = static_cast<Collider*>(scene->ResolveComponent(p.ha));
         auto* b = static_cast<Collider*>(scene->ResolveComponent(p.hb));
         if (!a || !b || !a->inWorld() || !b->inWorld()) continue;

@@ -1,6 +1,6 @@
 // The physics world of one runtime: Bullet behind the Rigidbody and Collider components,
-// stepped at the fixed step of scaled time. Owned by the Runtime (Install adds it); the
-// components find it through Current() and register while they are active and enabled.
+// stepped at the fixed step of scaled time. Owned by the Runtime (Install adds it); bodies and
+// colliders join the world of their own scene's runtime while they are active and enabled.
 //
 // FixedStep(dt), after the components' FixedUpdate:
 //   1. kinematic bodies and static colliders whose transform moved go where it says; a dynamic
@@ -24,6 +24,7 @@
 
 #include "engine/base/math.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/system_members.h"
 
 struct btDbvtNode;
 class btCollisionObject;
@@ -41,7 +42,7 @@ struct RaycastHit;
 
 class PhysicsWorld : public EngineSystem {
 public:
-    PhysicsWorld();
+    explicit PhysicsWorld(Runtime& runtime);
     ~PhysicsWorld() override;
 
     // Adds a world to `runtime` (or returns the one it has).
@@ -50,6 +51,8 @@ public:
     static PhysicsWorld* Current();
     // Current(), or null after one warning per runtime that there is no world.
     static PhysicsWorld* ForComponent();
+    // The world of `c`'s runtime, or null after one warning per runtime that there is none.
+    static PhysicsWorld* ForComponent(const Component& c);
 
     void FixedStep(float dt) override;
 
@@ -118,11 +121,12 @@ private:
     void AddCurrent(Collider* a, Collider* b);
     void Deliver(Collider& self, Collider& other);
 
+    Runtime& runtime_;
     std::unique_ptr<Impl> impl_;
     Vec3 gravity_{0, -9.81f, 0};
     uint32_t matrix_[32];
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> colliders_;
+    MemberList<Rigidbody> bodies_;
+    MemberList<Collider> colliders_;
     // Layers of the colliders on dynamic bodies (as of the last step, or since added or
     // seen by a ray cast): a superset, as a layer may have been left since.
     mutable uint32_t moverLayers_ = 0;
@@ -151,7 +155,7 @@ private:
     };
     mutable std::vector<RayNode> rayStack_;
     std::vector<const btDbvtNode*> wakeStack_;
-    std::vector<Joint*> joints_;
+    MemberList<Joint> joints_;
     bool jointsWaiting_ = false;  // some joint may be able to hold now
     float jointStep_ = 0.02f;     // the step the break thresholds were scaled by
     // Dynamic bodies asleep after the last step; no more can be asleep until the next one.

@@ -7,6 +7,9 @@
 //   and trigger callbacks), starts → input poll → systems' AfterInput (UI pointer events)
 //   → starts → Update → routines → systems' AfterUpdate (animation) → LateUpdate
 //   → systems' Render → end-of-frame destroys.
+// Systems added while a frame walks them (from a component callback, say) join the walk at
+// the end of that frame; until then they already serve Install/GetSystem, so components can
+// join them at once.
 #pragma once
 
 #include <functional>
@@ -44,15 +47,19 @@ public:
     Clock& clock() { return clock_; }
     Input& input() { return input_; }
 
-    // Adds a system; systems run in the order they were added.
+    // Adds a system; systems run in the order they were added. During a frame it starts
+    // running at the end of that frame (see the top of this file).
     template <class S> S* AddSystem(std::unique_ptr<S> system) {
         S* raw = system.get();
-        systems_.push_back(std::move(system));
+        Added(std::move(system), KeyOf<S>());
         return raw;
     }
+    // The system of type S (or, when none has exactly that type, one derived from it), or null.
     template <class S> S* GetSystem() const {
-        for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        for (const Entry& e : systems_)
+            if (e.key == KeyOf<S>()) return static_cast<S*>(e.system.get());
+        for (const Entry& e : systems_)
+            if (auto* t = dynamic_cast<S*>(e.system.get())) return t;
         return nullptr;
     }
 
@@ -77,10 +84,26 @@ public:
     bool keepScreenAwake = false;
 
 private:
+    struct Entry {
+        std::unique_ptr<EngineSystem> system;
+        const void* key;  // the exact type it was added as
+    };
+    // One address per system type: a cheap exact-type test before the dynamic_cast.
+    template <class S> static const void* KeyOf() {
+        static const char key = 0;
+        return &key;
+    }
+    void Added(std::unique_ptr<EngineSystem> system, const void* key);
+    template <class Fn> void EachSystem(Fn&& fn);
+
     std::unique_ptr<Scene> scene_;
     Clock clock_;
     Input input_;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // Systems in the frame's walk, then those added since the walk began (their turn comes
+    // at the end of the frame).
+    std::vector<Entry> systems_;
+    size_t walked_ = 0;     // how many of systems_ the frame walks
+    bool inFrame_ = false;
     Runtime* previous_ = nullptr;
     bool paused_ = false;
     bool quitRequested_ = false;

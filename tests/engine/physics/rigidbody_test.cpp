@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics/joint.h"
 #include "physics_fixture.h"
 
 namespace sk::test {
@@ -380,6 +381,19 @@ TEST_F(NoWorldTest, InstallingLaterPicksUpLiveComponents) {
     EXPECT_EQ(w.bodyCount(), 1);
     EXPECT_EQ(w.colliderCount(), 1);
     EXPECT_NE(o->GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+}
+
+TEST_F(NoWorldTest, AWorldInstalledLaterHoldsTheJointsThatWereWaiting) {
+    GameObject* o = scene().CreateObject("weight");
+    o->transform().SetPosition(Vec3(0, 5, 0));
+    o->AddComponent<Rigidbody>();
+    o->AddComponent<BoxCollider>();
+    auto* j = o->AddComponent<FixedJoint>();
+    PhysicsWorld& w = PhysicsWorld::Install(runtime());
+    Step(25, 0.02f);
+    EXPECT_EQ(w.jointCount(), 1);
+    EXPECT_TRUE(j->inWorld());
+    EXPECT_NEAR(o->transform().position().y, 5, 0.01f);
 }
 
 }  // namespace
