@@ -30,7 +30,6 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
     entered_.reserve(64);
     receivers_.reserve(32);
     rayStack_.reserve(256);
-    wakeStack_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {

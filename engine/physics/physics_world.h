@@ -154,7 +154,6 @@ private:
         float t;
     };
     mutable std::vector<RayNode> rayStack_;
-    std::vector<const btDbvtNode*> wakeStack_;
     MemberList<Joint> joints_;
     bool jointsWaiting_ = false;  // some joint may be able to hold now
     float jointStep_ = 0.02f;     // the step the break thresholds were scaled by
