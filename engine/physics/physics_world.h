@@ -116,7 +116,6 @@ private:
     void PullTransforms();
     void FindOverlaps();
     void Dispatch();
-    bool Overlapping(const Collider& a, const Collider& b) const;
     static physics_detail::Volume VolumeOf(const Collider& c, const btTransform& pose);
     void AddCurrent(Collider* a, Collider* b);
     void Deliver(Collider& self, Collider& other);

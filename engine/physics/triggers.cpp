@@ -1,6 +1,5 @@
 // Triggers: which pairs of colliders overlap after each step (swept for fast movers), which of
 // them began to, and the OnTriggerEnter deliveries.
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/collider_math.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/world_impl.h"
@@ -18,50 +16,10 @@
 namespace sk {
 using namespace physics_detail;
 
-namespace {
-
-struct GjkResult : btDiscreteCollisionDetectorInterface::Result {
-    bool hit = false;
-    btScalar distance = BT_LARGE_FLOAT;
-    void setShapeIdentifiersA(int, int) override {}
-    void setShapeIdentifiersB(int, int) override {}
-    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
-        hit = true;
-        distance = std::min(distance, depth);
-    }
-};
-
-}  // namespace
-
 void PhysicsWorld::ForgetPairs(const Collider& c) {
     previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
                                    [&c](const Pair& p) { return p.a == &c || p.b == &c; }),
                     previous_.end());
-}
-
-bool PhysicsWorld::Overlapping(const Collider& a, const Collider& b) const {
-    const btTransform& ta = a.queryObject_->getWorldTransform();
-    const btTransform& tb = b.queryObject_->getWorldTransform();
-    const Collider* sphere = a.shape() == Collider::Shape::Sphere ? &a : b.shape() == Collider::Shape::Sphere ? &b : nullptr;
-    if (sphere) {
-        const Collider& other = sphere == &a ? b : a;
-        const btTransform& ts = sphere == &a ? ta : tb;
-        const btTransform& to = sphere == &a ? tb : ta;
-        const float r = sphere->builtRadius_;
-        const Vec3 centre = ToVec(ts.getOrigin());
-        const Vec3 p = ClosestPoint(VolumeOf(other, to), centre);
-        const Vec3 d = p - centre;
-        return glm::dot(d, d) <= r * r;
-    }
-    // Boxes and capsules: GJK, with EPA when they interpenetrate.
-    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a.btShape_), static_cast<const btConvexShape*>(b.btShape_),
-                          &impl_->simplex, &impl_->epa);
-    btGjkPairDetector::ClosestPointInput in;
-    in.m_transformA = ta;
-    in.m_transformB = tb;
-    GjkResult result;
-    gjk.getClosestPoints(in, result, nullptr);
-    return result.hit && result.distance <= 0;
 }
 
 namespace {
@@ -92,12 +50,20 @@ void PhysicsWorld::AddCurrent(Collider* a, Collider* b) {
 void PhysicsWorld::FindOverlaps() {
     current_.clear();
     impl_->query.computeOverlappingPairs();
-    btBroadphasePairArray& pairs = impl_->queryBroadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        Collider* a = ColliderOf(pairs[i].m_pProxy0);
-        Collider* b = ColliderOf(pairs[i].m_pProxy1);
+    // The narrow phase of the trigger world: Bullet's contact manifolds at the poses after the
+    // step. Its pair filter lets in only the pairs that may report.
+    btCollisionDispatcher& d = impl_->queryDispatcher;
+    d.dispatchAllCollisionPairs(impl_->queryBroadphase.getOverlappingPairCache(), impl_->query.getDispatchInfo(), &d);
+    for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        Collider* a = ColliderOf(m->getBody0());
+        Collider* b = ColliderOf(m->getBody1());
         if (!a || !b || !MayTrigger(*a, *b) || !LayersInteract(LayerOf(*a), LayerOf(*b))) continue;
-        if (Overlapping(*a, *b)) AddCurrent(a, b);
+        for (int k = 0; k < m->getNumContacts(); ++k)
+            if (m->getContactPoint(k).getDistance() <= 0) {
+                AddCurrent(a, b);
+                break;
+            }
     }
     // Fast movers: everything between the pose before the step and the pose after it.
     SweepGather gather;

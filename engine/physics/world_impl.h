@@ -2,8 +2,6 @@
 // the physics module: only its .cpp files include this.
 #pragma once
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -72,9 +70,6 @@ struct PhysicsWorld::Impl {
     // Static colliders and those on kinematic bodies, for ray casts that need not look at the
     // colliders of moving bodies.
     btDbvt scenery;
-
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver epa;
 
     Impl() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynamicsFilter);
