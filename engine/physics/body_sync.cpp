@@ -81,7 +81,6 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     float smallest = BT_LARGE_FLOAT;
     for (Collider* c : colliders_) {
         if (c->body_ != &rb) continue;
-        SetScenery(*c, rb.kinematic_);
         const btTransform local = ToBt(c->bodyLocalPos_, c->bodyLocalRot_);
         btVector3 a, b;
         c->btShape_->getAabb(local, a, b);
@@ -216,7 +215,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.seenVersion_ = c.transform().version();
     c.hasPrev_ = false;
     impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    SetScenery(c, !body || body->kinematic_);
 
     if (body) {
         const Transform& bt = body->transform();
@@ -238,7 +236,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
 
 void PhysicsWorld::RemoveCollider(Collider& c, bool forgetPairs) {
     if (!c.inWorld()) return;
-    SetScenery(c, false);
     impl_->query.removeCollisionObject(c.queryObject_);
     delete c.queryObject_;
     c.queryObject_ = nullptr;
@@ -312,10 +309,7 @@ void PhysicsWorld::PushTransforms() {
     }
     std::vector<Collider*>& rebuild = rebuild_;
     rebuild.clear();
-    moverLayers_ = 0;
-    moverLayersVersion_ = LayerField::Version();
     for (Collider* c : colliders_) {
-        if (!c->sceneryLeaf_) moverLayers_ |= 1u << LayerOf(*c);
         if (c->staticObject_) {
             const btBroadphaseProxy* proxy = c->staticObject_->getBroadphaseHandle();
             const int layer = LayerOf(*c);
@@ -368,7 +362,6 @@ void PhysicsWorld::PushTransforms() {
             dyn.updateSingleAabb(c->staticObject_);
             WakeAround(*c->staticObject_);
         }
-        if (c->sceneryLeaf_) UpdateScenery(*c);
         if (rb && rb->teleported_) c->hasPrev_ = false;
     }
     for (Collider* c : rebuild) RefreshCollider(*c);

@@ -16,7 +16,6 @@
 
 class btCollisionShape;
 class btCollisionObject;
-struct btDbvtNode;
 
 namespace sk {
 
@@ -85,7 +84,6 @@ private:
     btCollisionShape* btShape_ = nullptr;
     btCollisionObject* queryObject_ = nullptr;   // in the trigger and ray-cast world
     btCollisionObject* staticObject_ = nullptr;  // static solid collider in the dynamics world
-    btDbvtNode* sceneryLeaf_ = nullptr;          // static or kinematic: in the ray-cast scenery tree
     SystemSlot worldSlot_;  // in the world's collider list
     int compoundIndex_ = -1;
     uint32_t seenVersion_ = 0;

@@ -29,7 +29,6 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
     current_.reserve(256);
     entered_.reserve(64);
     receivers_.reserve(32);
-    rayStack_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -26,7 +26,6 @@
 #include "engine/scene/runtime.h"
 #include "engine/scene/system_members.h"
 
-struct btDbvtNode;
 class btCollisionObject;
 class btTransform;
 namespace sk::physics_detail {
@@ -77,7 +76,7 @@ private:
     friend class Collider;
     friend class Joint;
     struct Impl;
-    struct RayWalker;
+    struct NearestEntry;
     // Component plumbing.
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
@@ -90,9 +89,6 @@ private:
     // Rebuilds the body's Bullet side (kinematic switch, mass, colliders changed).
     void RebuildBody(Rigidbody& rb);
     void ForgetPairs(const Collider& c);
-    // Static colliders and those on kinematic bodies sit in the scenery tree of the ray casts.
-    void SetScenery(Collider& c, bool on);
-    void UpdateScenery(Collider& c);
     // Wakes the sleeping dynamic bodies whose boxes touch the box of `o` (grown a little):
     // what rests on it, before it goes or moves. Bullet wakes nothing when a support leaves.
     void WakeAround(const btCollisionObject& o);
@@ -126,15 +122,6 @@ private:
     uint32_t matrix_[32];
     MemberList<Rigidbody> bodies_;
     MemberList<Collider> colliders_;
-    // Layers of the colliders on dynamic bodies (as of the last step, or since added or
-    // seen by a ray cast): a superset, as a layer may have been left since.
-    mutable uint32_t moverLayers_ = 0;
-    // The layer-change count (LayerField::Version) moverLayers_ was last read at: a ray cast
-    // whose mask names none of moverLayers_ reads the movers' layers again only when some
-    // layer changed since, or colliders came, went or changed between moving and scenery.
-    mutable uint32_t moverLayersVersion_ = 0;
-    mutable bool moversChanged_ = true;
-    bool MoversMayBeOn(uint32_t layerMask) const;
 
     struct Pair {
         uint64_t key;  // lower instance id in the high half
@@ -148,11 +135,6 @@ private:
     std::vector<Handle> receivers_;
     std::vector<Collider*> rebuild_;
     std::vector<const Collider*> swept_;
-    struct RayNode {
-        const btDbvtNode* node;
-        float t;
-    };
-    mutable std::vector<RayNode> rayStack_;
     MemberList<Joint> joints_;
     bool jointsWaiting_ = false;  // some joint may be able to hold now
     float jointStep_ = 0.02f;     // the step the break thresholds were scaled by

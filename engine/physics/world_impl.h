@@ -67,10 +67,6 @@ struct PhysicsWorld::Impl {
     btCollisionWorld query{&queryDispatcher, &queryBroadphase, &config};
     physics_detail::TriggerFilter triggerFilter;
 
-    // Static colliders and those on kinematic bodies, for ray casts that need not look at the
-    // colliders of moving bodies.
-    btDbvt scenery;
-
     Impl() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynamicsFilter);
         queryBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&triggerFilter);
