@@ -23,7 +23,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, rb.compound_, btVector3(1, 1, 1));
     info.m_startWorldTransform = ToBt(rb.transform().position(), rb.transform().rotation());
     rb.body_ = new btRigidBody(info);
-    rb.body_->setUserPointer(&rb);
+    // No user pointer: on a Bullet object it is always the Collider whose volume that object
+    // is, and a body's object is the compound of several (see ColliderOf).
     rb.body_->setLinearVelocity(ToBt(rb.velocity_));
     rb.body_->setAngularVelocity(ToBt(rb.angularVelocity_));
     bodies_.Join(rb);

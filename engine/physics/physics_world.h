@@ -6,16 +6,19 @@
 //   1. kinematic bodies and static colliders whose transform moved go where it says; a dynamic
 //      body whose transform was set is moved there (no sweep for that move); sleeping bodies
 //      around a solid that moves, changes filter or leaves the world (at once, for leaving)
-//      are woken, so a stack falls when what holds it up goes;
-//   2. gathered forces and torques act, Bullet steps by dt (joints included), dynamic bodies
-//      write their transforms;
-//   3. trigger overlaps are computed at the new poses (fast movers are swept from their old
-//      pose, so they cannot tunnel through thin volumes) and compared with the last step's;
-//      joints wait until both their bodies are in the world, then hold; those that broke in
-//      the step let go;
+//      are woken, so a stack falls when what holds it up goes; joints whose bodies are both
+//      in the world hold;
+//   2. gathered forces and torques act, Bullet steps by dt (joints included), joints that
+//      broke let go and the others are closed up, dynamic bodies write their transforms;
+//   3. trigger overlaps are read from Bullet's contact manifolds at the new poses (fast movers
+//      are swept from their old pose, so they cannot tunnel through thin volumes) and
+//      compared with the last step's;
 //   4. every pair that began to overlap gets OnTriggerEnter, in the order of the colliders'
 //      instance ids. Callbacks may deactivate, destroy, re-parent or switch colliders: each
 //      delivery checks that both colliders are still in the world.
+// The work sits in a file per job: physics_world.cpp (installation, settings, the step's
+// order), body_sync.cpp (1, 2), triggers.cpp (3, 4), queries.cpp (ray casts), sleep_wake.cpp
+// (waking) and joint.cpp.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +80,7 @@ private:
     friend class Joint;
     struct Impl;
     struct NearestEntry;
-    // Component plumbing.
+    // Body sync (body_sync.cpp): the Bullet side of the components, and the step's traffic.
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void AddCollider(Collider& c);
@@ -88,9 +91,22 @@ private:
     void RefreshSubtree(GameObject& root);
     // Rebuilds the body's Bullet side (kinematic switch, mass, colliders changed).
     void RebuildBody(Rigidbody& rb);
+    void PushTransforms();
+    void Integrate(float dt);
+    void PullTransforms();
+
+    // Triggers (triggers.cpp).
+    void FindOverlaps();
+    void AddCurrent(Collider* a, Collider* b);
+    void Dispatch();
+    void Deliver(Collider& self, Collider& other);
     void ForgetPairs(const Collider& c);
-    // Wakes the sleeping dynamic bodies whose boxes touch the box of `o` (grown a little):
-    // what rests on it, before it goes or moves. Bullet wakes nothing when a support leaves.
+
+    // Queries (queries.cpp).
+    static physics_detail::Volume VolumeOf(const Collider& c, const btTransform& pose);
+
+    // Waking (sleep_wake.cpp): wakes the sleeping dynamic bodies whose boxes touch the box of
+    // `o` (grown a little): what rests on it, before it goes or moves.
     void WakeAround(const btCollisionObject& o);
 
     // Joints (joint.cpp).
@@ -106,15 +122,6 @@ private:
     // After the step: joints that broke in it let go; the others are closed up.
     void CheckJoints();
     void ProjectJoints();
-
-    void PushTransforms();
-    void Integrate(float dt);
-    void PullTransforms();
-    void FindOverlaps();
-    void Dispatch();
-    static physics_detail::Volume VolumeOf(const Collider& c, const btTransform& pose);
-    void AddCurrent(Collider* a, Collider* b);
-    void Deliver(Collider& self, Collider& other);
 
     Runtime& runtime_;
     std::unique_ptr<Impl> impl_;

@@ -13,6 +13,8 @@
 
 namespace sk::physics_detail {
 
+// The user pointer of a Bullet object means one thing: the Collider whose volume it is (the
+// collider's trigger-and-query object, or its static solid). Rigid bodies have none.
 inline Collider* ColliderOf(const btCollisionObject* o) { return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr; }
 inline Collider* ColliderOf(const btBroadphaseProxy* p) {
     return p ? ColliderOf(static_cast<const btCollisionObject*>(p->m_clientObject)) : nullptr;
