@@ -280,5 +280,21 @@ TEST_F(JointTest, WithoutARigidbodyItWarnsAndHoldsNothing) {
     EXPECT_TRUE(j->inWorld());
 }
 
+// A joint made while another runtime is current holds in the world of its own scene.
+TEST_F(JointTest, JoinsTheWorldOfItsOwnScene) {
+    Runtime other;
+    PhysicsWorld& theirs = PhysicsWorld::Install(other);
+    ASSERT_EQ(PhysicsWorld::Current(), &theirs);
+    GameObject* o = Object("weight", Vec3(0, 5, 0));
+    Body(o);
+    Box(o, Vec3(0.2f, 1, 0.2f));
+    auto* j = o->AddComponent<HingeJoint>();
+    j->SetAnchor(Vec3(0, 0.5f, 0));
+    FixedSteps(25);
+    EXPECT_EQ(world->jointCount(), 1);
+    EXPECT_EQ(theirs.jointCount(), 0);
+    EXPECT_NEAR(o->transform().position().y, 5, 0.01f);
+}
+
 }  // namespace
 }  // namespace sk::test
