@@ -12,14 +12,6 @@ namespace sk {
 
 namespace {
 
-RenderSystem* g_current = nullptr;
-// Every live render system, for finding the one a scene's drawables belong to. Never
-// destroyed: systems may outlive static destruction order.
-std::vector<RenderSystem*>& allSystems() {
-    static auto* all = new std::vector<RenderSystem*>();
-    return *all;
-}
-
 const MeshPtr& unitQuad() {
     static MeshPtr q = Primitives::Quad(1, 1);
     return q;
@@ -65,59 +57,23 @@ uint64_t batchKey(ShaderKind shader, const Mesh* mesh, uint32_t texture) {
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<Backend> backend)
-    : backend_(std::move(backend)), previous_(g_current) {
-    g_current = this;
-    allSystems().push_back(this);
+    : cameras(&Camera::renderSlot_), lights(&Light::renderSlot_), renderers(&Renderer::renderSlot_),
+      backend_(backend ? std::move(backend) : std::make_unique<NullBackend>()) {
     crowd_.SetDeviceSupport(backend_->SupportsInstancing());
 }
 
-RenderSystem::~RenderSystem() {
-    // Components still listed belong to a scene that is going away with the runtime.
-    for (Renderer* r : renderers) {
-        r->renderSlot = -1;
-        r->system_ = nullptr;
-    }
-    for (Camera* c : cameras) c->system_ = nullptr;
-    for (Light* l : lights) l->system_ = nullptr;
-    ListErase(allSystems(), this);
-    if (g_current == this) g_current = previous_;
-    for (RenderSystem* s : allSystems())
-        if (s->previous_ == this) s->previous_ = previous_;
-}
+RenderSystem::~RenderSystem() = default;
 
+// Drawables made before the system existed join it at once. (Crowd characters decide their
+// path at Setup, which needs the system: set them up after.)
 RenderSystem* RenderSystem::Install(Runtime& runtime, std::unique_ptr<Backend> backend) {
-    if (RenderSystem* existing = runtime.GetSystem<RenderSystem>()) return existing;
-    if (!backend) backend = std::make_unique<NullBackend>();
-    RenderSystem* rs = runtime.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-    rs->scene_ = &runtime.scene();
-    // Drawables made before the system existed register now, as if just enabled.
-    // (Crowd characters decide their path at Setup, which needs the system: set them up after.)
-    runtime.scene().ForEachActiveComponent([rs](Component& c) {
-        if (!c.isActiveAndEnabled()) return;
-        if (auto* r = dynamic_cast<Renderer*>(&c)) {
-            if (r->system_) return;
-            r->renderSlot = static_cast<int>(rs->renderers.size());
-            rs->renderers.push_back(r);
-            r->system_ = rs;
-        } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
-            if (cam->system_) return;
-            ListInsert(rs->cameras, cam);
-            cam->system_ = rs;
-        } else if (auto* l = dynamic_cast<Light*>(&c)) {
-            if (l->system_) return;
-            ListInsert(rs->lights, l);
-            l->system_ = rs;
-        }
-    });
-    return rs;
+    return InstallSystem<RenderSystem>(runtime, std::move(backend));
 }
 
-RenderSystem* RenderSystem::Current() { return g_current; }
+RenderSystem* RenderSystem::Current() { return CurrentSystem<RenderSystem>(); }
 
 RenderSystem* RenderSystem::For(const Scene& scene) {
-    for (RenderSystem* s : allSystems())
-        if (s->scene_ == &scene) return s;
-    return g_current && !g_current->scene_ ? g_current : nullptr;
+    return scene.runtime() ? scene.runtime()->GetSystem<RenderSystem>() : nullptr;
 }
 
 void RenderSystem::AddOverlay(OverlaySource* source) {
