@@ -88,7 +88,7 @@ private:
     btDbvtNode* sceneryLeaf_ = nullptr;          // static or kinematic: in the ray-cast scenery tree
     SystemSlot worldSlot_;  // in the world's collider list
     int compoundIndex_ = -1;
-    uint32_t seenVersion_ = 0;
+    uint64_t seenVersion_ = 0;
     Vec3 builtScale_{1};
     // Scaled dimensions the Bullet shape was built with.
     Vec3 builtHalf_{0};
