@@ -95,14 +95,19 @@ void RenderSystem::Render() {
     backend_->BeginFrame(w, h);
     std::vector<Camera*>& order = cameraOrder_;
     order.assign(cameras.begin(), cameras.end());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, keeping the order they joined in among equals; an insertion sort, as there
+    // are a handful and std::stable_sort allocates.
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && order[j]->depth < order[j - 1]->depth; --j) std::swap(order[j], order[j - 1]);
     const double time = Time::time();
     for (Camera* cam : order) DrawCamera(*cam, w, h, time);
 
     overlay_.Clear();
     for (OverlaySource* s : overlays_) s->BuildOverlay(overlay_, w, h);
-    if (!overlay_.quads.empty()) backend_->SubmitOverlay(overlay_, BatchOverlay(overlay_));
+    if (!overlay_.quads.empty()) {
+        BatchOverlay(overlay_, overlayBatches_);
+        backend_->SubmitOverlay(overlay_, overlayBatches_);
+    }
     backend_->EndFrame();
 }
 

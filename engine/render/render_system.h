@@ -77,6 +77,7 @@ private:
     std::vector<std::vector<InstanceData>> crowdScratch_;
     std::vector<InstanceData> particleScratch_;
     UiDrawList overlay_;
+    std::vector<OverlayBatch> overlayBatches_;
 };
 
 }  // namespace sk
