@@ -2,7 +2,9 @@
 // of that frame, and the walk goes on undisturbed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene/system_members.h"
@@ -72,6 +74,79 @@ TEST_F(SystemTest, SystemsAddedDuringAFrameStartAtItsEnd) {
         }
         EXPECT_EQ(first->afterUpdate, 2) << c.from;
     }
+}
+
+// A system keeping members the shared way, and a member that can act during the walk.
+class Member;
+struct Keeper : EngineSystem {
+    Keeper();
+    MemberList<Member> members;
+    std::vector<std::string> walked;
+    void AfterUpdate() override;
+};
+class Member : public Component {
+public:
+    explicit Member(std::string n) : name(std::move(n)) {}
+    std::string name;
+    std::function<void()> duringWalk;
+    void JoinSystems() override {
+        if (auto* k = SystemOf<Keeper>(*this)) k->members.Join(*this);
+    }
+    void LeaveSystems() override { LeaveList<Member>(*this, &Member::slot); }
+    SystemSlot slot;
+};
+Keeper::Keeper() : members(&Member::slot) {}
+void Keeper::AfterUpdate() {
+    walked.clear();
+    members.Walk([this](Member& m) {
+        walked.push_back(m.name);
+        if (m.duringWalk) std::exchange(m.duringWalk, nullptr)();
+    });
+}
+
+TEST_F(SystemTest, ASystemInstalledLatePicksUpExactlyTheEnabledComponentsOfItsOwnScene) {
+    Member* on = scene().CreateObject("on")->AddComponent<Member>("on");
+    scene().CreateObject("off")->AddComponent<Member>("off")->SetEnabled(false);
+    GameObject* parked = scene().CreateObject("parked");
+    parked->AddComponent<Member>("parked");
+    parked->SetActive(false);
+    auto other = std::make_unique<Runtime>();  // current, with a Keeper of its own
+    Keeper* theirs = InstallSystem<Keeper>(*other);
+    Keeper* mine = InstallSystem<Keeper>(runtime());
+    EXPECT_EQ(InstallSystem<Keeper>(runtime()), mine);
+    ASSERT_EQ(mine->members.size(), 1u);
+    EXPECT_EQ(mine->members[0], on);
+    EXPECT_TRUE(theirs->members.empty());
+    parked->SetActive(true);
+    EXPECT_EQ(mine->members.size(), 2u);
+    scene().DestroyImmediate(&on->gameObject());
+    ASSERT_EQ(mine->members.size(), 1u);
+    EXPECT_EQ(mine->members[0]->name, "parked");
+}
+
+TEST_F(SystemTest, MembersLeavingAndJoiningDuringAWalk) {
+    Keeper* k = InstallSystem<Keeper>(runtime());
+    std::vector<Member*> m;
+    for (const char* n : {"a", "b", "c", "d"}) m.push_back(scene().CreateObject(n)->AddComponent<Member>(n));
+    // a switches off c (not walked yet) and itself; b adds e, which waits for the next walk.
+    m[0]->duringWalk = [&] {
+        m[2]->SetEnabled(false);
+        m[0]->SetEnabled(false);
+    };
+    m[1]->duringWalk = [&] { scene().CreateObject("e")->AddComponent<Member>("e"); };
+    Step();
+    EXPECT_EQ(k->walked, (std::vector<std::string>{"a", "b", "d"}));
+    Step();
+    EXPECT_EQ(k->walked, (std::vector<std::string>{"b", "d", "e"}));  // holes closed in order
+    // Outside a walk the last member fills the gap.
+    m[1]->SetEnabled(false);
+    Step();
+    EXPECT_EQ(k->walked, (std::vector<std::string>{"e", "d"}));
+    Member* first = k->members[0];
+    first->SetEnabled(false);
+    first->SetEnabled(true);  // leaves and joins again at the back
+    Step();
+    EXPECT_EQ(k->walked, (std::vector<std::string>{"d", "e"}));
 }
 
 }  // namespace
