@@ -255,18 +255,25 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         }
     }
 
-    // Opaque: grouped by shader, mesh and texture; one instanced draw per group.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    // Opaque: grouped by shader, mesh and texture; one instanced draw per group, its instances
+    // in the renderers' order. The sort moves small (key, index) pairs, not whole items, and a
+    // frame like the last one (usually already in order) costs one pass.
+    std::vector<OpaqueKey>& order = opaqueOrder_;
+    order.clear();
+    for (size_t i = 0; i < opaque_.size(); ++i) order.push_back({opaque_[i].key, static_cast<uint32_t>(i)});
+    auto before = [](const OpaqueKey& a, const OpaqueKey& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; };
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
     batch_.clear();
-    for (const Item& it : opaque_) batch_.push_back(it.inst);
-    for (size_t i = 0; i < opaque_.size();) {
+    for (const OpaqueKey& k : order) batch_.push_back(opaque_[k.index].inst);
+    for (size_t i = 0; i < order.size();) {
         size_t j = i + 1;
         if (instancing)
-            while (j < opaque_.size() && opaque_[j].key == opaque_[i].key) ++j;
+            while (j < order.size() && order[j].key == order[i].key) ++j;
+        const Item& first = opaque_[order[i].index];
         DrawCall d;
-        d.mesh = opaque_[i].mesh;
-        d.shader = opaque_[i].shader;
-        d.texture = opaque_[i].texture;
+        d.mesh = first.mesh;
+        d.shader = first.shader;
+        d.texture = first.texture;
         d.instances = batch_.data() + i;
         d.instanceCount = static_cast<int>(j - i);
         d.instanced = instancing;

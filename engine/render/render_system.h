@@ -69,6 +69,11 @@ private:
         bool solo = false;   // a whole draw of its own (trails, text)
     };
     std::vector<Item> opaque_, blended_;
+    struct OpaqueKey {
+        uint64_t key;
+        uint32_t index;  // into opaque_
+    };
+    std::vector<OpaqueKey> opaqueOrder_;
     std::vector<InstanceData> batch_;
     struct Group { int renderer; int first; int count; };
     std::vector<Group> groups_;
