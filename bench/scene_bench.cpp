@@ -87,6 +87,24 @@ void BM_ComponentUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Writes down a bone chain of `n` transforms, root first, as a ragdoll or an animator poses
+// it, before anything reads a world pose: each write used to re-mark the whole subtree below.
+void BM_TransformChainWrite(benchmark::State& state) {
+    Runtime rt;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Transform*> chain;
+    for (int i = 0; i < n; ++i)
+        chain.push_back(&rt.scene().CreateObject("Bone", i ? chain.back() : nullptr)->transform());
+    float angle = 0;
+    for (auto _ : state) {
+        angle += 0.5f;
+        for (Transform* t : chain) t->SetLocalRotation(Math::Euler(0, 0, angle));
+        benchmark::DoNotOptimize(chain.back()->position());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TransformChainWrite)->Arg(64)->Unit(benchmark::kMicrosecond);
+
 // Every engine system, headless: physics, animation, UI (drawn as the render system's overlay)
 // and rendering to the null backend, and a camera looking down on the crowd.
 struct Systems {

@@ -86,7 +86,7 @@ private:
     btCollisionObject* staticObject_ = nullptr;  // static solid collider in the dynamics world
     SystemSlot worldSlot_;  // in the world's collider list
     int compoundIndex_ = -1;
-    uint32_t seenVersion_ = 0;
+    uint64_t seenVersion_ = 0;
     Vec3 builtScale_{1};
     // Scaled dimensions the Bullet shape was built with.
     Vec3 builtHalf_{0};

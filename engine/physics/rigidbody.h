@@ -82,7 +82,7 @@ private:
     bool inDynamics_ = false;            // in Bullet's dynamics world (has solid colliders)
     SystemSlot worldSlot_;               // in the world's body list
     int dynLayer_ = -1;                  // layer the dynamics filter was set up with
-    uint32_t seenVersion_ = 0;           // transform version last pushed or written
+    uint64_t seenVersion_ = 0;           // transform version last pushed or written
     bool teleported_ = false;            // moved by its transform this step: no sweep
     int joints_ = 0;                     // joints holding it now
 

@@ -71,6 +71,7 @@ void Runtime::Frame(float unscaledDt) {
     EachSystem([](EngineSystem& sys) { sys.AfterInput(); });
     s.RunStarts();
     s.RunUpdate();
+    EachSystem([](EngineSystem& sys) { sys.Update(); });
     routines.ResumeDue(clock_.frameCount, clock_.time, clock_.unscaledTime);
     EachSystem([](EngineSystem& sys) { sys.AfterUpdate(); });
     s.RunLateUpdate();

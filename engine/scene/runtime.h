@@ -5,7 +5,8 @@
 // Frame(dt):
 //   clock step → starts → fixed steps, each: FixedUpdate, systems' FixedStep (physics step
 //   and trigger callbacks), starts → input poll → systems' AfterInput (UI pointer events)
-//   → starts → Update → routines → systems' AfterUpdate (animation) → LateUpdate
+//   → starts → Update → systems' Update (SDK tickers) → routines → systems' AfterUpdate
+//   (animation) → LateUpdate
 //   → systems' Render → end-of-frame destroys.
 // Systems added while a frame walks them (from a component callback, say) join the walk at
 // the end of that frame; until then they already serve Install/GetSystem, so components can
@@ -29,6 +30,8 @@ public:
     virtual ~EngineSystem() = default;
     virtual void FixedStep(float /*dt*/) {}
     virtual void AfterInput() {}
+    // Right after the components' Update, before the routines resume.
+    virtual void Update() {}
     virtual void AfterUpdate() {}
     virtual void Render() {}
     virtual void EndFrame() {}
