@@ -409,6 +409,12 @@ void PhysicsWorld::Integrate(float dt) {
     impl_->dynamics.stepSimulation(dt, 0, dt);
 }
 
+void PhysicsWorld::WritePose(Rigidbody& rb) {
+    const btTransform& pose = rb.body_->getWorldTransform();
+    rb.transform().SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+    rb.seenVersion_ = rb.transform().version();
+}
+
 void PhysicsWorld::PullTransforms() {
     sleepers_ = 0;
     for (Rigidbody* rb : bodies_) {
@@ -424,9 +430,22 @@ void PhysicsWorld::PullTransforms() {
             rb->ClampAngular(w);
             body->setAngularVelocity(ToBt(w));
         }
-        const btTransform& pose = body->getWorldTransform();
-        rb->transform().SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
-        rb->seenVersion_ = rb->transform().version();
+        if (const Transform* up = rb->transform().parent()) {
+            int depth = 1;
+            for (up = up->parent(); up; up = up->parent()) ++depth;
+            nestedWrites_.push_back({depth, rb});
+            continue;
+        }
+        WritePose(*rb);
+    }
+    if (!nestedWrites_.empty()) {
+        // Bodies inside other objects write after those above them (a rig's bones, a ragdoll
+        // built on one): a parent's write carries its children along, so a child's own pose
+        // must come last, and only then is the version it shows its own.
+        std::sort(nestedWrites_.begin(), nestedWrites_.end(),
+                  [](const NestedWrite& a, const NestedWrite& b) { return a.depth < b.depth; });
+        for (const NestedWrite& n : nestedWrites_) WritePose(*n.body);
+        nestedWrites_.clear();
     }
     for (Collider* c : colliders_) {
         Rigidbody* rb = c->body_;

@@ -94,6 +94,7 @@ private:
     void PushTransforms();
     void Integrate(float dt);
     void PullTransforms();
+    void WritePose(Rigidbody& rb);
 
     // Triggers (triggers.cpp).
     void FindOverlaps();
@@ -141,6 +142,11 @@ private:
     std::vector<Pair> previous_, current_, entered_, dispatching_;
     std::vector<Handle> receivers_;
     std::vector<Collider*> rebuild_;
+    struct NestedWrite {
+        int depth;  // of its transform
+        Rigidbody* body;
+    };
+    std::vector<NestedWrite> nestedWrites_;
     std::vector<const Collider*> swept_;
     MemberList<Joint> joints_;
     bool jointsWaiting_ = false;  // some joint may be able to hold now

@@ -46,18 +46,30 @@ protected:
 // Three bars in a row, the first held to the world at its end, each of the others to the end
 // of the one before: let go level, the hinge and cone-twist chains swing down and about, the
 // fixed one stands out as a beam. Over ten seconds of steps no link (pivot to pivot, and the
-// last to the chain's end) may stretch or shrink by 1 %.
+// last to the chain's end) may stretch or shrink by 1 %. The nested chain is a rig: each bar
+// the child of the one before, their bodies made end first.
 TEST_F(JointTest, ChainOfThreeKeepsItsLinkLengths) {
-    for (Kind kind : {Kind::Hinge, Kind::ConeTwist, Kind::Fixed}) {
-        SCOPED_TRACE(Name(kind));
+    const struct {
+        Kind kind;
+        bool nested;
+    } cases[] = {{Kind::Hinge, false}, {Kind::ConeTwist, false}, {Kind::Fixed, false}, {Kind::Hinge, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Name(c.kind)) + (c.nested ? ", nested" : ""));
         scene().Clear();
+        GameObject* objects[3];
+        for (int i = 0; i < 3; ++i)
+            objects[i] = c.nested && i > 0 ? Object("bar" + std::to_string(i), Vec3(1, 0, 0), &objects[i - 1]->transform())
+                                           : Object("bar" + std::to_string(i), Vec3(0.5f + float(i), 5, 0));
         Rigidbody* bars[3];
+        for (int i = 2; i >= 0; --i) {
+            bars[i] = Body(objects[i]);
+            Box(objects[i], Vec3(1, 0.2f, 0.2f));
+        }
         for (int i = 0; i < 3; ++i) {
-            bars[i] = Bar("bar" + std::to_string(i), Vec3(0.5f + float(i), 5, 0));
-            Joint* j = AddJoint(&bars[i]->gameObject(), kind);
+            Joint* j = AddJoint(objects[i], c.kind);
             j->SetAnchor(Vec3(-0.5f, 0, 0));
             if (i > 0) j->SetConnectedBody(bars[i - 1]);
-            if (kind == Kind::Hinge) j->SetAxis(Vec3(0, 0, 1));
+            if (c.kind == Kind::Hinge) j->SetAxis(Vec3(0, 0, 1));
             if (auto* cone = dynamic_cast<ConeTwistJoint*>(j)) cone->SetLimits(100, 100, 30);
         }
         auto end = [&](int i, float side) { return bars[i]->transform().TransformPoint(Vec3(0.5f * side, 0, 0)); };
@@ -70,7 +82,7 @@ TEST_F(JointTest, ChainOfThreeKeepsItsLinkLengths) {
         }
         EXPECT_EQ(world->jointCount(), 3);
         EXPECT_LT(worst, 0.01f);
-        if (kind == Kind::Fixed) EXPECT_GT(lowest, 4.85f) << "a fixed chain is a beam";
+        if (c.kind == Kind::Fixed) EXPECT_GT(lowest, 4.85f) << "a fixed chain is a beam";
         else EXPECT_LT(lowest, 3.0f) << "the chain swings down";
     }
 }
