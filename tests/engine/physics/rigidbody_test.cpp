@@ -356,6 +356,21 @@ TEST_F(RigidbodyTest, DisabledBodyKeepsItsSettingsAndVelocity) {
     EXPECT_NEAR(o->transform().position().z, parked.z + 2 * kStep, 1e-5f);
 }
 
+// A body on a child object (made before the parent's body, so it is listed first) falls on its
+// own, not carried along by its parent's fall as well.
+TEST_F(RigidbodyTest, NestedBodyFallsOnItsOwn) {
+    GameObject* outer = Object("outer", Vec3(0, 50, 0));
+    GameObject* inner = Object("inner", Vec3(3, 0, 0), &outer->transform());
+    Body(inner);
+    Sphere(inner, 0.5f);
+    Body(outer);
+    Sphere(outer, 0.5f);
+    FixedSteps(50);  // one second: 4 units down at 8 units/s²
+    EXPECT_NEAR(outer->transform().position().y, 46, 0.1f);
+    EXPECT_NEAR(inner->transform().position().y, 46, 0.1f);
+    EXPECT_NEAR(inner->transform().position().x, 3, 1e-3f);
+}
+
 class NoWorldTest : public RuntimeFixture {};
 
 TEST_F(NoWorldTest, ComponentsWarnOnceAndDoNothing) {
