@@ -91,9 +91,10 @@ private:
         std::unique_ptr<EngineSystem> system;
         const void* key;  // the exact type it was added as
     };
-    // One address per system type: a cheap exact-type test before the dynamic_cast.
+    // One address per system type: a cheap exact-type test before the dynamic_cast. (Not
+    // const: a linker may fold equal constants into one address.)
     template <class S> static const void* KeyOf() {
-        static const char key = 0;
+        static char key;
         return &key;
     }
     void Added(std::unique_ptr<EngineSystem> system, const void* key);
