@@ -42,6 +42,8 @@ std::string UsageText() {
            "  --no-instancing         draw crowds without GPU instancing\n"
            "  --start                 start play after boot, as the lobby's start button does\n"
            "  --stage N               start stage N, as the stage list does\n"
+           "  --stage-file FILE       play this one stage file instead of the catalogue (authoring);\n"
+           "                          starts play after boot\n"
            "  --lang NAME             device language (English, Korean, ...)\n"
            "  --offline               report the network as unreachable\n"
            "  --ads MODE              ad stand-in: off, fill, nofill or offline\n"
@@ -112,6 +114,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
             auto v = takesValue(a);
             if (!need(v) || v->empty()) return fail(a + " needs a value");
             (a == "--screenshot" ? o.screenshot : a == "--demo" ? o.demo : o.lang) = *v;
+        } else if (a == "--stage-file") {
+            auto v = takesValue(a);
+            if (!need(v) || v->empty()) return fail("--stage-file needs a stage file");
+            o.stageFile = *v;
         } else if (a == "--stage") {
             auto v = takesValue(a);
             long long n = 0;

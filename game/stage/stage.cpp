@@ -5,6 +5,7 @@
 #include "engine/scene/object.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
+#include "game/stage/stage_manager.h"
 #include "game/throw/character_list.h"
 
 namespace sk::game {
@@ -152,6 +153,12 @@ GameObject* Stage::FindEnemyTargetPlayer(const Vec3& pos) const {
     PlayerThrow* best = nearestOnGround(playerList, pos, 10000.0f,
                                         [](PlayerThrow& p) { return p.transform().position(); });
     return best ? &best->gameObject() : nullptr;
+}
+
+Stage* Stage::Of(const Component& c) {
+    if (Stage* s = c.gameObject().GetComponentInParent<Stage>()) return s;
+    StageManager* sm = StageManager::instance();
+    return sm ? sm->GetCurrentStage() : nullptr;
 }
 
 void Stage::OnTouchDown(const Vec3& /*pos*/) {}

@@ -54,6 +54,9 @@ public:
     StageCastle* FindEnemyTarget(const Vec3& pos) const;
     GameObject* FindEnemyTargetPlayer(const Vec3& pos) const;
     GameObject* GetCamera() const { return camera; }
+    // The stage a unit, castle or fighter stands in: the Stage up its hierarchy, else the
+    // catalogue's current stage (a fighter parked outside the stage), else none.
+    static Stage* Of(const Component& c);
 
     // Touches forwarded by the play flow while input is on (aiming and launch).
     void OnTouchDown(const Vec3& pos);
