@@ -7,6 +7,7 @@
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
 #include "game/stage/stage_manager.h"
+#include "game/throw/character_list.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
@@ -47,7 +48,7 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 }
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
-    // The character pools are built here once they exist.
+    if (CharacterList* pools = CharacterList::instance()) pools->InitCharacterPool();
     GameManager::instance()->Delay(0.5f, [this, finish = std::move(finish)] {
         UserDataManager* u = user();
         stageNo = u->PlayStage();

@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/object.h"
 #include "game/core/game_manager.h"
+#include "game/fighters/player.h"
 
 namespace sk::game {
 
@@ -22,6 +23,12 @@ void StageCastleLanding::Awake() { measured_ = MeasureFloor(); }
 // that found nothing at creation looks once more before its first frame.
 void StageCastleLanding::Start() {
     if (!measured_) measured_ = MeasureFloor();
+}
+
+void StageCastleLanding::ArrivePlayer(Player* player) {
+    if (!player) return;
+    if (changeType != CharacterChangeType::none) player->ChangeCharacter(changeType, y);
+    else player->OnFloor(false);
 }
 
 void StageCastleLanding::DestroyNow() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/object.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
@@ -21,8 +23,9 @@ void Stage::Awake() {
 }
 
 void Stage::Start() {
-    // The crowd renderer of the character pools draws through this stage's camera; it is
-    // handed over when the pools exist.
+    // The crowd of thrown characters is drawn (and culled) by this stage's camera.
+    if (RenderSystem* rs = RenderSystem::For(scene()))
+        if (auto* cam = camera ? camera->GetComponent<Camera>() : nullptr) rs->crowd().SetCamera(cam);
 }
 
 void Stage::LoadCharacterSlot() {
