@@ -54,7 +54,7 @@ def humanoid(girth=1.0, head=1.0, arm=1.0, leg=1.0, hunch=0.0):
         {"name": "Body", "bone": "Spine", "shape": "capsule", "center": [0, 0.95, 0],
          "size": r([1.9 * girth, 2.7, 1.9 * girth]), "damageX": 1, "cling": True},
         {"name": "Head", "bone": "Head", "shape": "sphere", "center": [0, 0, 0], "size": r([1.7 * head] * 3),
-         "damageX": 1.5, "cling": True},
+         "damageX": 1, "cling": True},
         {"name": "ArmL", "bone": "ArmL", "shape": "capsule", "center": r([0, -0.8 * arm, 0]),
          "size": r([0.7, 1.9 * arm, 0.7]), "damageX": 0.8, "cling": True},
         {"name": "ArmR", "bone": "ArmR", "shape": "capsule", "center": r([0, -0.8 * arm, 0]),
@@ -118,7 +118,7 @@ def kind(name, height, hp, speed, reach, attack_len, attack_hit, walk, shake, ui
 def main():
     kinds = dict([
         # A small quick raider: weak, fast, short reach, light steps.
-        kind("goblin", 2.3, 60, 1.7, 2.2, 1.0, 0.45, 0.55, False, 0.7,
+        kind("goblin", 2.7, 60, 1.7, 2.2, 1.0, 0.45, 0.55, False, 0.7,
              {"body": "#7bbf4a", "belly": "#b9dd8c", "accent": "#6b4a2b"},
              {"girth": 0.85, "head": 1.15, "arm": 1.1, "leg": 0.9},
              [eyes_big(1.15, 3.0, "#2b1d0e"), eyes_round(1.15, 3.0, "#8e1b1b")],

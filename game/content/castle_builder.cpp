@@ -33,7 +33,9 @@ GameObject* block(GameObject& parent, const MeshPtr& mesh, const MaterialPtr& ma
     b->layer = Layers::Structure;
     auto* body = b->AddComponent<Rigidbody>();
     body->SetKinematic(true);
-    body->SetMass(2);
+    // Light blocks: the break's push (a continuous force of about 100 for one step) sends them
+    // flying a few units.
+    body->SetMass(0.4f);
     b->AddComponent<BoxCollider>()->SetSize(Vec3(1));
     return b;
 }
