@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     if (!windowed) sk::RenderSystem::Install(runtime, std::make_unique<sk::NullBackend>());
     if (auto* rs = sk::RenderSystem::Current()) rs->crowd().ForceInstancingOff(o.noInstancing);
     if (!o.demo.empty()) {
-        if (!sk::BuildDemo(o.demo, runtime)) {
+        if (!sk::BuildDemo(o.demo, runtime, o.assetsDir)) {
             std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
             return 2;
         }

@@ -66,8 +66,14 @@ void buildPad(GameObject& castle, const PadDef& pad, int index) {
                                Math::Euler(0, 0, 45));
         bow->transform().SetLocalScale(Vec3(1, 1.0f, 1));
     } else if (fire) {
-        Part(*sign, "Flame", cone, Shapes::Unlit(Hex(0xff5a1f)), Vec3(0, 0, 0))->transform().SetLocalScale(Vec3(0.55f, 0.8f, 0.55f));
-        Part(*sign, "Core", cone, Shapes::Unlit(Hex(0xffd23f)), Vec3(0, -0.08f, 0.05f))->transform().SetLocalScale(Vec3(0.3f, 0.5f, 0.3f));
+        static MeshPtr drop = Primitives::Sphere(0.5f, 12, 8);
+        Part(*sign, "Flame", drop, Shapes::Unlit(Hex(0xff5a1f)), Vec3(0, -0.15f, 0))->transform().SetLocalScale(Vec3(0.55f));
+        Part(*sign, "Tongue", cone, Shapes::Unlit(Hex(0xff5a1f)), Vec3(0, 0.25f, 0))->transform().SetLocalScale(Vec3(0.5f, 0.65f, 0.5f));
+        for (int side = -1; side <= 1; side += 2)
+            Part(*sign, "Lick", cone, Shapes::Unlit(Hex(0xff8a2a)), Vec3(side * 0.18f, 0.05f, 0), Math::Euler(0, 0, -side * 25.0f))
+                ->transform()
+                .SetLocalScale(Vec3(0.25f, 0.45f, 0.25f));
+        Part(*sign, "Core", drop, Shapes::Unlit(Hex(0xffd23f)), Vec3(0, -0.12f, 0.12f))->transform().SetLocalScale(Vec3(0.3f));
     }
     auto* box = o->AddComponent<BoxCollider>();
     box->SetSize(Vec3(1.5f, 0.2f, 1.5f));

@@ -50,6 +50,11 @@ void Enemy::Awake() {
     if (LFoot) footList.push_back(LFoot);
     if (RFoot) footList.push_back(RFoot);
     if (!renderer && character) renderer = character->GetComponentInChildren<MeshRenderer>(true);
+    if (Material* m = renderer ? renderer->drawMaterial() : nullptr) {
+        skinColor_ = m->color;
+        skinRim_ = m->GetFloat("_RimMax");
+        skinRimColor_ = m->GetColor("_RimColor");
+    }
 
     if (!eyes.empty()) {
         for (GameObject* e : eyes)
@@ -240,14 +245,33 @@ void Enemy::OnHit(float damage, bool hitEye) {
 Routine Enemy::HitFlash() {
     Material* m = renderer ? renderer->drawMaterial() : nullptr;
     if (!m) co_return;
-    // The flash lights the rim at full strength in red; both come back after the flash.
+    // The rim lights up red at full strength; after the flash the skin shows the unit's state.
     const float rim = m->GetFloat("_RimMax");
-    const Vec4 rimColor = m->GetColor("_RimColor");
+    flashing_ = true;
     m->SetFloat("_RimMax", 1);
     m->SetColor("_RimColor", Vec4(1, 0.15f, 0.1f, 1));
     co_await WaitForSeconds{0.05f};
+    flashing_ = false;
     m->SetFloat("_RimMax", rim);
-    m->SetColor("_RimColor", rimColor);
+    ApplyStatusLook();
+}
+
+void Enemy::ApplyStatusLook() {
+    Material* m = renderer ? renderer->drawMaterial() : nullptr;
+    if (!m) return;
+    if (frozen) {
+        m->color = glm::mix(skinColor_, Vec4(0.55f, 0.85f, 1.0f, 1), 0.7f);
+        if (!flashing_) {
+            m->SetColor("_RimColor", Vec4(0.85f, 0.97f, 1, 1));
+            m->SetFloat("_RimMax", 0.9f);
+        }
+    } else {
+        m->color = skinColor_;
+        if (!flashing_) {
+            m->SetColor("_RimColor", slow ? Vec4(0.75f, 0.45f, 1.0f, 1) : skinRimColor_);
+            m->SetFloat("_RimMax", slow ? 0.8f : skinRim_);
+        }
+    }
 }
 
 void Enemy::OnSlow(float time) {
@@ -255,12 +279,14 @@ void Enemy::OnSlow(float time) {
     if (!slow) SetAnimationSpeed(GetAnimationSpeed() * slowRatio);
     slow = true;
     slowTime += time;
+    ApplyStatusLook();
 }
 
 void Enemy::OnFrozen(float time) {
     if (!frozen) SetAnimationSpeed(0);
     frozen = true;
     frozenTime += time;
+    ApplyStatusLook();
 }
 
 void Enemy::Update() {
@@ -270,6 +296,7 @@ void Enemy::Update() {
         if (frozenTime <= 0) {
             frozen = false;
             SetAnimationSpeed(defaultAnimationSpeed);
+            ApplyStatusLook();
         }
     }
     if (slow) {
@@ -277,11 +304,10 @@ void Enemy::Update() {
         if (slowTime <= 0) {
             slow = false;
             SetAnimationSpeed(defaultAnimationSpeed);
+            ApplyStatusLook();
         }
     }
 }
-
-void Enemy::LateUpdate() {}
 
 void Enemy::Stop() {
     SetFlag("Walk", Walk);

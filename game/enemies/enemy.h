@@ -67,7 +67,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void LateUpdate() override;
 
     void StartPlay();
     void Stop();
@@ -91,8 +90,13 @@ private:
     void SetFlag(const char* flag, bool value);
     void SetAnimationSpeed(float speed);
     void SetEyeLayersWeight(float weight);
+    // The skin shows the unit's state: icy while frozen, a purple rim while slowed.
+    void ApplyStatusLook();
 
-    MaterialPtr flashMaterial_;
+    Vec4 skinColor_{1};
+    float skinRim_ = 0.3f;
+    Vec4 skinRimColor_{1};
+    bool flashing_ = false;
 };
 
 }  // namespace sk::game
