@@ -216,15 +216,15 @@ std::vector<CrowdPart> rigParts(const CharacterDef& d) {
     }
     // The prop that tells the kind at a glance.
     if (d.kind == "sword") {
-        add(m.box, ArmR, Vec3(0, -0.3f, 0.3f), Vec3(0.07f, 0.04f, 0.56f), d.accent);
-        add(m.box, ArmR, Vec3(0, -0.3f, 0.03f), Vec3(0.22f, 0.06f, 0.06f), Hex(0xf2c94c));
+        add(m.box, ArmR, Vec3(0, -0.3f, 0.44f), Vec3(0.11f, 0.05f, 0.78f), d.accent);
+        add(m.box, ArmR, Vec3(0, -0.3f, 0.05f), Vec3(0.3f, 0.08f, 0.08f), Hex(0xf2c94c));
         add(m.ball, Head, Vec3(0, 0.3f, -0.02f), Vec3(0.64f, 0.42f, 0.64f), d.accent);
         add(m.box, Head, Vec3(0, 0.55f, -0.02f), Vec3(0.06f, 0.16f, 0.3f), Hex(0xe8553f));
     } else if (d.kind == "bow") {
         for (int k = -1; k <= 1; ++k)
-            add(m.box, ArmL, Vec3(-0.02f, -0.3f + k * 0.2f, 0.1f - std::abs(k) * 0.07f), Vec3(0.04f, 0.24f, 0.04f),
-                d.accent, Math::Euler(k * 28.0f, 0, 0));
-        add(m.box, ArmL, Vec3(-0.02f, -0.3f, 0.01f), Vec3(0.01f, 0.58f, 0.01f), white);
+            add(m.box, ArmL, Vec3(-0.02f, -0.3f + k * 0.27f, 0.16f - std::abs(k) * 0.1f), Vec3(0.07f, 0.32f, 0.07f),
+                d.accent, Math::Euler(k * 30.0f, 0, 0));
+        add(m.box, ArmL, Vec3(-0.02f, -0.3f, 0.02f), Vec3(0.015f, 0.8f, 0.015f), white);
         add(m.cone, Head, Vec3(0, 0.44f, -0.06f), Vec3(0.56f, 0.42f, 0.56f), d.body * 0.75f + Vec4(0, 0, 0, 0.25f),
             Math::Euler(-15, 0, 0));
         add(m.cyl, Body, Vec3(0.1f, 0.3f, -0.24f), Vec3(0.12f, 0.4f, 0.12f), d.accent, Math::Euler(20, 0, -15));

@@ -87,6 +87,7 @@ Routine PlayerThrow::JumpRun(Vec3 velocity) {
     dummy->AddTorque(randomTorque());
     if (auto* player = GetComponent<Player>()) player->StartJump();
     throwStart = true;
+    if (trail) trail->emitting = true;
     co_return;
 }
 
@@ -120,6 +121,7 @@ void PlayerThrow::ParkDummy() {
 void PlayerThrow::StopThrow() {
     StopRoutine(jumpCo);
     throwStart = false;
+    if (trail) trail->emitting = false;
     if (moveTarget) {
         Transform& mt = moveTarget->transform();
         transform().SetPositionAndRotation(mt.position(), mt.rotation());
@@ -137,7 +139,10 @@ void PlayerThrow::ResetState() {
     if (moveTarget) moveTarget->transform().SetLocalPositionAndRotation(moveTargetInitPos, Math::Identity());
     ParkDummy();
     if (showObject) showObject->transform().SetLocalPositionAndRotation(showObjectInitPos, showObjectInitRot);
-    if (trail) trail->Clear();
+    if (trail) {
+        trail->emitting = false;
+        trail->Clear();
+    }
 }
 
 void PlayerThrow::Ready() {
@@ -214,6 +219,8 @@ Routine PlayerThrow::ThrowCopyRun(Vec3 velocity, Vec3 startPos) {
     dummy->AddTorque(randomTorque());
     if (auto* player = GetComponent<Player>()) player->StartJump();
     throwStart = true;
+    // A copy draws no streak of its own: it flies in a bundle beside its source, whose streak
+    // reads for the bundle, and a thousand ribbons would be a thousand draws.
     Vec3 prev(0);
     co_await WaitForSeconds{0.016666f};
     while (true) {
