@@ -28,8 +28,9 @@ void addBadgeClips(ClipPlayer& clips) {
     t.scale = {{0, Vec3(1)}, {0.35f, Vec3(1.22f)}, {0.7f, Vec3(1)}};
     pulse->length = 0.7f;
     pulse->wrapMode = WrapMode::Loop;
+    // Nothing new: the badge is tucked away.
     auto idle = std::make_shared<AnimationClip>("UI_BackPack_Idle_01");
-    idle->Track("").scale = {{0, Vec3(1)}};
+    idle->Track("").scale = {{0, Vec3(0)}};
     idle->length = 0.1f;
     idle->wrapMode = WrapMode::ClampForever;
     clips.AddClip(idle);
@@ -192,6 +193,16 @@ UILobby* BuildLobby(Scene& s, GameObject& root) {
     GameObject& g = layer->gameObject();
     UILobby* lobby = g.AddComponent<UILobby>();
 
+    // A soft shade behind the title keeps it readable over any sky.
+    RectTransform* shade = Element(s, "BG_Top", g, Vec2(1080, 760), Vec2(0.5f, 1), Vec2(0, 0));
+    shade->anchorMin = Vec2(0, 1);
+    shade->anchorMax = Vec2(1, 1);
+    shade->sizeDelta = Vec2(0, 760);
+    auto* shadeImg = Panel(shade->gameObject(), Hex(0x1c2a4a, 0), 0);
+    shadeImg->gradient = true;
+    shadeImg->gradientTop = Hex(0x1c2a4a, 0.55f);
+    shadeImg->raycastTarget = false;
+
     // Title: "Stage 17" over the act/stage label, then the act's strip.
     RectTransform* title = Element(s, "Text_StageTitle", g, Vec2(900, 150), Vec2(0.5f, 1), Vec2(0, -300));
     ui::Text* titleText = Label(s, title->gameObject(), "Text", "Stage 1", 120, Vec4(1));
@@ -229,39 +240,39 @@ UILobby* BuildLobby(Scene& s, GameObject& root) {
 
     // The row of inventories and the stage list, calmer colours.
     const float rowY = 300;
-    ui::Button* list = MakeButton(s, g, ButtonDef{.name = "Button_StageList", .size = Vec2(300, 170),
+    ui::Button* list = MakeButton(s, g, ButtonDef{.name = "Button_StageList", .size = Vec2(300, 200),
                                                   .anchor = Vec2(0.5f, 0), .pos = Vec2(-330, rowY),
                                                   .color = Palette::Calm(), .text = "Stages",
-                                                  .keyword = "Label_StageList", .fontSize = 46,
-                                                  .icon = ui::Icon::Star});
+                                                  .keyword = "Label_StageList", .fontSize = 44,
+                                                  .icon = ui::Icon::Star, .vertical = true});
     on(list, &UILobby::OnShowStageList);
-    ui::Button* skins = MakeButton(s, g, ButtonDef{.name = "Button_Inventory", .size = Vec2(300, 170),
+    ui::Button* skins = MakeButton(s, g, ButtonDef{.name = "Button_Inventory", .size = Vec2(300, 200),
                                                    .anchor = Vec2(0.5f, 0), .pos = Vec2(0, rowY),
                                                    .color = Palette::Calm(), .text = "Skins",
-                                                   .keyword = "Label_Skins", .fontSize = 46,
-                                                   .icon = ui::Icon::Bag});
+                                                   .keyword = "Label_Skins", .fontSize = 44,
+                                                   .icon = ui::Icon::Bag, .vertical = true});
     on(skins, &UILobby::OnInventory);
     lobby->characterIcon = badge(s, skins->gameObject());
-    ui::Button* stuff = MakeButton(s, g, ButtonDef{.name = "Button_Stuff", .size = Vec2(300, 170),
+    ui::Button* stuff = MakeButton(s, g, ButtonDef{.name = "Button_Stuff", .size = Vec2(300, 200),
                                                    .anchor = Vec2(0.5f, 0), .pos = Vec2(330, rowY),
                                                    .color = Palette::Calm(), .text = "Collection",
-                                                   .keyword = "Label_Collection", .fontSize = 46,
-                                                   .icon = ui::Icon::Gift});
+                                                   .keyword = "Label_Collection", .fontSize = 44,
+                                                   .icon = ui::Icon::Gift, .vertical = true});
     on(stuff, &UILobby::OnStuffInven);
     lobby->buttonStuff = stuff;
     lobby->stuffIcon = badge(s, stuff->gameObject());
 
     // Settings and remove-ads in the top-left corner, clear of the gold counter.
     ui::Button* settings = MakeButton(s, g, ButtonDef{.name = "Button_Setting", .size = Vec2(130, 130),
-                                                      .anchor = Vec2(0, 1), .pos = Vec2(100, -90),
+                                                      .anchor = Vec2(0, 1), .pos = Vec2(100, -100),
                                                       .color = Hex(0x5b6478), .icon = ui::Icon::Gear,
                                                       .radius = 34});
     on(settings, &UILobby::OnSetting);
-    ui::Button* removeAds = MakeButton(s, g, ButtonDef{.name = "Button_RemoveAds", .size = Vec2(260, 120),
-                                                       .anchor = Vec2(0, 1), .pos = Vec2(300, -90),
+    ui::Button* removeAds = MakeButton(s, g, ButtonDef{.name = "Button_RemoveAds", .size = Vec2(200, 150),
+                                                       .anchor = Vec2(0, 1), .pos = Vec2(290, -100),
                                                        .color = Hex(0x5b6478), .text = "Remove Ads",
-                                                       .keyword = "Label_RemoveAds", .fontSize = 36,
-                                                       .icon = ui::Icon::Video, .radius = 30});
+                                                       .keyword = "Label_RemoveAds", .fontSize = 30,
+                                                       .icon = ui::Icon::Video, .radius = 30, .vertical = true});
     on(removeAds, &UILobby::OnBuyRemoveAds);
     lobby->buttonRemoveAds = removeAds;
 

@@ -112,7 +112,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
                                                   .icon = ui::Icon::Home, .radius = 34});
     on(exit, &UIPlay::OnExitPlay);
     ui::Button* skip = MakeButton(s, g, ButtonDef{.name = "Button_Skip", .size = Vec2(250, 130), .anchor = Vec2(1, 1),
-                                                  .pos = Vec2(-155, -100), .color = Palette::Calm(), .text = "Skip",
+                                                  .pos = Vec2(-155, -240), .color = Palette::Calm(), .text = "Skip",
                                                   .keyword = "Label_Skip", .fontSize = 44, .icon = ui::Icon::Video,
                                                   .radius = 34});
     on(skip, &UIPlay::OnSkipStage);
@@ -149,7 +149,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
     bob->animationCurve.postWrapMode = WrapMode::Loop;
     bob->curveSpeed = 1.4f;
     bob->autoPlay = true;
-    RectTransform* tip = Element(s, "Text_Tutorial", hand->gameObject(), Vec2(640, 80), Vec2(0.5f), Vec2(0, 150));
+    RectTransform* tip = Element(s, "Text_Tutorial", hand->gameObject(), Vec2(640, 80), Vec2(0.5f), Vec2(230, 170));
     Panel(tip->gameObject(), Hex(0x1f2a44, 0.85f), 40)->raycastTarget = false;
     Label(s, tip->gameObject(), "Text", "Drag from a seat to aim", 42, Vec4(1), "Label_TutorialAim");
     hud->tutorialUI = &hand->gameObject();

@@ -80,7 +80,7 @@ GameObject* card(Scene& s, GameObject& parent, const std::string& name, Vec2 siz
 }
 
 void buildGauge(Scene& s, GameObject& panel, UIGameResult* r) {
-    RectTransform* group = Element(s, "RewardProgress", panel, Vec2(820, 170), Vec2(0.5f, 1), Vec2(0, -440));
+    RectTransform* group = Element(s, "RewardProgress", panel, Vec2(820, 170), Vec2(0.5f, 1), Vec2(0, -430));
     GameObject& g = group->gameObject();
     RectTransform* cap = Element(s, "Text_NextReward", g, Vec2(420, 60), Vec2(0, 1), Vec2(230, -20));
     Label(s, cap->gameObject(), "Text", "Next reward", 42, Palette::Ink(), "Label_NextReward",
@@ -115,20 +115,20 @@ void buildGauge(Scene& s, GameObject& panel, UIGameResult* r) {
 
 UIGameResultRewardMultiplier* buildMultiplier(Scene& s, GameObject& panel, UIGameResult* r) {
     const int n = static_cast<int>(std::size(kZones));
-    RectTransform* group = Element(s, "RewardMultiplier", panel, Vec2(kZoneWidth * n + 40, 420), Vec2(0.5f, 1),
-                                   Vec2(0, -640));
+    RectTransform* group = Element(s, "RewardMultiplier", panel, Vec2(kZoneWidth * n + 40, 440), Vec2(0.5f, 1),
+                                   Vec2(0, -630));
     GameObject& g = group->gameObject();
     auto* m = g.AddComponent<UIGameResultRewardMultiplier>();
-    RectTransform* zones = Element(s, "Zones", g, Vec2(kZoneWidth * n, 110), Vec2(0.5f, 1), Vec2(0, -55));
+    RectTransform* zones = Element(s, "Zones", g, Vec2(kZoneWidth * n, 110), Vec2(0.5f, 1), Vec2(0, -20));
     for (int i = 0; i < n; ++i) {
         RectTransform* z = Element(s, "Zone" + std::to_string(i + 1), zones->gameObject(), Vec2(kZoneWidth - 8, 100),
-                                   Vec2(0, 0.5f), Vec2(kZoneWidth * (static_cast<float>(i) + 0.5f), 0));
+                                   Vec2(0, 0.5f), Vec2(kZoneWidth * static_cast<float>(i) + 4, 0));
         Panel(z->gameObject(), zoneColor(kZones[i]), 24, 8)->raycastTarget = false;
         ui::Text* t = Label(s, z->gameObject(), "Text", "x" + std::to_string(kZones[i]), 56, Vec4(1));
         t->outlineWidth = 3;
         t->outlineColor = Hex(0x000000, 0.3f);
     }
-    RectTransform* arrow = Element(s, "Arrow", g, Vec2(30, 150), Vec2(0.5f, 1), Vec2(0, -55));
+    RectTransform* arrow = Element(s, "Arrow", g, Vec2(30, 150), Vec2(0.5f, 1), Vec2(0, 0));
     auto* needle = Panel(arrow->gameObject(), Vec4(1), 12);
     needle->outlineWidth = 5;
     needle->outlineColor = Palette::Dark();
@@ -141,7 +141,7 @@ UIGameResultRewardMultiplier* buildMultiplier(Scene& s, GameObject& panel, UIGam
 
     // The claim: the main action, with the multiplied figure beside its coin.
     ui::Button* claim = MakeButton(s, g, ButtonDef{.name = "Button_Claim", .size = Vec2(660, 180),
-                                                   .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 100),
+                                                   .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 20),
                                                    .color = Palette::Accent(), .text = "Claim",
                                                    .keyword = "Label_Claim", .fontSize = 64, .radius = 56});
     if (auto* cap = claim->transform().Find("Caption")) {
@@ -191,22 +191,22 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
     r->gameResultClear = clear;
     r->stageComplete = banner(s, *clear, "StageComplete", Hex(0x4cc36a), "Stage Clear!", "Label_StageClear");
     r->actComplete = banner(s, *clear, "ActComplete", Hex(0xa35be0), "Act Complete!", "Label_ActComplete");
-    RectTransform* reward = Element(s, "Text_Reward", *clear, Vec2(600, 60), Vec2(0.5f, 1), Vec2(0, -200));
+    RectTransform* reward = Element(s, "Text_Reward", *clear, Vec2(600, 60), Vec2(0.5f, 1), Vec2(0, -190));
     Label(s, reward->gameObject(), "Text", "Reward", 44, Hex(0x8a93a8), "Label_Reward");
-    CoinFigure gold = MakeCoinFigure(s, *clear, "GoldAmount", Vec2(440, 150), Vec2(0.5f, 1), Vec2(0, -310), 110,
+    CoinFigure gold = MakeCoinFigure(s, *clear, "GoldAmount", Vec2(460, 150), Vec2(0.5f, 1), Vec2(0, -250), 110,
                                      Vec4(0));
     r->text_GoldAmount = gold.amount;
     buildGauge(s, *clear, r);
     r->rewardMultiplier = buildMultiplier(s, *clear, r);
     ui::Button* next = MakeButton(s, *clear, ButtonDef{.name = "Button_Next", .size = Vec2(440, 140),
-                                                       .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 110),
+                                                       .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 60),
                                                        .color = Palette::Calm(), .text = "Next",
                                                        .keyword = "Label_Next", .fontSize = 54,
                                                        .icon = ui::Icon::Arrow});
     on(next, &UIGameResult::OnNext);
     r->button_Next = &next->gameObject();
     ui::Button* retry = MakeButton(s, *clear, ButtonDef{.name = "Button_ReTry", .size = Vec2(140, 140),
-                                                        .anchor = Vec2(0, 0), .pos = Vec2(110, 110),
+                                                        .anchor = Vec2(0, 0), .pos = Vec2(60, 60),
                                                         .color = Hex(0x5b6478), .icon = ui::Icon::Retry});
     on(retry, &UIGameResult::OnRestartStage);
     r->button_ReTry = &retry->gameObject();
@@ -215,19 +215,19 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
     GameObject* fail = card(s, holder->gameObject(), "GameResultFail", Vec2(900, 1000));
     r->gameResultFail = fail;
     banner(s, *fail, "StageFail", Palette::Danger(), "Stage Failed", "Label_StageFail");
-    RectTransform* broken = Element(s, "Icon_Fail", *fail, Vec2(300), Vec2(0.5f, 1), Vec2(0, -360));
+    RectTransform* broken = Element(s, "Icon_Fail", *fail, Vec2(240), Vec2(0.5f, 1), Vec2(0, -220));
     auto* heart = broken->gameObject().AddComponent<ui::Image>();
     heart->icon = ui::Icon::Heart;
     heart->color = Vec4(0.75f, 0.75f, 0.8f, 1);
     heart->raycastTarget = false;
     ui::Button* restart = MakeButton(s, *fail, ButtonDef{.name = "Button_Restart", .size = Vec2(640, 180),
-                                                         .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 330),
+                                                         .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 290),
                                                          .color = Palette::Accent(), .text = "Restart",
                                                          .keyword = "Label_Restart", .fontSize = 66,
                                                          .icon = ui::Icon::Retry, .radius = 56});
     on(restart, &UIGameResult::OnRestartStage);
     ui::Button* skip = MakeButton(s, *fail, ButtonDef{.name = "Button_Skip", .size = Vec2(440, 140),
-                                                      .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 130),
+                                                      .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 100),
                                                       .color = Palette::Calm(), .text = "Skip",
                                                       .keyword = "Label_Skip", .fontSize = 54,
                                                       .icon = ui::Icon::Video});

@@ -74,24 +74,32 @@ ui::Button* MakeButton(Scene& s, GameObject& parent, const ButtonDef& d) {
     Panel(o, d.color, d.radius, 14);
     auto* button = o.AddComponent<ui::Button>();
     const bool caption = !d.keyword.empty() || !d.text.empty();
-    if (d.icon != ui::Icon::None) {
-        const float side = std::min(d.size.y * 0.62f, 110.0f);
-        if (caption) {
-            IconImage(s, o, "Icon", d.icon, Vec2(side), Vec2(0, 0.5f), Vec2(side * 0.5f + 28, 4));
-        } else {
-            IconImage(s, o, "Icon", d.icon, Vec2(side), Vec2(0.5f), Vec2(0, 4));
-        }
-    }
-    if (caption) {
-        RectTransform* box = Element(s, "Caption", o, d.size - Vec2(48, 24), Vec2(0.5f), Vec2(0, 4));
-        if (d.icon != ui::Icon::None) {
-            const float side = std::min(d.size.y * 0.62f, 110.0f);
-            box->sizeDelta.x -= side + 16;
-            box->SetAnchoredPosition(Vec2((side + 16) * 0.5f, 4));
-        }
+    const bool hasIcon = d.icon != ui::Icon::None;
+    if (d.vertical && hasIcon && caption) {
+        const float side = d.size.y * 0.5f;
+        // Pivots at the top and the bottom edge: the icon hangs from the top, the caption sits
+        // on the bottom.
+        IconImage(s, o, "Icon", d.icon, Vec2(side), Vec2(0.5f, 1), Vec2(0, -d.size.y * 0.08f));
+        RectTransform* box = Element(s, "Caption", o, Vec2(d.size.x - 24, d.size.y * 0.3f), Vec2(0.5f, 0),
+                                     Vec2(0, d.size.y * 0.08f));
         ui::Text* t = Label(s, box->gameObject(), "Text", d.text, d.fontSize, Vec4(1), d.keyword);
         t->outlineWidth = 3;
         t->outlineColor = Vec4(0, 0, 0, 0.35f);
+    } else {
+        const float side = std::min(d.size.y * 0.62f, 110.0f);
+        if (hasIcon)
+            IconImage(s, o, "Icon", d.icon, Vec2(side), caption ? Vec2(0, 0.5f) : Vec2(0.5f),
+                      caption ? Vec2(28, 4) : Vec2(0, 4));
+        if (caption) {
+            RectTransform* box = Element(s, "Caption", o, d.size - Vec2(48, 24), Vec2(0.5f), Vec2(0, 4));
+            if (hasIcon) {
+                box->sizeDelta.x -= side + 16;
+                box->SetAnchoredPosition(Vec2((side + 16) * 0.5f, 4));
+            }
+            ui::Text* t = Label(s, box->gameObject(), "Text", d.text, d.fontSize, Vec4(1), d.keyword);
+            t->outlineWidth = 3;
+            t->outlineColor = Vec4(0, 0, 0, 0.35f);
+        }
     }
     // A short overshoot pop on every click.
     auto* pop = o.AddComponent<TweenCurveScale>();
@@ -127,9 +135,9 @@ CoinFigure MakeCoinFigure(Scene& s, GameObject& parent, const std::string& name,
     f.root = Element(s, name, parent, size, anchor, pos);
     if (pill.a > 0) Panel(f.root->gameObject(), pill, size.y * 0.5f);
     const float coin = size.y * 0.86f;
-    IconImage(s, f.root->gameObject(), "Icon_Gold", ui::Icon::Coin, Vec2(coin), Vec2(0, 0.5f), Vec2(coin * 0.5f + 8, 0));
+    IconImage(s, f.root->gameObject(), "Icon_Gold", ui::Icon::Coin, Vec2(coin), Vec2(0, 0.5f), Vec2(8, 0));
     RectTransform* box = Element(s, "text_Amount", f.root->gameObject(), Vec2(size.x - coin - 40, size.y),
-                                 Vec2(1, 0.5f), Vec2(-(size.x - coin - 40) * 0.5f - 22, 0));
+                                 Vec2(1, 0.5f), Vec2(-22, 0));
     auto* t = box->gameObject().AddComponent<ui::Text>();
     t->text = "0";
     t->fontSize = fontSize;

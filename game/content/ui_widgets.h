@@ -59,6 +59,8 @@ struct ButtonDef {
     float fontSize = 54;
     ui::Icon icon = ui::Icon::None;
     float radius = 36;
+    // Icon above the caption instead of beside it (the square buttons of a row).
+    bool vertical = false;
 };
 // A raised rounded button: the face in `color` over a darker bottom edge, the caption in bold
 // white with a dark outline, an optional icon left of it (or centred without a caption). The
