@@ -4,7 +4,9 @@
 #include "engine/base/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/ui_camera.h"
 #include "engine/time/clock.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
@@ -14,6 +16,9 @@
 #include "game/enemies/enemy_eye.h"
 #include "game/enemies/stage_castle.h"
 #include "game/stage/stage.h"
+#include "game/ui/ui_enemy_hp.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_play.h"
 
 namespace sk::game {
 namespace {
@@ -98,6 +103,14 @@ void Enemy::StartPlay() {
     move = true;
     SetAnimationSpeed(defaultAnimationSpeed);
     currentHP = totalHP;
+    UIManager* ui = UIManager::instance();
+    if (UIPlay* hud = ui ? ui->GetPlayUI() : nullptr; hud && !hpUI)
+        if (UIEnemyHP* bar = hud->AllocEnemyHPUI()) {
+            bar->gameObject().SetActive(true);
+            bar->SetHP(1);
+            bar->transform().SetLocalScale(uiScale);
+            hpUI = bar;
+        }
     moveCo.Stop();
     moveCo = StartRoutine(MoveRoutine());
 }
@@ -207,11 +220,13 @@ void Enemy::OnAttack() {
 void Enemy::OnHit(float damage, bool hitEye) {
     if (attackPlayer || die) return;
     currentHP -= damage;
+    if (UIEnemyHP* bar = hpUI.get()) bar->SetHP(std::max(0.0f, currentHP) / totalHP);
     if (currentHP <= 0) {
         die = true;
         Die = true;
         moveCo.Stop();
         currentHP = 0;
+        ReleaseHealthBar();
         SetEyeLayersWeight(0);
         if (animator) animator->Play(AnimStates::Die);
         if (currentEye) currentEye->OnDie();
@@ -307,6 +322,29 @@ void Enemy::Update() {
             ApplyStatusLook();
         }
     }
+}
+
+void Enemy::ReleaseHealthBar() {
+    UIEnemyHP* bar = hpUI.get();
+    hpUI = {};
+    UIManager* ui = UIManager::instance();
+    if (UIPlay* hud = ui ? ui->GetPlayUI() : nullptr; hud && bar) hud->ReleaesEnemyHPUI(bar);
+}
+
+void Enemy::LateUpdate() {
+    UIEnemyHP* bar = hpUI.get();
+    if (!bar || !uiPos) return;
+    Stage* stage = GetStage();
+    GameObject* camObject = stage ? stage->GetCamera() : nullptr;
+    Camera* cam = camObject ? camObject->GetComponent<Camera>() : nullptr;
+    UIManager* ui = UIManager::instance();
+    ui::UiCamera* uiCam = ui ? ui->GetCamera() : nullptr;
+    if (!cam || !uiCam) return;
+    const Vec3 viewport = cam->WorldToViewportPoint(uiPos->transform().position());
+    bar->transform().SetPosition(uiCam->ViewportToWorldPoint(viewport));
+    Vec3 local = bar->transform().localPosition();
+    local.z = 0;
+    bar->transform().SetLocalPosition(local);
 }
 
 void Enemy::Stop() {

@@ -23,6 +23,7 @@ namespace sk::game {
 class EnemyCollider;
 class EnemyEye;
 class Stage;
+class UIEnemyHP;
 
 class Enemy : public Component {
 public:
@@ -64,9 +65,13 @@ public:
     bool Walk = false, Attack = false, Damage = false, Shake = false, Die = false;
     int selectEyeIndex = 0;
     EnemyEye* currentEye = nullptr;
+    // The health bar lent by the play HUD while the unit lives.
+    Ref<UIEnemyHP> hpUI;
 
     void Awake() override;
     void Update() override;
+    // Places the health bar over the unit, after the frame's movement.
+    void LateUpdate() override;
 
     void StartPlay();
     void Stop();
@@ -92,6 +97,7 @@ private:
     void SetEyeLayersWeight(float weight);
     // The skin shows the unit's state: icy while frozen, a purple rim while slowed.
     void ApplyStatusLook();
+    void ReleaseHealthBar();
 
     Vec4 skinColor_{1};
     float skinRim_ = 0.3f;
