@@ -7,11 +7,14 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/slider.h"
 #include "game/core/game_config.h"
 #include "game/enemies/enemy_eye.h"
 #include "game/fighters/player.h"
 #include "game/throw/character_list.h"
+#include "game/ui/ui_enemy_hp.h"
 #include "tests/game/enemies/enemy_world.h"
 
 namespace sk::game {
@@ -204,10 +207,22 @@ TEST_F(EnemyTest, DiesAtExactlyZeroReportsOnceAndSinks) {
     Enemy* e = First();
     StartEnemies();
     Advance(0.5);
+    UIEnemyHP* bar = e->hpUI.get();
+    ASSERT_NE(bar, nullptr) << "a started unit borrows a health bar";
+    EXPECT_TRUE(bar->gameObject().activeSelf());
+    EXPECT_NE(bar, stage->enemyList[1]->hpUI.get());
+    Material* skin = e->renderer->drawMaterial();
+    const float rim = skin->GetFloat("_RimMax");
     e->OnHit(e->totalHP - 10, false);
     EXPECT_FALSE(e->IsDie());
-    EXPECT_TRUE(e->hitCo.IsRunning()) << "a hit flashes";
+    EXPECT_FLOAT_EQ(bar->gauge->value(), 10 / e->totalHP);
+    EXPECT_FLOAT_EQ(skin->GetFloat("_RimMax"), 1.0f) << "a hit flashes the rim";
+    EXPECT_FLOAT_EQ(stage->enemyList[1]->renderer->drawMaterial()->GetFloat("_RimMax"), rim) << "only the unit hit";
+    Advance(0.1);
+    EXPECT_FLOAT_EQ(skin->GetFloat("_RimMax"), rim);
     e->OnHit(10, false);
+    EXPECT_FALSE(e->hpUI) << "the bar goes back at death";
+    EXPECT_FALSE(bar->gameObject().activeSelf());
     EXPECT_TRUE(e->IsDie());
     EXPECT_FLOAT_EQ(e->currentHP, 0);
     EXPECT_TRUE(e->animator->IsInState("Die"));
