@@ -125,12 +125,15 @@ void buildAnimator(Animator& anim, const EnemyKindDef& k) {
                       .E(c * 0.25f, "OnStep")
                       .E(c * 0.75f, "OnStep")
                       .Done(c));
+    // Appear: a crouch and a roar with the arms thrown wide; the body stays hittable throughout.
     anim.AddState(AnimStates::Appear, ClipMaker("Appear", WrapMode::Once)
-                                          .P("Hips", {{0, hips - Vec3(0, hips.y + 2.6f, 0)}, {t.appear * 0.7f, hips + Vec3(0, 0.2f, 0)},
-                                                      {t.appear, hips}})
-                                          .R("ArmL", {{0, z}, {t.appear * 0.7f, Vec3(-30, 0, -70)}, {t.appear, Vec3(0, 0, -4)}})
-                                          .R("ArmR", {{0, z}, {t.appear * 0.7f, Vec3(-30, 0, 70)}, {t.appear, Vec3(0, 0, 4)}})
-                                          .R("Head", {{0, z}, {t.appear * 0.7f, Vec3(-18, 0, 0)}, {t.appear, z}})
+                                          .P("Hips", {{0, hips - Vec3(0, 0.35f, 0)}, {t.appear * 0.35f, hips - Vec3(0, 0.45f, 0)},
+                                                      {t.appear * 0.6f, hips + Vec3(0, 0.15f, 0)}, {t.appear, hips}})
+                                          .R("ArmL", {{0, Vec3(20, 0, -10)}, {t.appear * 0.6f, Vec3(-40, 0, -75)}, {t.appear, Vec3(0, 0, -4)}})
+                                          .R("ArmR", {{0, Vec3(20, 0, 10)}, {t.appear * 0.6f, Vec3(-40, 0, 75)}, {t.appear, Vec3(0, 0, 4)}})
+                                          .R("Spine", {{0, Vec3(18, 0, 0)}, {t.appear * 0.6f, Vec3(-10, 0, 0)}, {t.appear, z}})
+                                          .R("Head", {{0, Vec3(10, 0, 0)}, {t.appear * 0.6f, Vec3(-22, 0, 0)}, {t.appear, z}})
+                                          .E(t.appear * 0.6f, "OnStep")
                                           .Done(t.appear), 1, false);
     const float h = t.attackHit;
     anim.AddState(AnimStates::Attack, ClipMaker("Attack", WrapMode::Once)

@@ -4,6 +4,7 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
 #include "game/stage/stage_manager.h"
@@ -82,6 +83,7 @@ bool GamePlayManager::StartPlay() {
 
 void GamePlayManager::BeginPlay() {
     if (input) input->SetEnable(true);
+    RunReport::Get().PlayStarted(stageNo, Time::time());
     if (Stage* s = CurrentStage()) s->StartPlay();
     if (UIPlay* h = hud()) h->StartPlay();
     startPlay = true;
@@ -124,6 +126,7 @@ void GamePlayManager::OnTouchUp(const Vec3& pos) {
 void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (!startPlay) return;
     const int playedEvent = stageNoEvent;
+    RunReport::Get().StageEnded("clear", Time::time());
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
@@ -167,6 +170,7 @@ void GamePlayManager::ShowResultAfter(float seconds) {
 
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
+    RunReport::Get().StageEnded("fail", Time::time());
     if (Stage* s = CurrentStage()) s->ClearStage(false, false);
     startPlay = false;
     inputEnable = false;
@@ -176,6 +180,7 @@ void GamePlayManager::StageFail() {
 
 void GamePlayManager::ExitPlay(bool exitForce) {
     if (exitForce && !startPlay) return;
+    RunReport::Get().StageEnded("none", Time::time());
     startPlay = false;
     GoLobby();
 }

@@ -64,7 +64,7 @@ void Enemy::Awake() {
     if (!eyes.empty()) {
         for (GameObject* e : eyes)
             if (e) e->SetActive(false);
-        selectEyeIndex = Random::RangeInclusive(0, static_cast<int>(eyes.size()) - 1);
+        selectEyeIndex = LookDraw(0, static_cast<int>(eyes.size()) - 1);
         if (GameObject* chosen = eyes[selectEyeIndex]) {
             chosen->SetActive(true);
             currentEye = chosen->GetComponent<EnemyEye>();
