@@ -1,6 +1,7 @@
 #include "game/enemies/character_animation_event.h"
 
 #include "game/enemies/enemy.h"
+#include "game/stage/stage.h"
 
 namespace sk::game {
 
@@ -10,7 +11,8 @@ void CharacterAnimationEvent::OnAnimationEvent(const std::string& name) {
 }
 
 void CharacterAnimationEvent::OnStep() {
-    // The stage camera's shake joins here once the camera rig exists.
+    if (!cameraShake) return;
+    if (Stage* stage = Stage::Of(*this)) stage->ShakeCamera();
 }
 
 void CharacterAnimationEvent::OnAttack() {

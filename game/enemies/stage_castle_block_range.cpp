@@ -6,6 +6,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
 #include "game/enemies/stage_castle.h"
+#include "game/stage/stage.h"
 
 namespace sk::game {
 
@@ -24,7 +25,7 @@ void StageCastleBlockRange::Destroy() {
     GamePlayManager* play = GamePlayManager::instance();
     if (broken || !play || !play->IsStartPlay()) return;
     broken = true;
-    // The stage camera's shake joins here once the camera rig exists.
+    if (Stage* stage = Stage::Of(*this)) stage->ShakeCamera();
     std::vector<ObjectRef> pieces;
     for (GameObject* block : blockList) {
         pieces.emplace_back(block);

@@ -13,6 +13,7 @@
 #include "game/core/game_config.h"
 #include "game/enemies/enemy_eye.h"
 #include "game/fighters/player.h"
+#include "game/stage/camera_controller.h"
 #include "game/throw/character_list.h"
 #include "game/ui/ui_enemy_hp.h"
 #include "tests/game/enemies/enemy_world.h"
@@ -266,6 +267,26 @@ TEST_F(EnemyTest, EveryKindHasItsOwnLookSizeAndStates) {
         EXPECT_EQ(e->NearestPart(between), e->RFoot) << "on a tie the later foot";
     }
     EXPECT_EQ(colours.size(), 5u);
+}
+
+TEST_F(EnemyTest, HeavyStepsShakeTheCameraOnlyWithTheShakeFlag) {
+    struct { const char* kind; bool shakes; } cases[] = {{"troll", true}, {"goblin", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TearDown();
+        SetUp();
+        Make(Lane({{c.kind, {0, 0, 30}, 180}}));
+        ASSERT_EQ(kinds->Find(c.kind)->cameraShake, c.shakes);
+        auto* rig = stage->GetCamera()->GetComponent<CameraController>();
+        ASSERT_NE(rig, nullptr);
+        StartEnemies();
+        bool shook = false;
+        for (int i = 0; i < 240; ++i) {  // four seconds: the appear and a few steps
+            Step();
+            shook = shook || rig->shake;
+        }
+        EXPECT_EQ(shook, c.shakes);
+    }
 }
 
 }  // namespace
