@@ -5,15 +5,22 @@
 namespace sk {
 
 void BuildCrowdDemo(Runtime& runtime);
+bool BuildEnemiesDemo(Runtime& runtime, const std::string& assetsDir);
+void BuildCharactersDemo(Runtime& runtime);
 
-bool BuildDemo(const std::string& name, Runtime& runtime) {
+bool BuildDemo(const std::string& name, Runtime& runtime, const std::string& assetsDir) {
     if (name == "crowd") {
         BuildCrowdDemo(runtime);
         return true;
     }
+    if (name == "characters") {
+        BuildCharactersDemo(runtime);
+        return true;
+    }
+    if (name == "enemies") return BuildEnemiesDemo(runtime, assetsDir);
     return false;
 }
 
-std::string DemoNames() { return "crowd"; }
+std::string DemoNames() { return "crowd, characters, enemies"; }
 
 }  // namespace sk

@@ -4,17 +4,26 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
 #include "game/stage/stage_manager.h"
+#include "game/throw/character_list.h"
 #include "game/ui/ui_global.h"
+#include "game/services/tolvane_applovin_max.h"
+#include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_play.h"
 #include "game/ui/ui_popup_manager.h"
 
 namespace sk::game {
 
 namespace {
 UserDataManager* user() { return UserDataManager::instance(); }
+UIPlay* hud() {
+    UIManager* ui = UIManager::instance();
+    return ui ? ui->GetPlayUI() : nullptr;
+}
 }  // namespace
 
 void GamePlayManager::Awake() {
@@ -47,7 +56,7 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 }
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
-    // The character pools are built here once they exist.
+    if (CharacterList* pools = CharacterList::instance()) pools->InitCharacterPool();
     GameManager::instance()->Delay(0.5f, [this, finish = std::move(finish)] {
         UserDataManager* u = user();
         stageNo = u->PlayStage();
@@ -74,8 +83,9 @@ bool GamePlayManager::StartPlay() {
 
 void GamePlayManager::BeginPlay() {
     if (input) input->SetEnable(true);
+    RunReport::Get().PlayStarted(stageNo, Time::time());
     if (Stage* s = CurrentStage()) s->StartPlay();
-    // The play HUD's own start comes with the HUD.
+    if (UIPlay* h = hud()) h->StartPlay();
     startPlay = true;
     inputEnable = true;
     resultInfo.Clear();
@@ -99,7 +109,8 @@ void GamePlayManager::StartPlayADSStage(int selectStageNo) {
 void GamePlayManager::OnTouchDown(const Vec3& pos) {
     if (!inputEnable) return;
     if (Stage* s = CurrentStage()) s->OnTouchDown(pos);
-    // At the very first stage the play HUD's tutorial hand goes away here, once the HUD exists.
+    if (stageNoEvent == 1)
+        if (UIPlay* h = hud()) h->ShowTutorial(false, Vec3(0));
 }
 
 void GamePlayManager::OnTouchMove(const Vec3& pos) {
@@ -115,21 +126,15 @@ void GamePlayManager::OnTouchUp(const Vec3& pos) {
 void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (!startPlay) return;
     const int playedEvent = stageNoEvent;
+    RunReport::Get().StageEnded("clear", Time::time());
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
-    UserDataManager* u = user();
-    ++stageNo;
-    ++stageNoEvent;
-    u->SaveStage(stageNo);
-    if (stageNo > StageManager::instance()->GetStageCount()) {
-        stageNo = 1;
-        u->IncStageLoop();
-        stageNoEvent = 1 + u->StageLoop() * 10000;
-    }
+    AdvanceStage();
 
+    UserDataManager* u = user();
     resultInfo.clear = true;
     resultInfo.actClear = false;
     resultInfo.rewardGold = 100;
@@ -139,21 +144,43 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
         u->AddNotifyKey(resultInfo.rewardItemNo + 1000);
         u->AddUnlockCharacter(resultInfo.rewardItemNo);
     }
-    // The play HUD shows the result after `resultPopupTime`, once the HUD exists.
-    (void)resultPopupTime;
+    ShowResultAfter(resultPopupTime);
+}
+
+void GamePlayManager::AdvanceStage() {
+    UserDataManager* u = user();
+    ++stageNo;
+    ++stageNoEvent;
+    u->SaveStage(stageNo);
+    if (stageNo > StageManager::instance()->GetStageCount()) {
+        stageNo = 1;
+        u->IncStageLoop();
+        stageNoEvent = 1 + u->StageLoop() * 10000;
+    }
+}
+
+void GamePlayManager::ShowResultAfter(float seconds) {
+    Ref<GamePlayManager> self(this);
+    GameManager::instance()->Delay(seconds, [self] {
+        GamePlayManager* play = self.get();
+        UIPlay* h = hud();
+        if (play && h) h->ShowResult(play->resultInfo);
+    });
 }
 
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
+    RunReport::Get().StageEnded("fail", Time::time());
     if (Stage* s = CurrentStage()) s->ClearStage(false, false);
     startPlay = false;
     inputEnable = false;
     SendProgression(static_cast<int>(GAProgressionStatus::Fail));
-    // The play HUD shows the (failed) result 3 s later, once the HUD exists.
+    ShowResultAfter(3.0f);
 }
 
 void GamePlayManager::ExitPlay(bool exitForce) {
     if (exitForce && !startPlay) return;
+    RunReport::Get().StageEnded("none", Time::time());
     startPlay = false;
     GoLobby();
 }
@@ -201,6 +228,44 @@ void GamePlayManager::SkipStage(bool inResult) {
     if ((!startPlay && !inResult) || skipStageStart) return;
     skipStageStart = true;
     ui->GetPopupManager()->ShowLoadingUI(true);
+    // A skip is paid for with a rewarded video; watched to the end, the stage counts as
+    // passed (without gold) and the player goes on from the lobby.
+    Ref<GamePlayManager> self(this);
+    TolvaneApplovinMax::instance()->ShowRewardVideo(
+        [self](int result) {
+            if (GamePlayManager* p = self.get()) p->FinishSkip(result == 1, false);
+        },
+        [self](int ready) {
+            if (ready == 1) return;
+            if (GamePlayManager* p = self.get()) p->FinishSkip(false, true);
+        });
+}
+
+void GamePlayManager::FinishSkip(bool watched, bool failed) {
+    UIManager* ui = UIManager::instance();
+    if (ui && ui->GetPopupManager()) ui->GetPopupManager()->ShowLoadingUI(false);
+    if (!skipStageStart) return;
+    if (!watched) {
+        skipStageStart = false;
+        if (failed && ui && ui->GetGlobalUI()) ui->GetGlobalUI()->ShowAdsFail();
+        if (UIPlay* h = hud())
+            if (h->gameResult) h->gameResult->OnSkipFailed();
+        return;
+    }
+    if (startPlay) {
+        startPlay = false;
+        inputEnable = false;
+        if (Stage* s = CurrentStage()) s->ClearStage(true, true);
+        SendProgression(static_cast<int>(GAProgressionStatus::Complete));
+        AdvanceStage();
+    } else if (!resultInfo.clear) {
+        // Skipped from the result of a failed stage; a cleared stage has advanced already.
+        SendProgression(static_cast<int>(GAProgressionStatus::Complete));
+        AdvanceStage();
+    }
+    if (UIPlay* h = hud())
+        if (h->gameResult) h->gameResult->gameObject().SetActive(false);
+    GoLobby();
 }
 
 void GamePlayManager::LoadStageDebug(int mode) {

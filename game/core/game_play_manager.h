@@ -59,6 +59,11 @@ private:
     void SendProgression(int status);
     void GoLobby();
     void BeginPlay();
+    // Stage number + 1 (and the saved progress), wrapping to stage 1 of the next pass.
+    void AdvanceStage();
+    void ShowResultAfter(float seconds);
+    // The skip's video ended: `watched` to the end, or `failed` to show at all.
+    void FinishSkip(bool watched, bool failed);
     void ResetFlags(bool replayFlag);
 };
 

@@ -131,7 +131,7 @@ TEST_F(StageRuntimeTest, CreationCollectsListsAndHidesGates) {
     s->StartPlay();
     EXPECT_TRUE(s->multiply[0]->gameObject().activeSelf());
     EXPECT_TRUE(s->multiply[0]->running);
-    EXPECT_TRUE(s->enemyList[0]->isPlay);
+    EXPECT_TRUE(s->enemyList[0]->startPlay);
     EXPECT_TRUE(s->enemySpawnList[0]->IsSpawning());
 }
 
@@ -194,19 +194,31 @@ TEST_F(CatalogueFileTest, BadStageIsLeftOutAndNamed) {
     namespace fs = std::filesystem;
     const std::string root = TempDir();
     fs::create_directories(root + "/stages/a");
+    fs::create_directories(root + "/Enemies");
+    fs::copy_file(std::string(SK_SOURCE_DIR) + "/assets/Enemies/enemy_kinds.json", root + "/Enemies/enemy_kinds.json");
     auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
     std::ifstream good(std::string(SK_SOURCE_DIR) + "/assets/stages/act1/stage01.json");
     std::stringstream body;
     body << good.rdbuf();
     write(root + "/stages/a/good.json", body.str());
     write(root + "/stages/a/bad.json", R"({"name":"Broken"})");
+    std::string dragon = body.str();
+    dragon.replace(dragon.find("\"troll\""), 7, "\"dragon\"");
+    write(root + "/stages/a/dragon.json", dragon);
     write(root + "/stages/catalogue.json",
-          R"({"acts":[{"name":"A","stages":["a/good.json","a/bad.json","a/missing.json","../escape.json"]}],"second":["a/good.json"]})");
+          R"({"acts":[{"name":"A","stages":["a/good.json","a/bad.json","a/missing.json","../escape.json","a/dragon.json"]}],"second":["a/good.json"]})");
     CatalogueDef cat = LoadCatalogue(root);
     ASSERT_EQ(cat.acts.size(), 1u);
     EXPECT_EQ(cat.acts[0].stages.size(), 1u);
     EXPECT_EQ(cat.second.size(), 1u);
-    EXPECT_EQ(cat.errors, 3);
+    EXPECT_EQ(cat.errors, 4);
+    EXPECT_EQ(LogCount("a/dragon.json: enemies[0].kind \"dragon\" is no enemy kind"), 1);
+    // One file outside the catalogue goes through the same checks.
+    EXPECT_EQ(LoadStageFile(root + "/stages/a/good.json", root).acts[0].stages.size(), 1u);
+    CatalogueDef alone = LoadStageFile(root + "/stages/a/dragon.json", root);
+    EXPECT_TRUE(alone.acts[0].stages.empty());
+    EXPECT_EQ(alone.errors, 1);
+    EXPECT_EQ(LogCount("a/dragon.json: enemies[0].kind"), 2);
     EXPECT_EQ(LogCount("a/bad.json: floor is missing"), 1);
     EXPECT_EQ(LogCount("a/missing.json: cannot be read"), 1);
     EXPECT_EQ(LogCount("inside the stages folder"), 1);
