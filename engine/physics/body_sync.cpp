@@ -215,6 +215,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     colliders_.Join(c);
     c.seenVersion_ = c.transform().version();
     c.hasPrev_ = false;
+    c.queryLayer_ = LayerOf(c);
+    c.queryMatrix_ = matrix_[c.queryLayer_];
     impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 
     if (body) {
@@ -319,6 +321,10 @@ void PhysicsWorld::PushTransforms() {
                 rebuild.push_back(c);  // its object moved to another layer, or the matrix changed
                 continue;
             }
+        }
+        if (c->queryLayer_ != LayerOf(*c) || c->queryMatrix_ != matrix_[c->queryLayer_]) {
+            rebuild.push_back(c);  // its trigger pairs were filtered for another layer or matrix row
+            continue;
         }
         const Transform& t = c->transform();
         if (t.version() == c->seenVersion_) continue;
