@@ -4,6 +4,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "game/content/aim_preview_builder.h"
 #include "game/content/character_builder.h"
 #include "game/content/effect_builder.h"
 #include "game/content/stage_builder.h"
@@ -49,6 +50,7 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
     auto* characters = scene.CreateObject("CharacterList")->AddComponent<CharacterList>();
     FillCharacterList(*characters, LoadCharacterCatalogue(assetsDir), rs ? &rs->crowd() : nullptr);
     scene.CreateObject("EffectManager")->AddComponent<EffectManager>()->EffectList = BuildEffectTemplates();
+    BuildAimPreview(scene);
 
     Template catalogue{"StageManager", [&cat](GameObject& root) {
                            auto* sm = root.AddComponent<StageManager>();

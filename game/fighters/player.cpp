@@ -15,6 +15,7 @@
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
+#include "game/core/run_report.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/stage/stage.h"
@@ -299,6 +300,7 @@ void Player::Attack(Enemy* enemy, GameObject* /*attach*/, const Vec3& /*forward*
 void Player::Die(float delay) {
     if (die) return;
     die = true;
+    ++RunReport::Get().deaths;
     StopRoutine(moveEnemyCo);
     StopRoutine(attackCo);
     if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);

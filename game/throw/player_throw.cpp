@@ -9,6 +9,7 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
+#include "game/core/run_report.h"
 #include "game/core/time_manager.h"
 #include "game/fighters/player.h"
 #include "game/stage/stage.h"
@@ -121,6 +122,7 @@ void PlayerThrow::ParkDummy() {
 
 void PlayerThrow::StopThrow() {
     StopRoutine(jumpCo);
+    const bool flying = throwStart;
     throwStart = false;
     if (trail) trail->emitting = false;
     // Gates float above the heads of landed characters: the sensor rests until the next reset,
@@ -131,6 +133,7 @@ void PlayerThrow::StopThrow() {
         transform().SetPositionAndRotation(mt.position(), mt.rotation());
         mt.SetLocalPositionAndRotation(moveTargetInitPos, Math::Identity());
     }
+    if (flying) RunReport::Get().FlightEnded(this, transform().position());
     ParkDummy();
 }
 
@@ -200,6 +203,7 @@ void PlayerThrow::Copy(int amount) {
             copy->dummy->transform().SetRotation(dummy ? dummy->rotation() : Math::Identity());
         }
         copy->ThrowCopy(this, throwPointList[static_cast<size_t>(i)]);
+        ++RunReport::Get().copies;
         if (copy->multiplyCollider && multiplyCollider) copy->multiplyCollider->CopyList(*multiplyCollider);
     }
 }

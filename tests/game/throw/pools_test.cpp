@@ -30,7 +30,7 @@ TEST_F(PoolTest, PoolsAreBuiltFromTheCatalogue) {
     CharacterList* pools = Pools();
     ASSERT_EQ(pools->CharacterAmount(), 6);
     for (int no = 1; no <= 6; ++no) {
-        EXPECT_EQ(pools->characterPool[no].size(), 10) << no;
+        EXPECT_EQ(pools->characterPool[no].size(), 10 - 1) << no << ": one sits on its launcher seat";
         EXPECT_EQ(pools->characterPoolAnimIns[no + 100].size(), 30) << no;
     }
     EXPECT_EQ(pools->characterPool[201].size(), 30);
@@ -62,7 +62,7 @@ TEST_F(PoolTest, TakesInstantiateNothingUntilThePoolIsDry) {
     // It is of the instanced form, and goes back to the standard pool of the number it carries.
     EXPECT_NE(fresh->GetComponentInChildren<CrowdCharacter>(true), nullptr);
     pools->ReleaseCharacter(fresh, 1);
-    EXPECT_EQ(pools->characterPool[1].size(), 11);
+    EXPECT_EQ(pools->characterPool[1].size(), 10 - 1 + 1);  // the seat's one is still out
 }
 
 TEST_F(PoolTest, ReleasedObjectsComeBackInTheirOrder) {
