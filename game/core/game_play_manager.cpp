@@ -230,7 +230,11 @@ void GamePlayManager::SkipStage(bool inResult) {
             if (GamePlayManager* p = self.get()) p->FinishSkip(result == 1, false);
         },
         [self](int ready) {
-            if (ready == 1) return;
+            if (ready == 1) {
+                // The video covers the screen now.
+                if (UIManager* u = UIManager::instance()) u->GetPopupManager()->ShowLoadingUI(false);
+                return;
+            }
             if (GamePlayManager* p = self.get()) p->FinishSkip(false, true);
         });
 }

@@ -133,8 +133,10 @@ void UIPlay::OnNext() {
 }
 
 void UIPlay::OnRestartStage() {
+    // Only a clear has moved the stage number on; a failed stage is replayed as it is.
+    const bool cleared = gameResult && gameResult->resultInfo.clear;
     if (gameResult) gameResult->gameObject().SetActive(false);
-    if (GamePlayManager* play = GamePlayManager::instance()) play->ReplayStage(true);
+    if (GamePlayManager* play = GamePlayManager::instance()) play->ReplayStage(cleared);
 }
 
 void UIPlay::SetBattleMsg(const std::string& msg) {

@@ -51,7 +51,8 @@ public:
 
     void OnExitPlay();
     void OnSkipStage();
-    // The result screen's hand-over: hide it, then back to the lobby / play the stage again.
+    // The result screen's hand-over: hide it, then back to the lobby / play the stage again
+    // (stepping back over the advance only when the stage was cleared).
     void OnNext();
     void OnRestartStage();
 
