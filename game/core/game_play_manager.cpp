@@ -230,11 +230,7 @@ void GamePlayManager::SkipStage(bool inResult) {
             if (GamePlayManager* p = self.get()) p->FinishSkip(result == 1, false);
         },
         [self](int ready) {
-            if (ready == 1) {
-                // The video covers the screen now.
-                if (UIManager* u = UIManager::instance()) u->GetPopupManager()->ShowLoadingUI(false);
-                return;
-            }
+            if (ready == 1) return;
             if (GamePlayManager* p = self.get()) p->FinishSkip(false, true);
         });
 }

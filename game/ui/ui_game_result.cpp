@@ -99,11 +99,7 @@ void UIGameResultRewardMultiplier::OnGetReward() {
             if (auto* m = self.get()) m->OnRewardVideo(r);
         },
         [self](int ready) {
-            if (ready == 1) {
-                // The video covers the screen now.
-                if (UIManager* u = UIManager::instance()) u->GetPopupManager()->ShowLoadingUI(false);
-                return;
-            }
+            if (ready == 1) return;
             if (auto* m = self.get()) m->OnRewardVideo(-1);
         });
 }
