@@ -261,6 +261,49 @@ TEST_F(ScreensTest, IconsBurstThenLandOnTheCounter) {
     EXPECT_EQ(Ui()->GetGlobalUI()->text_GoldAmount->text, "100") << "the counter rolled to the saved gold";
 }
 
+TEST_F(ScreensTest, RewardGaugeFillsAndACompletedRewardHoldsTheButtonsUntilItIsShown) {
+    // The ladder's first reward (character 3) takes five clears; four are done.
+    PrepareSave([](UserDataManager& u) {
+        u.SaveStage(5);
+        for (int i = 0; i < 4; ++i) u.IncStageRewardStep();
+    });
+    BootToPlayableLobby();
+    StartFromLobby();
+    ClearByEnemies();
+    EXPECT_TRUE(User()->IsUnlockCharacter(3));
+    EXPECT_EQ(User()->GetStageRewardIndex(), 1);
+    Advance(3.1);
+    ASSERT_TRUE(ResultShown());
+    EXPECT_TRUE(Result()->rewardProgress->activeSelf());
+    EXPECT_EQ(Result()->text_GaugeAmount->text, "80%");
+    Tap(std::string(kClear) + "Button_Next");
+    EXPECT_EQ(User()->Gold(), 0) << "locked while the gauge fills";
+    Advance(2.5);  // the opening pop, the fill, the wait
+    EXPECT_EQ(Result()->text_GaugeAmount->text, "100%");
+    EXPECT_FALSE(Result()->buttonLock);
+    Tap(std::string(kClear) + "Button_Next");
+    EXPECT_EQ(User()->Gold(), 100);
+}
+
+TEST_F(ScreensTest, ClearingAnActsLastStageShowsTheActBanner) {
+    struct Case {
+        int stage;
+        bool act;
+    };
+    for (Case c : {Case{9, false}, Case{10, true}}) {
+        SCOPED_TRACE(c.stage);
+        PrepareSave([&](UserDataManager& u) { u.SaveStage(c.stage); });
+        BootToPlayableLobby();
+        StartFromLobby();
+        ClearByEnemies();
+        Advance(3.1);
+        EXPECT_EQ(Result()->actComplete->activeSelf(), c.act);
+        EXPECT_EQ(Result()->stageComplete->activeSelf(), !c.act);
+        Restart();
+        input().SetScreenSize(1080, 1920);
+    }
+}
+
 // The strip for a current stage: which step is in which state and look.
 TEST_F(ScreensTest, LobbyStripShowsTheActOfTheCurrentStage) {
     PrepareSave([](UserDataManager& u) { u.SaveStage(13); });
