@@ -97,6 +97,29 @@ TEST_F(ScreensTest, LobbyAtBootHudAfterTheStartButtonAndBackAfterNext) {
     EXPECT_THAT(Ui()->GetShownScreens(), ElementsAre("lobby", "play", "result_clear", "lobby"));
 }
 
+class UIPopup_Probe : public UIPopup {};
+
+TEST_F(ScreensTest, ShownScreensListPopupsByClassAndSkipsTheLobbyOfAReplay) {
+    BootToPlayableLobby();
+    UIPopupManager* pm = Ui()->GetPopupManager();
+    GameObject* o = scene().CreateObject("Probe", &pm->transform());
+    o->AddComponent<ui::RectTransform>();
+    auto* probe = o->AddComponent<UIPopup_Probe>();
+    o->SetActive(false);
+    pm->OpenPopup(probe);
+    pm->ClosePopup(false);
+    StartFromLobby();
+    ClearByEnemies();
+    Advance(3.5);
+    // The retry button shows only when a collectible was missed; its handler is the restart.
+    EXPECT_FALSE(Find(std::string(kClear) + "Button_ReTry")->activeSelf());
+    Result()->OnRestartStage();
+    Advance(1.5);
+    EXPECT_TRUE(Play()->IsStartPlay());
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 1) << "the cleared stage is played again";
+    EXPECT_THAT(Ui()->GetShownScreens(), ElementsAre("lobby", "UIPopup_Probe", "play", "result_clear", "play"));
+}
+
 TEST_F(ScreensTest, StartBeforeBootStaysInTheLobby) {
     Build();
     Step(2);
@@ -406,6 +429,44 @@ TEST_F(ScreensTest, BuyingRemoveAdsHidesTheLobbyButton) {
     input().SetScreenSize(1080, 1920);
     BootToLobby();
     EXPECT_FALSE(Find("LobbyUI/Button_RemoveAds")->activeSelf()) << "and it stays hidden after a restart";
+}
+
+TEST_F(ScreensTest, BannerInTheLobbyOnly) {
+    BootToPlayableLobby();
+    Advance(1.0);  // the banner has loaded
+    EXPECT_TRUE(AdSdk::Instance().BannerVisible());
+    StartFromLobby();
+    EXPECT_FALSE(AdSdk::Instance().BannerVisible());
+    Play()->ExitPlay(true);
+    Advance(1.0);
+    EXPECT_TRUE(AdSdk::Instance().BannerVisible());
+    Manager()->SetPurchaseInAppItem(InAppItemType::removeAds);
+    EXPECT_FALSE(AdSdk::Instance().BannerVisible());
+}
+
+TEST_F(ScreensTest, InterstitialAfterAResultOnceTheGapHasPassed) {
+    struct Case {
+        const char* name;
+        double wait;  // seconds in the lobby first
+        bool removeAds;
+        bool shown;
+    };
+    for (Case c : {Case{"too soon", 5, false, false}, Case{"after the gap", 95, false, true},
+                   Case{"ads removed", 95, true, false}}) {
+        SCOPED_TRACE(c.name);
+        BootToPlayableLobby();
+        if (c.removeAds) Manager()->SetPurchaseInAppItem(InAppItemType::removeAds);
+        Advance(c.wait, 0.1f);
+        StartFromLobby();
+        ClearByEnemies();
+        Advance(3.5);
+        Tap(std::string(kClear) + "Button_Next");
+        Step();
+        const auto& shown = AdSdk::Instance().shown();
+        EXPECT_EQ(shown.has_value() && shown->format == AdFormat::Interstitial, c.shown);
+        Restart();
+        input().SetScreenSize(1080, 1920);
+    }
 }
 
 TEST_F(ScreensTest, SkipAfterAFailIsAVideoThatPassesTheStageWithoutGold) {
