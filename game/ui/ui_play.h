@@ -71,6 +71,8 @@ public:
     Template enemyHPInfoUI;
     UICharacterSlot* characterSlot = nullptr;
     GameObject* debugUI = nullptr;
+    // The stage being played, at the top ("Stage 7").
+    ui::Text* stageText = nullptr;
     std::vector<UIEnemyHP*> enemyHPUIList;
     std::vector<UIEnemyHP*> enemyHPUIAllocList;
 

@@ -469,20 +469,34 @@ TEST_F(ScreensTest, InterstitialAfterAResultOnceTheGapHasPassed) {
     }
 }
 
-TEST_F(ScreensTest, SkipAfterAFailIsAVideoThatPassesTheStageWithoutGold) {
-    AdSdk::Instance().behaviour().rewardedLength = 1;
-    BootToPlayableLobby();
-    StartFromLobby();
-    Play()->StageFail();
-    Advance(3.5);
-    Tap(std::string(kFail) + "Button_Skip");
-    EXPECT_TRUE(Play()->skipStageStart);
-    Advance(3.0);  // load, play to the end, reward, the lobby
-    EXPECT_TRUE(Lobby()->gameObject().activeSelf());
-    EXPECT_EQ(Play()->GetCurrentStageNo(), 2);
-    EXPECT_EQ(User()->PlayStage(), 2);
-    EXPECT_EQ(User()->Gold(), 0);
-    EXPECT_FALSE(Play()->skipStageStart);
+TEST_F(ScreensTest, SkipIsAVideoThatPassesTheStageWithoutGold) {
+    for (bool fromResult : {false, true}) {
+        SCOPED_TRACE(fromResult ? "from the fail result" : "from the HUD during play");
+        AdSdk::Instance().behaviour().rewardedLength = 1;
+        BootToPlayableLobby();
+        StartFromLobby();
+        if (fromResult) {
+            Play()->StageFail();
+            Advance(3.5);
+            Tap(std::string(kFail) + "Button_Skip");
+        } else {
+            Tap("PlayUI/Button_Skip");
+        }
+        EXPECT_TRUE(Play()->skipStageStart);
+        Advance(3.0);  // load, play to the end, reward, the lobby
+        EXPECT_TRUE(Lobby()->gameObject().activeSelf());
+        EXPECT_FALSE(Hud()->gameObject().activeSelf());
+        EXPECT_EQ(Play()->GetCurrentStageNo(), 2);
+        EXPECT_EQ(User()->PlayStage(), 2);
+        EXPECT_EQ(User()->Gold(), 0);
+        EXPECT_FALSE(Play()->skipStageStart);
+        Restart();
+        input().SetScreenSize(1080, 1920);
+        PrepareSave([](UserDataManager& u) {
+            u.SaveStage(1);
+            u.AddGold(-u.Gold());
+        });
+    }
 }
 
 TEST_F(ScreensTest, SkipWithoutAVideoShowsTheNoticeAndUnlocksTheButtons) {
