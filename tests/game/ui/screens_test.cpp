@@ -120,6 +120,36 @@ TEST_F(ScreensTest, ShownScreensListPopupsByClassAndSkipsTheLobbyOfAReplay) {
     EXPECT_THAT(Ui()->GetShownScreens(), ElementsAre("lobby", "UIPopup_Probe", "play", "result_clear", "play"));
 }
 
+TEST_F(ScreensTest, CollectiblePanelAndTheHiddenHud) {
+    BootToPlayableLobby();
+    UIManager* ui = Ui();
+    ui->SetStuffInfo(7);
+    EXPECT_TRUE(ui->stuffInfo->activeSelf());
+    EXPECT_FALSE(ui->stuffGet->activeSelf());
+    ui->GetStuff();
+    EXPECT_TRUE(ui->stuffGet->activeSelf());
+    ui->InitUI();
+    EXPECT_FALSE(ui->stuffInfo->activeSelf());
+
+    // With the HUD hidden (the lobby's debug switch) the panel stays down and play shows no
+    // HUD, until a result brings the HUD up.
+    ui->SetHidePlayUI(true);
+    ui->ShowStuffInfo(true);
+    EXPECT_FALSE(ui->stuffInfo->activeSelf());
+    StartFromLobby();
+    EXPECT_FALSE(Hud()->gameObject().activeSelf());
+    EXPECT_FALSE(Lobby()->gameObject().activeSelf());
+    Play()->StageFail();
+    Advance(3.1);
+    EXPECT_TRUE(Hud()->gameObject().activeSelf());
+    EXPECT_TRUE(ResultShown());
+    ui->SetHidePlayUI(false);
+    ui->ShowStuffInfo(true);
+    EXPECT_TRUE(ui->stuffInfo->activeSelf());
+    ui->ShowStuffInfo(false);
+    EXPECT_FALSE(ui->stuffInfo->activeSelf());
+}
+
 TEST_F(ScreensTest, StartBeforeBootStaysInTheLobby) {
     Build();
     Step(2);
