@@ -6,11 +6,13 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
-#include "game/stage/stage_manager.h"
 #include "game/services/tolvane_applovin_max.h"
+#include "game/stage/stage_manager.h"
+#include "game/throw/character_list.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
@@ -57,7 +59,7 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 }
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
-    // The character pools are built here once they exist.
+    if (CharacterList* pools = CharacterList::instance()) pools->InitCharacterPool();
     GameManager::instance()->Delay(0.5f, [this, finish = std::move(finish)] {
         UserDataManager* u = user();
         stageNo = u->PlayStage();
@@ -84,6 +86,7 @@ bool GamePlayManager::StartPlay() {
 
 void GamePlayManager::BeginPlay() {
     if (input) input->SetEnable(true);
+    RunReport::Get().PlayStarted(stageNo, Time::time());
     if (Stage* s = CurrentStage()) s->StartPlay();
     if (UIPlay* h = hud()) h->StartPlay();
     startPlay = true;
@@ -127,6 +130,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (!startPlay) return;
     const int playedEvent = stageNoEvent;
     const int playedStageNo = stageNo;
+    RunReport::Get().StageEnded("clear", Time::time());
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
@@ -198,6 +202,7 @@ void GamePlayManager::ShowResultAfter(float seconds) {
 
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
+    RunReport::Get().StageEnded("fail", Time::time());
     if (Stage* s = CurrentStage()) s->ClearStage(false, false);
     startPlay = false;
     inputEnable = false;
@@ -207,6 +212,7 @@ void GamePlayManager::StageFail() {
 
 void GamePlayManager::ExitPlay(bool exitForce) {
     if (exitForce && !startPlay) return;
+    RunReport::Get().StageEnded("none", Time::time());
     startPlay = false;
     GoLobby();
 }
@@ -281,6 +287,7 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
     if (startPlay) {
         startPlay = false;
         inputEnable = false;
+        RunReport::Get().StageEnded("none", Time::time());
         if (Stage* s = CurrentStage()) s->ClearStage(true, true);
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
         AdvanceStage();
