@@ -123,6 +123,7 @@ void Stage::RemoveCastle(GameObject* castle) {
     castleCheckList.erase(std::remove_if(castleCheckList.begin(), castleCheckList.end(),
                                          [castle](const ObjectRef& r) { return r.get() == castle; }),
                           castleCheckList.end());
+    if (castle) RunReport::Get().CastleLost();
     if (!castle || castle != baseCastle) return;
     for (StageCharacterSlot* s : slotList) s->Destroyed();
     failing = true;

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
 #include "game/core/game_play_manager.h"
 #include "game/core/time_manager.h"
 #include "game/data/table_manager.h"
@@ -257,6 +258,7 @@ void UIGameResult::ShowInterstitialIfDue() {
 
 void UIGameResult::PayAndLeave(int gold, bool restart) {
     if (UserDataManager* u = UserDataManager::instance()) u->AddGold(gold);
+    RunReport::Get().GoldPaid(gold);
     if (UIGoldThrow* fly = UIGoldThrow::instance()) fly->StartGoldThrow(gold, Vec3(0.5f, 0.5f, 0));
     const bool changeCharacter = resultInfo.clear && resultInfo.rewardComplete;
     const bool leaveOnRestart = restart;
