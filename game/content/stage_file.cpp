@@ -208,6 +208,16 @@ StageDef parse(const json& j, const std::string& path) {
         s.gates.push_back(g);
     }
 
+    if (j.contains("pickup")) {
+        const json& p = j["pickup"];
+        if (!p.is_object()) throw FieldError{"pickup", "needs an object with item and position"};
+        PickupDef d;
+        d.item = integer(p, "item", "pickup.item");
+        if (d.item < 1) throw FieldError{"pickup.item", "needs a whole number of at least 1"};
+        d.position = vec3(need(p, "position", "pickup.position"), "pickup.position");
+        s.pickup = d;
+    }
+
     const json& launcher = need(j, "launcher", "launcher");
     s.launcherPivot = vec3(need(launcher, "pivot", "launcher.pivot"), "launcher.pivot");
     s.throwPos = vec3(need(launcher, "throwPos", "launcher.throwPos"), "launcher.throwPos");

@@ -59,6 +59,12 @@ struct GateDef {
     std::vector<int> amounts{2};
 };
 
+// A collectible floating over the lane; a thrown character that touches it finds the item.
+struct PickupDef {
+    int item = 0;            // the collectible's number in the collection table
+    Vec3 position{0, 1.5f, 14};
+};
+
 struct StageDef {
     std::string path;        // the file it came from
     std::string name;
@@ -70,6 +76,7 @@ struct StageDef {
     std::vector<EnemyDef> enemies;
     std::vector<SpawnerDef> spawners;
     std::vector<GateDef> gates;
+    std::optional<PickupDef> pickup;
     Vec3 launcherPivot{0, 2.6f, -4};
     Vec3 throwPos{0, 0, 14};
     // layouts[k] holds k + 1 seat positions relative to the pivot; generated when not given.
