@@ -72,11 +72,12 @@ void PlayerThrow::Throw(const Vec3& target, float speed, float gravity) {
     throwTime = t;
     throwTarget = target;
     if (!dummy) return;
+    // Placed and detached while still parked, so the body enters the physics world once.
     GameObject& body = dummy->gameObject();
-    body.SetActive(true);
     body.transform().SetLocalPosition(dummyInitPos);
     body.transform().SetRotation(Math::Identity());
     body.transform().SetParent(nullptr, true);
+    body.SetActive(true);
     dummy->SetKinematic(false);
     StopRoutine(jumpCo);
     jumpCo = StartRoutine(JumpRun(v));
@@ -124,6 +125,9 @@ void PlayerThrow::StopThrow() {
     const bool flying = throwStart;
     throwStart = false;
     if (trail) trail->emitting = false;
+    // Gates float above the heads of landed characters: the sensor rests until the next reset,
+    // so a crowd on the ground keeps no trigger pairs with what it stands among.
+    if (multiplyCollider) multiplyCollider->SetEnabled(false);
     if (moveTarget) {
         Transform& mt = moveTarget->transform();
         transform().SetPositionAndRotation(mt.position(), mt.rotation());
@@ -209,8 +213,8 @@ void PlayerThrow::ThrowCopy(PlayerThrow* original, const Vec3& startPos) {
     const Vec3 v = original ? original->GetVelocity() : Vec3(0);
     if (!dummy) return;
     GameObject& body = dummy->gameObject();
-    body.SetActive(true);
     body.transform().SetParent(nullptr, true);
+    body.SetActive(true);
     dummy->SetKinematic(false);
     StartRoutine(ThrowCopyRun(v, startPos));
 }

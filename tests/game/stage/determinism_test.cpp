@@ -51,15 +51,17 @@ protected:
 TEST_F(DeterminismTest, ThrowThroughATripleGateLandsWhereItDidAtThirtyAndSixtyFps) {
     // Recorded from this scenario: the thrown character and its two copies, in landing order.
     const std::vector<Vec3> recorded = {
-        {-0.1893f, 0.2898f, 12.6668f},
+        {0.5241f, 0.2735f, 12.6668f},
         {0.0077f, 0.2623f, 13.4592f},
-        {0.0825f, 0.3400f, 13.6573f},
+        {-0.2058f, 0.4145f, 13.4592f},
     };
     const Outcome at60 = Play(60);
     EXPECT_EQ(at60.copies, 2);
     ASSERT_EQ(at60.landings.size(), recorded.size());
     for (size_t i = 0; i < recorded.size(); ++i)
-        EXPECT_LT(glm::distance(at60.landings[i], recorded[i]), 2e-3f) << "landing " << i;
+        EXPECT_LT(glm::distance(at60.landings[i], recorded[i]), 2e-3f)
+            << "landing " << i << " now at " << at60.landings[i].x << ", " << at60.landings[i].y << ", "
+            << at60.landings[i].z;
 
     Restart();
     const Outcome at30 = Play(30);
