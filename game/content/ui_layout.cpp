@@ -236,7 +236,9 @@ UIManager* BuildGameUI(Scene& scene) {
                         ui::Canvas* canvas = root.AddComponent<ui::Canvas>();
                         canvas->sortOrder = 10;
                         scaler->referenceResolution = Vec2(1080, 1920);
-                        scaler->matchWidthOrHeight = 0.5f;
+                        // The whole design canvas fits any window: wider or taller screens
+                        // get more room between the edges, never less.
+                        scaler->screenMatchMode = ui::CanvasScaler::ScreenMatchMode::Expand;
                         GameObject* camObj = scene.CreateObject("UICamera", &root.transform());
                         ui::UiCamera* cam = camObj->AddComponent<ui::UiCamera>();
                         UIManager* manager = root.AddComponent<UIManager>();

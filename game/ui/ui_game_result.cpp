@@ -18,6 +18,7 @@
 #include "game/services/tolvane_applovin_max.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_gold_throw.h"
+#include "game/ui/ui_lobby.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
 #include "game/ui/ui_popup_manager.h"
@@ -248,6 +249,9 @@ void UIGameResult::SetMultiplier(int multiplyValue) {
 
 void UIGameResult::ShowInterstitialIfDue() {
     if (adsRemoved()) return;
+    // The lobby's debug switch turns ads off for the session.
+    UIManager* ui = UIManager::instance();
+    if (ui && ui->GetLobbyUI() && !ui->GetLobbyUI()->adsActive) return;
     if (TolvaneApplovinMax* ads = TolvaneApplovinMax::instance()) ads->ShowInterstitial([](int) {});
 }
 

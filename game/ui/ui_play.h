@@ -51,7 +51,8 @@ public:
 
     void OnExitPlay();
     void OnSkipStage();
-    // The result screen's hand-over: hide it, then back to the lobby / play the stage again.
+    // The result screen's hand-over: hide it, then back to the lobby / play the stage again
+    // (stepping back over the advance only when the stage was cleared).
     void OnNext();
     void OnRestartStage();
 
@@ -70,6 +71,8 @@ public:
     Template enemyHPInfoUI;
     UICharacterSlot* characterSlot = nullptr;
     GameObject* debugUI = nullptr;
+    // The stage being played, at the top ("Stage 7").
+    ui::Text* stageText = nullptr;
     std::vector<UIEnemyHP*> enemyHPUIList;
     std::vector<UIEnemyHP*> enemyHPUIAllocList;
 
