@@ -126,6 +126,20 @@ TEST_F(CastleTest, BlocksBelongToTheFirstRangeThatClaimsThemAndFlyApart) {
     EXPECT_TRUE(r->blockList.empty());
 }
 
+TEST_F(CastleTest, AnHpBelowOneStandsAsOne) {
+    Make(Lane({{"goblin", {0, 0, 30}, 180}}));
+    Template bare{"Bare", [](GameObject& root) {
+                      auto* c = root.AddComponent<StageCastle>();
+                      c->hp = 0;
+                      for (int i = 0; i < 2; ++i)
+                          root.scene().CreateObject("Range", &root.transform())->AddComponent<StageCastleBlockRange>();
+                  }};
+    StageCastle* c = scene().Instantiate(bare, &stage->transform())->GetComponent<StageCastle>();
+    EXPECT_EQ(c->hp, 1);
+    EXPECT_EQ(c->damage, 2);
+    EXPECT_TRUE(Logged("has hp 0; it stands as hp 1"));
+}
+
 TEST_F(CastleTest, NothingBreaksWhilePlayIsNotRunning) {
     Make(Lane({{"goblin", {0, 0, 30}, 180}}, {Tower({0, 0, 8}, 2, 1)}));
     Play()->startPlay = false;
