@@ -81,9 +81,8 @@ void Enemy::Awake() {
 
 Stage* Enemy::GetStage() const { return Stage::Of(*this); }
 
-float Enemy::GetAnimationSpeed() const { return animator ? animator->speed : 0.0f; }
-
 void Enemy::SetAnimationSpeed(float speed) {
+    animationSpeed_ = speed;
     if (animator) animator->speed = speed;
 }
 

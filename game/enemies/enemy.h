@@ -86,7 +86,8 @@ public:
     bool IsDie() const { return die; }
     // The stage this unit belongs to (the one it stands in), or none.
     Stage* GetStage() const;
-    float GetAnimationSpeed() const;
+    // The playback speed the unit's state asks of its animator (the animator follows it).
+    float GetAnimationSpeed() const { return animationSpeed_; }
 
 private:
     Routine MoveRoutine();
@@ -99,6 +100,7 @@ private:
     void ApplyStatusLook();
     void ReleaseHealthBar();
 
+    float animationSpeed_ = 1;
     Vec4 skinColor_{1};
     float skinRim_ = 0.3f;
     Vec4 skinRimColor_{1};
