@@ -72,6 +72,8 @@ public:
     void Update() override;
     // Places the health bar over the unit, after the frame's movement.
     void LateUpdate() override;
+    // A unit that goes with its stage while alive gives its bar back.
+    void OnDestroy() override;
 
     void StartPlay();
     void Stop();
