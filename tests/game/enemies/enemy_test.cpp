@@ -11,6 +11,7 @@
 #include "engine/render/renderers.h"
 #include "engine/ui/slider.h"
 #include "game/core/game_config.h"
+#include "game/content/enemy_builder.h"
 #include "game/enemies/enemy_eye.h"
 #include "game/fighters/player.h"
 #include "game/stage/camera_controller.h"
@@ -240,6 +241,14 @@ TEST_F(EnemyTest, DiesAtExactlyZeroReportsOnceAndSinks) {
     Advance(1.0);
     EXPECT_LT(e->transform().position().y, y - 0.5f) << "after 3 s the body sinks through the floor";
     EXPECT_FALSE(e->GetComponent<Rigidbody>()->isKinematic());
+    // A living unit that goes with its stage gives its bar back.
+    GameObject* spare = scene().Instantiate(EnemyTemplate(*kinds->Find("goblin")), &stage->transform());
+    spare->GetComponent<Enemy>()->StartPlay();
+    UIEnemyHP* spareBar = spare->GetComponent<Enemy>()->hpUI.get();
+    ASSERT_NE(spareBar, nullptr);
+    scene().Destroy(spare);
+    Step();
+    EXPECT_FALSE(spareBar->gameObject().activeSelf());
     // The last listed enemy's death clears the stage.
     stage->enemyList[1]->OnHit(1000, false);
     EXPECT_FALSE(Play()->IsStartPlay());
