@@ -61,4 +61,13 @@ check "the drag threw one character that landed" "python3 -c \"import json,sys; 
 "$bin" --headless --seconds 6 --start --seed 7 --data-dir "$work/q" --script "$work/rec.json" \
     --report "$work/rep2.json" >"$work/q.out" 2>&1
 check "the recording replays to the same report" "cmp -s '$work/rep1.json' '$work/rep2.json'"
+
+# Without --start the game waits in the lobby; --end-stage ends play through the HUD's debug
+# panel, and the report lists the screens shown and the gold at exit.
+"$bin" --headless --seconds 3 --data-dir "$work/l" --report "$work/rep3.json" >"$work/l.out" 2>&1
+check "the game waits in the lobby" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby'] and d['stages']==[] and d['gold']==0 else 1)\" '$work/rep3.json'"
+"$bin" --headless --seconds 8 --end-stage fail --data-dir "$work/f" --report "$work/rep4.json" >"$work/f.out" 2>&1
+check "a failed stage shows its result" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby','play','result_fail'] and d['stages'][0]['result']=='fail' else 1)\" '$work/rep4.json'"
+"$bin" --headless --frames 5 --end-stage win --data-dir "$work/f" >"$work/f2.out" 2>&1
+check "a bad --end-stage exits 2" "[ $? -eq 2 ]"
 exit $fail
