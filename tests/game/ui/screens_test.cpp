@@ -9,7 +9,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/slider.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
+#include "game/throw/character_list.h"
+#include "game/ui/ui_character_slot.h"
 #include "game/data/user_data_manager.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_enemy_hp.h"
@@ -447,6 +451,38 @@ TEST_F(ScreensTest, TutorialHandOnlyOnTheVeryFirstStageUntilTheFirstTouch) {
     Advance(1.0);
     StartFromLobby();
     EXPECT_FALSE(Hud()->tutorialUI->activeSelf()) << "stage 2 has no hand";
+}
+
+TEST_F(ScreensTest, CharacterStripDrainsAfterAThrowFromItsSeat) {
+    BootToPlayableLobby();
+    StartFromLobby();
+    Stage* stage = StageManager::instance()->GetCurrentStage();
+    UICharacterSlot* strip = Hud()->characterSlot;
+    ASSERT_EQ(strip->itemList.size(), stage->slotList.size());
+    ASSERT_FALSE(RunReport::Get().seats.empty());
+    // A drag from seat 1 and a release, as a player aims and throws.
+    const Vec2 seat = RunReport::Get().seats[0].design;
+    const Vec2 from(seat.x, 1920 - seat.y), to(372, 1920 - 973);
+    TouchDown(from);
+    Step();
+    for (int i = 1; i <= 6; ++i) {
+        TouchMove(from + (to - from) * (static_cast<float>(i) / 6));
+        Step();
+    }
+    TouchUp(to);
+    Step(2);
+    ASSERT_FALSE(stage->slotList[0]->ready) << "the seat threw";
+    UICharacterSlotInfo* cell = strip->itemList[0];
+    EXPECT_TRUE(cell->use);
+    EXPECT_FALSE(cell->ready);
+    EXPECT_GT(cell->gauge->value(), 0.9f);
+    EXPECT_TRUE(strip->itemList[1]->ready) << "the other seats are untouched";
+    Advance(CharacterList::instance()->GetSpawnTime(1) * 0.5);
+    EXPECT_NEAR(cell->gauge->value(), 0.5f, 0.05f);
+    Advance(CharacterList::instance()->GetSpawnTime(1) * 0.5 + 0.1);
+    EXPECT_TRUE(cell->ready);
+    EXPECT_EQ(cell->gauge->value(), 0);
+    EXPECT_TRUE(stage->slotList[0]->ready);
 }
 
 TEST_F(ScreensTest, BuyingRemoveAdsHidesTheLobbyButton) {
