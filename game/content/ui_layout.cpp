@@ -74,6 +74,9 @@ UIGlobal* buildGlobal(Scene& s, GameObject& root) {
 
     // Gold counter, top right: a pill with a coin and a bold number.
     RectTransform* gold = Element(s, "GoldUI", g, Vec2(330, 104), Vec2(1, 1), Vec2(-200, -90));
+    // The pivot sits on the coin, so flying coins land on it (the counter's world position).
+    gold->pivot = Vec2(102.0f / 330.0f, 0.5f);
+    gold->SetAnchoredPosition(Vec2(-200 - 330 + 102, -90 - 52));
     Panel(gold->gameObject(), Hex(0x24304f, 0.85f), 52);
     RectTransform* coin = Element(s, "Icon_Gold", gold->gameObject(), Vec2(92, 92), Vec2(0, 0.5f), Vec2(56, 0));
     coin->gameObject().AddComponent<ui::Image>()->icon = ui::Icon::Coin;

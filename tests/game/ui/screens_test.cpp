@@ -94,7 +94,7 @@ TEST_F(ScreensTest, LobbyAtBootHudAfterTheStartButtonAndBackAfterNext) {
     ASSERT_TRUE(ResultShown());
     EXPECT_TRUE(Ui()->GetGlobalUI()->goldUI->activeSelf()) << "the result shows the gold counter";
     Tap(std::string(kClear) + "Button_Next");
-    Advance(1.0);  // the transition covers, swaps and uncovers
+    Advance(2.0);  // the coins land, the transition covers, swaps and uncovers
     EXPECT_TRUE(Lobby()->gameObject().activeSelf());
     EXPECT_FALSE(Hud()->gameObject().activeSelf());
     EXPECT_EQ(Lobby()->StageInfoText->text, "1_2") << "the lobby shows the advanced stage";
@@ -214,7 +214,7 @@ TEST_P(ResultButtonsTest, FirstPressPaysOnceAndLocksTheRest) {
         }
     }
     EXPECT_EQ(User()->Gold(), c.gold);
-    Advance(1.5);  // the icons land, the counter rolls, the lobby comes back
+    Advance(2.0);  // the icons land, the counter rolls, the lobby comes back
     EXPECT_EQ(UIGoldThrow::instance()->IconsInFlight(), 0);
     EXPECT_EQ(User()->Gold(), c.gold);
     EXPECT_EQ(Ui()->GetGlobalUI()->text_GoldAmount->text, std::to_string(c.gold));
@@ -296,9 +296,15 @@ TEST_F(ScreensTest, CoinCountFollowsTheAmount) {
 
 TEST_F(ScreensTest, IconsBurstThenLandOnTheCounter) {
     BootToPlayableLobby();
+
     User()->AddGold(100);
     UIGoldThrow* fly = UIGoldThrow::instance();
     const Vec3 goal = Ui()->GetGlobalUI()->GetGoldIconPos();
+    // The counter's own coin is where they land.
+    auto* coin = Ui()->GetGlobalUI()->goldUI->transform().Find("Icon_Gold")->gameObject().GetComponent<ui::RectTransform>();
+    const Vec2 coinCentre = (coin->screenCorners()[0] + coin->screenCorners()[2]) * 0.5f;
+    EXPECT_NEAR(goal.x, coinCentre.x, 2.0f);
+    EXPECT_NEAR(goal.y, coinCentre.y, 2.0f);
     fly->StartGoldThrow(50, Vec3(0.5f, 0.5f, 0));
     std::vector<GameObject*> flying;
     for (Transform* t : fly->iconParent->children())
@@ -399,7 +405,7 @@ TEST_F(ScreensTest, LobbyStripIsRebuiltWhenTheLobbyComesBack) {
     ClearByEnemies();
     Advance(3.5);
     Tap(std::string(kClear) + "Button_Next");
-    Advance(1.0);
+    Advance(2.0);
     // Stage 11 opens act 2.
     EXPECT_EQ(Lobby()->StageInfoText->text, "2_1");
     const auto& steps = Lobby()->progressInfo->itemList;
@@ -448,7 +454,7 @@ TEST_F(ScreensTest, TutorialHandOnlyOnTheVeryFirstStageUntilTheFirstTouch) {
     ClearByEnemies();
     Advance(3.5);
     Tap(std::string(kClear) + "Button_Next");
-    Advance(1.0);
+    Advance(2.0);
     StartFromLobby();
     EXPECT_FALSE(Hud()->tutorialUI->activeSelf()) << "stage 2 has no hand";
 }
