@@ -95,6 +95,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
     RectTransform* layer = Fill(s, "PlayUI", root);
     GameObject& g = layer->gameObject();
     UIPlay* hud = g.AddComponent<UIPlay>();
+    hud->appear = AddFadeIn(g);
     Ref<UIPlay> ref(hud);
     auto on = [ref](ui::Button* b, void (UIPlay::*fn)()) {
         b->onClick.AddListener([ref, fn] {

@@ -49,18 +49,6 @@ GameObject* notice(Scene& s, GameObject& parent, const std::string& name, const 
     return &rt->gameObject();
 }
 
-std::shared_ptr<AnimationClip> alphaClip(const std::string& name, float from, float to, float length) {
-    auto clip = std::make_shared<AnimationClip>(name);
-    PropertyTrack track;
-    track.type = "CanvasGroup";
-    track.property = "alpha";
-    track.curve = AnimationCurve::EaseInOut(0, from, length, to);
-    clip->properties.push_back(track);
-    clip->length = length;
-    clip->wrapMode = WrapMode::ClampForever;
-    return clip;
-}
-
 void registerBindings() {
     if (!PropertyBindings::IsRegistered("CanvasGroup", "alpha"))
         PropertyBindings::Register<ui::CanvasGroup>("CanvasGroup", "alpha", [](ui::CanvasGroup& g, float v) { g.alpha = v; });
@@ -133,8 +121,8 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     spin->gameObject().AddComponent<ui::Image>()->icon = ui::Icon::Star;
     auto* clips = trObj.AddComponent<ClipPlayer>();
     clips->playAutomatically = false;
-    clips->AddClip(alphaClip("UI_Loading_01", 0, 1, 0.3f), "UI_Loading_01");
-    clips->AddClip(alphaClip("UI_Loading_02", 1, 0, 0.3f), "UI_Loading_02");
+    clips->AddClip(AlphaClip("UI_Loading_01", 0, 1, 0.3f), "UI_Loading_01");
+    clips->AddClip(AlphaClip("UI_Loading_02", 1, 0, 0.3f), "UI_Loading_02");
     auto* transition = trObj.AddComponent<UIPopup_Transition>();
     transition->clips = clips;
 
