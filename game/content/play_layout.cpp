@@ -118,7 +118,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
                                                   .radius = 34});
     on(skip, &UIPlay::OnSkipStage);
 
-    RectTransform* stage = Element(s, "Text_Stage", g, Vec2(300, 96), Vec2(0, 1), Vec2(205, -117));
+    RectTransform* stage = Element(s, "Text_Stage", g, Vec2(290, 96), Vec2(0, 1), Vec2(250, -117));
     Panel(stage->gameObject(), Hex(0x1f2a44, 0.7f), 48)->raycastTarget = false;
     hud->stageText = Label(s, stage->gameObject(), "Text", "Stage 1", 52, Vec4(1));
 
