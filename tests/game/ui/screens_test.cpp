@@ -154,6 +154,33 @@ TEST_F(ScreensTest, CollectiblePanelAndTheHiddenHud) {
     EXPECT_FALSE(ui->stuffInfo->activeSelf());
 }
 
+TEST_F(ScreensTest, LobbyDebugPanelStepsStagesAndHidesTheHud) {
+    BootToPlayableLobby();
+    auto send = [](UIMessageDefine id) {
+        UIMessage m;
+        m.messageID = id;
+        UIMessageProcess::instance()->ProcessMessage(m);
+    };
+    EXPECT_FALSE(Lobby()->debugUI->activeSelf());
+    send(UIMessageDefine::EnableDebugUI);
+    Step();
+    ASSERT_TRUE(Lobby()->debugUI->activeSelf());
+    Tap("LobbyUI/DebugUI/Button_NextStage");
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 2);
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 2);
+    EXPECT_EQ(Lobby()->StageInfoText->text, "1_2") << "the label follows the stepping";
+    EXPECT_TRUE(Lobby()->progressInfo->itemList[1]->stepInfoNormal->current->activeSelf());
+    Tap("LobbyUI/DebugUI/Button_PrevStage");
+    Tap("LobbyUI/DebugUI/Button_PrevStage");  // not below 1
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 1);
+    Tap("LobbyUI/DebugUI/Button_HidePlayUI");
+    EXPECT_TRUE(Ui()->hidePlayUI);
+    EXPECT_TRUE(Lobby()->debugPlayUIHidden->activeSelf());
+    Tap("LobbyUI/DebugUI/Button_DebugOff");
+    EXPECT_FALSE(Lobby()->debugUI->activeSelf());
+    EXPECT_FALSE(Ui()->hidePlayUI) << "switching debug off shows the HUD again";
+}
+
 TEST_F(ScreensTest, StartBeforeBootStaysInTheLobby) {
     Build();
     Step(2);
