@@ -192,6 +192,7 @@ UILobby* BuildLobby(Scene& s, GameObject& root) {
     RectTransform* layer = Fill(s, "LobbyUI", root);
     GameObject& g = layer->gameObject();
     UILobby* lobby = g.AddComponent<UILobby>();
+    lobby->appear = AddFadeIn(g);
 
     // A soft shade behind the title keeps it readable over any sky.
     RectTransform* shade = Element(s, "BG_Top", g, Vec2(1080, 760), Vec2(0.5f, 1), Vec2(0, 0));

@@ -95,6 +95,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
     RectTransform* layer = Fill(s, "PlayUI", root);
     GameObject& g = layer->gameObject();
     UIPlay* hud = g.AddComponent<UIPlay>();
+    hud->appear = AddFadeIn(g);
     Ref<UIPlay> ref(hud);
     auto on = [ref](ui::Button* b, void (UIPlay::*fn)()) {
         b->onClick.AddListener([ref, fn] {
@@ -117,7 +118,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
                                                   .radius = 34});
     on(skip, &UIPlay::OnSkipStage);
 
-    RectTransform* stage = Element(s, "Text_Stage", g, Vec2(340, 96), Vec2(0.5f, 1), Vec2(0, -100));
+    RectTransform* stage = Element(s, "Text_Stage", g, Vec2(290, 96), Vec2(0, 1), Vec2(250, -117));
     Panel(stage->gameObject(), Hex(0x1f2a44, 0.7f), 48)->raycastTarget = false;
     hud->stageText = Label(s, stage->gameObject(), "Text", "Stage 1", 52, Vec4(1));
 

@@ -99,6 +99,8 @@ nlohmann::json RunReport::ToJson(double now) const {
                                {"castles_lost", s.castlesLost},
                                {"gold", s.gold}});
     }
+    j["screens"] = screens;
+    j["gold"] = gold ? nlohmann::json(*gold) : nlohmann::json(nullptr);
     return j;
 }
 

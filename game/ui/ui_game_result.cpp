@@ -259,10 +259,16 @@ void UIGameResult::ShowInterstitialIfDue() {
 void UIGameResult::PayAndLeave(int gold, bool restart) {
     if (UserDataManager* u = UserDataManager::instance()) u->AddGold(gold);
     RunReport::Get().GoldPaid(gold);
-    if (UIGoldThrow* fly = UIGoldThrow::instance()) fly->StartGoldThrow(gold, Vec3(0.5f, 0.5f, 0));
+    // The screen stays until the coins have landed on the counter, so the player sees them
+    // arrive before the transition covers the screen.
+    float stay = 0.1f;
+    if (UIGoldThrow* fly = UIGoldThrow::instance()) {
+        fly->StartGoldThrow(gold, Vec3(0.5f, 0.5f, 0));
+        if (fly->IconsInFlight() > 0) stay += fly->FlightTime();
+    }
     const bool changeCharacter = resultInfo.clear && resultInfo.rewardComplete;
     const bool leaveOnRestart = restart;
-    GameManager::instance()->Delay(0.1f, [changeCharacter, leaveOnRestart] {
+    GameManager::instance()->Delay(stay, [changeCharacter, leaveOnRestart] {
         GamePlayManager* play = GamePlayManager::instance();
         if (changeCharacter && play) play->CheckChangeCharacter();
         UIManager* ui = UIManager::instance();

@@ -56,6 +56,7 @@ void UILobby::Awake() {
 }
 
 void UILobby::OnEnable() {
+    if (appear) appear->Play();
     Refresh();
     if (UIManager* ui = UIManager::instance()) ui->NoteScreen("lobby");
     ShowBanner(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/clip_player.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
@@ -30,6 +31,10 @@ void UIPlay::Awake() {
         bus->AddListener({this, 0, [self](const UIMessage& m) {
                               if (UIPlay* p = self.get()) p->OnMessage(m);
                           }});
+}
+
+void UIPlay::OnEnable() {
+    if (appear) appear->Play();
 }
 
 UIEnemyHP* UIPlay::MakeBar() {
