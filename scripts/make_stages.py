@@ -73,7 +73,7 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
         # From the third stage of an act the towers carry landing pads in front of them, on the
         # lane: the first tower's makes archers, the second's fire fighters.
         if n >= 3 and i < 2:
-            tower["pads"] = [{"offset": [round(-x * 0.35, 2), 0, 4.5], "change": "arrow" if i == 0 else "fire"}]
+            tower["pads"] = [{"offset": [round(-x * 0.35, 2), 0, 6.5], "change": "arrow" if i == 0 else "fire"}]
         castles.append(tower)
     count = 1 + (n >= 3) + (n >= 7) + (act_index >= 2)
     enemies = []

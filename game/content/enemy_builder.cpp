@@ -133,7 +133,6 @@ void buildAnimator(Animator& anim, const EnemyKindDef& k) {
                                           .R("ArmR", {{0, Vec3(20, 0, 10)}, {t.appear * 0.6f, Vec3(-40, 0, 75)}, {t.appear, Vec3(0, 0, 4)}})
                                           .R("Spine", {{0, Vec3(18, 0, 0)}, {t.appear * 0.6f, Vec3(-10, 0, 0)}, {t.appear, z}})
                                           .R("Head", {{0, Vec3(10, 0, 0)}, {t.appear * 0.6f, Vec3(-22, 0, 0)}, {t.appear, z}})
-                                          .E(t.appear * 0.6f, "OnStep")
                                           .Done(t.appear), 1, false);
     const float h = t.attackHit;
     anim.AddState(AnimStates::Attack, ClipMaker("Attack", WrapMode::Once)

@@ -64,7 +64,8 @@ void Enemy::Awake() {
     if (!eyes.empty()) {
         for (GameObject* e : eyes)
             if (e) e->SetActive(false);
-        selectEyeIndex = LookDraw(0, static_cast<int>(eyes.size()) - 1);
+        // Which eye variant shows is a look, drawn off the gameplay stream.
+        selectEyeIndex = Random::LookRangeInclusive(0, static_cast<int>(eyes.size()) - 1);
         if (GameObject* chosen = eyes[selectEyeIndex]) {
             chosen->SetActive(true);
             currentEye = chosen->GetComponent<EnemyEye>();

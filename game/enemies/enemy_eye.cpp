@@ -1,26 +1,10 @@
 #include "game/enemies/enemy_eye.h"
 
-#include <random>
-#include <utility>
-
 #include "engine/anim/clip_player.h"
 #include "engine/base/random.h"
 #include "game/core/game_manager.h"
 
 namespace sk::game {
-
-int LookDraw(int lo, int hi) {
-    static uint64_t seededWith = 0;
-    static bool seeded = false;
-    static std::mt19937_64 stream;
-    if (!seeded || Random::CurrentSeed() != seededWith) {
-        seeded = true;
-        seededWith = Random::CurrentSeed();
-        stream.seed(seededWith ^ 0x9e3779b97f4a7c15ull);
-    }
-    if (hi < lo) std::swap(lo, hi);
-    return std::uniform_int_distribution<int>(lo, hi)(stream);
-}
 
 void EnemyEye::Awake() {
     if (!clipPlayer) clipPlayer = GetComponent<ClipPlayer>();
@@ -28,7 +12,7 @@ void EnemyEye::Awake() {
 
 void EnemyEye::OnEnable() {
     // The first idle clip is part of the unit's look when it is made.
-    if (!died && clipPlayer && !idle.empty()) clipPlayer->Play(idle[LookDraw(0, static_cast<int>(idle.size()) - 1)]);
+    if (!died && clipPlayer && !idle.empty()) clipPlayer->Play(idle[Random::LookRangeInclusive(0, static_cast<int>(idle.size()) - 1)]);
 }
 
 bool EnemyEye::PlayRandom(const std::vector<std::string>& clips) {

@@ -14,11 +14,6 @@ class ClipPlayer;
 
 namespace sk::game {
 
-// A uniform whole number in [lo, hi] for how a unit looks when it is made (which eye variant,
-// which idle clip). These draws come from their own stream, seeded from the game's seed, so
-// placing one more unit on a stage does not shift every gameplay draw after it.
-int LookDraw(int lo, int hi);
-
 class EnemyEye : public Component {
 public:
     std::vector<std::string> idle, hit, hitEye, die;  // clip names of the clip player

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "game/enemies/stage_castle_block_range.h"
+#include "game/enemies/stage_castle_landing.h"
 #include "game/stage/stage.h"
 
 namespace sk::game {
@@ -52,6 +53,8 @@ void StageCastle::Remove(StageCastleBlockRange* range) {
     if (it == rangeList.end()) return;
     rangeList.erase(it);
     if (!rangeList.empty()) return;
+    // A fallen castle's landing pads go with it.
+    for (StageCastleLanding* pad : gameObject().GetComponentsInChildren<StageCastleLanding>()) pad->DestroyNow();
     if (Stage* stage = Stage::Of(*this)) stage->RemoveCastle(&gameObject());
 }
 

@@ -32,7 +32,8 @@ public:
     // The standing range nearest to `pos` in the horizontal plane (the earlier on a tie), or
     // none when every one is 10000 or farther.
     StageCastleBlockRange* GetNearestPart(const Vec3& pos) const;
-    // A range reports that it has broken.
+    // A range reports that it has broken; after the last one the castle's pads are removed and
+    // the stage is told.
     void Remove(StageCastleBlockRange* range);
     bool IsStanding() const { return !rangeList.empty(); }
 

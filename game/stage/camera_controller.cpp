@@ -54,7 +54,7 @@ Routine CameraController::ShakeRoutine() {
     shakeOrigin_ = transform().localPosition();
     float timer = 0;
     while (timer <= shakeDuration) {
-        const glm::vec2 r = Random::InsideUnitCircle();
+        const glm::vec2 r = Random::LookInsideUnitCircle();  // a look: kept off the gameplay stream
         transform().SetLocalPosition(shakeOrigin_ + Vec3(r.x * shakeAmount, r.y * shakeAmount, 0));
         timer += Time::deltaTime();
         co_await NextFrame{};

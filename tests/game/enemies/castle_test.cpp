@@ -188,10 +188,14 @@ TEST_F(CastleTest, PadsChangeTheCharacterThatLandsOnThem) {
             EXPECT_FLOAT_EQ(last->transform().position().y, 0.5f) << "standing at the pad's floor height";
         }
     }
-    // A removed pad lets go of its colliders after 1 s and goes 3 s later.
+    // The castle falls: its pads let go of their colliders after 1 s and go 3 s later.
     ObjectRef pad(&pads[0]->gameObject());
-    pads[0]->DestroyNow();
-    Advance(1.05);
+    StageCastle* castle = stage->castleList[0]->GetComponent<StageCastle>();
+    while (castle->IsStanding()) castle->Attack(castle->transform().position() + Vec3(0, 0, 3));
+    EXPECT_TRUE(pads[0]->destroyed);
+    Advance(0.9);
+    EXPECT_TRUE(pad->GetComponent<Collider>()->enabled());
+    Advance(0.15);
     EXPECT_FALSE(pad->GetComponent<Collider>()->enabled());
     Advance(3.0);
     EXPECT_FALSE(pad);

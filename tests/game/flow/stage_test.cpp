@@ -231,6 +231,7 @@ TEST(StageFileTest, BrokenFilesNameTheField) {
     std::string error;
     auto def = ParseStage(good, "good.json", error);
     ASSERT_TRUE(def) << error;
+    EXPECT_EQ(def->castles[0].hp, 1) << "a castle without hp falls at the first blow";
     EXPECT_EQ(def->slotLayouts.size(), 6u);
     EXPECT_EQ(def->slotLayouts[3].size(), 4u);
     // A file with fewer layouts gets the default arcs for the rest.
@@ -261,6 +262,10 @@ TEST(StageFileTest, BrokenFilesNameTheField) {
         {edit(R"("base":true,)", R"("base":true,"ranges":1000000,)"), "castles[0].ranges needs 1 to"},
         {edit(R"("base":true,)", R"("base":true,"size":[1000,2,3],)"), "castles[0].size needs sizes above 0"},
         {edit(R"("base":true,)", R"("base":true,"size":[-1,2,3],)"), "castles[0].size needs sizes above 0"},
+        {edit(R"("base":true,)", R"("base":true,"hp":0,)"), "castles[0].hp needs 1 to 1000"},
+        {edit(R"("base":true,)", R"("base":true,"rangeDistance":-1,)"), "castles[0].rangeDistance"},
+        {edit(R"("base":true,)", R"("base":true,"pads":[{"offset":[0,0,3],"change":"ice"}],)"), "castles[0].pads[0].change needs none, arrow or fire"},
+        {edit(R"("base":true,)", R"("base":true,"pads":[{"change":"arrow"}],)"), "castles[0].pads[0].offset is missing"},
     };
     for (const auto& c : cases) {
         std::string why;
