@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "engine/render/camera.h"
-#include "engine/render/render_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/render/ray.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
+#include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
-#include "game/core/game_config.h"
 #include "game/core/run_report.h"
 #include "game/core/touch_script.h"
 #include "game/stage/camera_controller.h"

@@ -226,7 +226,8 @@ TEST_F(AimTest, SeatedCharactersCheerAtTheClear) {
     for (StageCharacterSlot* slot : stage->slotList) slot->Win();
     for (StageCharacterSlot* slot : stage->slotList) {
         Player* p = slot->player->GetComponent<Player>();
-        if (p) EXPECT_EQ(p->currentAnimation(), "Win") << slot->characterNo;
+        ASSERT_NE(p, nullptr) << slot->characterNo;
+        EXPECT_EQ(p->currentAnimation(), "Win") << slot->characterNo;
     }
 }
 

@@ -59,7 +59,9 @@ TEST_F(DeterminismTest, ThrowThroughATripleGateLandsWhereItDidAtThirtyAndSixtyFp
     EXPECT_EQ(at60.copies, 2);
     ASSERT_EQ(at60.landings.size(), recorded.size());
     for (size_t i = 0; i < recorded.size(); ++i)
-        EXPECT_LT(glm::distance(at60.landings[i], recorded[i]), 2e-3f) << "landing " << i;
+        EXPECT_LT(glm::distance(at60.landings[i], recorded[i]), 2e-3f)
+            << "landing " << i << " now at " << at60.landings[i].x << ", " << at60.landings[i].y << ", "
+            << at60.landings[i].z;
 
     Restart();
     const Outcome at30 = Play(30);
