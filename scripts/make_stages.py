@@ -4,6 +4,7 @@
 Run it again after changing the rules; the output is deterministic. Level designers may also
 edit the JSON files by hand afterwards (then stop regenerating those files).
 """
+import csv
 import json
 import os
 import random
@@ -39,6 +40,26 @@ def range_distance(size, ranges):
         layers -= 1
     own = (size[1] - size[1] / layers) * 0.5
     return round((own + spacing) * 0.5 + 0.01, 3)
+
+
+def collectibles():
+    """(act, position in act) -> item number, from the collection table: each act's collection
+    hides one item in each stage the table names, so the collection can be completed in play."""
+    path = os.path.join(HERE, "..", "assets", "Table", "Table_StageStuffInvenList.csv")
+    where = {}
+    with open(path, encoding="utf-8-sig") as f:
+        for row in csv.DictReader(f):
+            act = int(row["ActNo"])
+            k = 1
+            while "Item%02d" % k in row:
+                item, at = row["Item%02d" % k], row["StageNo%02d" % k]
+                if item and at:
+                    where[(act, int(at))] = int(item)
+                k += 1
+    return where
+
+
+STUFF = collectibles()
 
 
 def stage(act_index, n, theme, kinds, rnd, second=False):
@@ -93,6 +114,13 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
         gates.append({"position": [x, 2.2, round(10 + i * 3 + rnd.uniform(-1, 1), 2)],
                       "size": [2.6 if gcount == 1 else 2.2, 2.4], "amounts": amounts})
     name = ("Bonus %d" % n) if second else ("%s %d" % (ACTS[act_index][0], n))
+    extra = {}
+    item = None if second else STUFF.get((act_index + 1, n))
+    if item:
+        # The item floats beyond the gates at the height of a throw aimed a little past it, to
+        # one side of the lane: a throw made for it, not one that happens by.
+        side = -1 if item % 2 else 1
+        extra["pickup"] = {"item": item, "position": [round(side * 1.3, 2), 1.7, round(far * 0.5 + 1.5, 2)]}
     return {
         "name": name,
         "theme": theme,
@@ -103,6 +131,7 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
         "gates": gates,
         "launcher": {"pivot": [0, 2.9 + (level > 15) * 0.6, -4], "throwPos": [0, 0, 15]},
         "camera": {"position": [0, 12.5, -16.5], "rotation": [31, 0, 0], "fov": 60},
+        **extra,
     }
 
 

@@ -121,6 +121,28 @@ Vec3 AutoplayBot::PlanAim(const std::string& kind, const Vec3& seat, const Vec3&
     return aim;
 }
 
+Vec3 AutoplayBot::PlanPickup(const Vec3& seat, const Vec3& pickup) {
+    // A floor point on the line from the seat through the pickup, as far beyond it as makes the
+    // arc cross the pickup's depth at its height.
+    Vec2 dir = flat(pickup - seat);
+    const float len = glm::length(dir);
+    if (len < 1e-3f) return pickup;
+    dir /= len;
+    Vec3 best(pickup.x, 0, pickup.z);
+    float bestErr = 1e9f;
+    for (float beyond = 0.25f; beyond <= 20.0f; beyond += 0.25f) {
+        const Vec3 p(pickup.x + dir.x * beyond, 0, pickup.z + dir.y * beyond);
+        Vec3 at;
+        if (!ArcAt(seat, p, pickup.z, at)) continue;
+        const float err = std::abs(at.y - pickup.y);
+        if (err < bestErr) {
+            bestErr = err;
+            best = p;
+        }
+    }
+    return best;
+}
+
 void AutoplayBot::Finger(int phase, const Vec2& screen) {
     Input* in = Input::Current();
     if (!in) return;
@@ -271,6 +293,12 @@ const AutoplayBot::Tracked* AutoplayBot::ChooseTarget() const {
 }
 
 void AutoplayBot::Play(Stage& stage, Camera& cam) {
+    if (stage_.get() != &stage) {  // a new stage object: a new play
+        stage_ = &stage;
+        pickupTries_ = 0;
+        tracked_.clear();
+        lastTrack_ = -1;
+    }
     TrackEnemies(stage);
     const double now = Time::time();
     auto toScreen = [&](const Vec3& w) { return Vec2(cam.WorldToScreenPoint(w)); };
@@ -281,6 +309,26 @@ void AutoplayBot::Play(Stage& stage, Camera& cam) {
     if (drag_ == Drag::None) {
         if (now < nextThrow_) return;
         const Tracked* target = ChooseTarget();
+        // The act's collectible, while no enemy is near the castles: a few throws made for it.
+        StageStuff* stuff = stage.stageStuff;
+        const bool calm = !target || target->position.z > 14;
+        if (stuff && stuff->IsMissed() && calm && pickupTries_ < 3) {
+            for (StageCharacterSlot* slot : stage.slotList) {
+                if (!slot || !slot->GetPlayer()) continue;
+                const auto* box = slot->GetComponent<Collider>();
+                seat_ = slot;
+                target_ = nullptr;
+                kind_ = "pickup";
+                aim_ = PlanPickup(slot->transform().position(), stuff->transform().position());
+                Finger(0, toScreen(slot->transform().TransformPoint(box ? box->center() : Vec3(0))));
+                drag_ = Drag::Down;
+                moves_ = 0;
+                waitFrame_ = true;
+                ++pickupTries_;
+                return;
+            }
+            return;
+        }
         if (!target) return;
         CharacterList* pools = CharacterList::instance();
         for (StageCharacterSlot* slot : stage.slotList) {
@@ -319,7 +367,7 @@ void AutoplayBot::Play(Stage& stage, Camera& cam) {
         drag_ = Drag::Aiming;
     }
     // Re-plan toward where the target is now.
-    if (Enemy* e = target_.get(); e && !e->IsDie() && moves_ < 3)
+    if (Enemy* e = target_.get(); e && !e->IsDie() && moves_ < 3 && kind_ != "pickup")
         for (const Tracked& t : tracked_)
             if (t.enemy.get() == e)
                 aim_ = PlanAim(kind_, slot ? slot->transform().position() : Vec3(0), t.position, t.velocity, heightOf(e),

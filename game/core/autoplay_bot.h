@@ -36,6 +36,9 @@ public:
     static Vec3 PlanAim(const std::string& kind, const Vec3& seat, const Vec3& enemy, const Vec3& velocity,
                         float enemyHeight, const Stage* stage);
 
+    // The floor point to aim at so the arc from `seat` runs through a pickup at `pickup`.
+    static Vec3 PlanPickup(const Vec3& seat, const Vec3& pickup);
+
 private:
     struct Tracked {
         Ref<Enemy> enemy;
@@ -72,6 +75,8 @@ private:
     size_t logged_ = 0;        // stage runs of the report already logged
     int fails_ = 0;            // fails of the current stage in a row
     bool quitAfterPay_ = false;
+    int pickupTries_ = 0;      // throws made for the current stage's collectible
+    Ref<Stage> stage_;         // the stage those throws were made in
     bool done_ = false;
 };
 
