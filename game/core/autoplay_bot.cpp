@@ -17,6 +17,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
 #include "game/core/run_report.h"
+#include "game/core/touch_script.h"
 #include "game/services/ad_overlay.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"
@@ -146,10 +147,14 @@ Vec3 AutoplayBot::PlanPickup(const Vec3& seat, const Vec3& pickup) {
 void AutoplayBot::Finger(int phase, const Vec2& screen) {
     Input* in = Input::Current();
     if (!in) return;
-    if (phase == 0) in->FingerDown(kFinger, screen);
-    else if (phase == 1) in->FingerMove(kFinger, screen);
-    else in->FingerUp(kFinger, screen);
-    finger_ = screen;
+    // On a grid of 1/16 design pixel, so a recording of the run (in design pixels) feeds the
+    // very same positions back.
+    const Vec2 design = glm::round(ScreenToDesign(screen) * 16.0f) / 16.0f;
+    const Vec2 at = DesignToScreen(design);
+    if (phase == 0) in->FingerDown(kFinger, at);
+    else if (phase == 1) in->FingerMove(kFinger, at);
+    else in->FingerUp(kFinger, at);
+    finger_ = at;
 }
 
 bool AutoplayBot::Tap(GameObject* o) {
