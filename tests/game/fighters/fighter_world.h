@@ -34,11 +34,11 @@ protected:
             if (r.get() == p) return true;
         return false;
     }
-    // The first body part of `e` whose factor passes `pick`.
+    // The first body part of `e` in play (not on a hidden eye variant) whose factor passes `pick`.
     template <class F>
     game::EnemyCollider* Part(game::Enemy* e, F pick) {
         for (game::EnemyCollider* c : e->colliderList)
-            if (pick(c->damageX)) return c;
+            if (c->gameObject().activeInHierarchy() && pick(c->damageX)) return c;
         return nullptr;
     }
     // One hit seen by the hit points: when, and how much.
