@@ -180,9 +180,11 @@ TEST_F(EnemyTest, SlowAndFreezeStackAndEnd) {
 
     // Slowed, then frozen: speed 0; a slow while frozen is ignored; when the freeze ends the
     // speed is the normal one although the slow still runs.
+    const Vec4 skin = e->renderer->drawMaterial()->color;
     e->OnSlow(5);
     e->OnFrozen(1);
     EXPECT_FLOAT_EQ(e->GetAnimationSpeed(), 0.0f);
+    EXPECT_GT(e->renderer->drawMaterial()->color.b, skin.b) << "a frozen unit looks icy";
     e->OnSlow(50);
     e->OnFrozen(1);  // stacks: 2 s in all
     const Vec3 held = e->transform().position();
@@ -193,6 +195,7 @@ TEST_F(EnemyTest, SlowAndFreezeStackAndEnd) {
     EXPECT_FALSE(e->frozen);
     EXPECT_TRUE(e->slow);
     EXPECT_FLOAT_EQ(e->GetAnimationSpeed(), normal);
+    EXPECT_EQ(e->renderer->drawMaterial()->color, skin);
     Advance(3.5);
     EXPECT_FALSE(e->slow) << "the 50 s slow came while frozen and never counted";
 
