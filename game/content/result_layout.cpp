@@ -42,10 +42,10 @@ std::shared_ptr<AnimationClip> arrowClip() {
     const float perZone = kSweep / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         AnimationEvent right{.time = 0.001f + perZone * static_cast<float>(i), .name = "GoldMultiplier",
-                             .intParameter = kZones[i]};
+                             .intParameter = kZones[i], .floatParameter = 0, .stringParameter = {}};
         clip->AddEvent(right);
         AnimationEvent left{.time = kSweep + 0.001f + perZone * static_cast<float>(i), .name = "GoldMultiplier",
-                            .intParameter = kZones[n - 1 - i]};
+                            .intParameter = kZones[n - 1 - i], .floatParameter = 0, .stringParameter = {}};
         clip->AddEvent(left);
     }
     clip->length = kSweep * 2;
@@ -206,7 +206,8 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
     r->button_Next = &next->gameObject();
     ui::Button* retry = MakeButton(s, *clear, ButtonDef{.name = "Button_ReTry", .size = Vec2(140, 140),
                                                         .anchor = Vec2(0, 0), .pos = Vec2(60, 60),
-                                                        .color = Hex(0x5b6478), .icon = ui::Icon::Retry});
+                                                        .color = Hex(0x5b6478), .text = {}, .keyword = {},
+                                                        .icon = ui::Icon::Retry});
     on(retry, &UIGameResult::OnRestartStage);
     r->button_ReTry = &retry->gameObject();
 
