@@ -143,7 +143,8 @@ void UIGameResultEvent::GoldMultiplier(int x) {
 // ---- screen -------------------------------------------------------------------------------------
 
 void UIGameResult::Awake() {
-    for (UIGameResultEvent* e : gameObject().GetComponentsInChildren<UIGameResultEvent>(true)) e->SetGameResultBase(this);
+    for (UIGameResultEvent* e : gameObject().GetComponentsInChildren<UIGameResultEvent>(true))
+        e->SetGameResultBase(this);
     if (rewardMultiplier) rewardMultiplier->SetGameResultBase(this);
     if (adsRemoved()) show(crossPromo, false);
 }
@@ -193,7 +194,8 @@ void UIGameResult::ShowResult(const GameResultInfo& info) {
 
 void UIGameResult::SetGauge(float percent, bool roundDown) {
     if (gauge)
-        if (auto* rt = gauge->GetComponent<ui::RectTransform>()) rt->SetSizeWithCurrentAnchors(0, percent * 0.01f * gaugeWidth);
+        if (auto* rt = gauge->GetComponent<ui::RectTransform>())
+            rt->SetSizeWithCurrentAnchors(0, percent * 0.01f * gaugeWidth);
     if (text_GaugeAmount) text_GaugeAmount->SetText(percentText(percent, roundDown));
 }
 

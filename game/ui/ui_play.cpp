@@ -68,7 +68,8 @@ void UIPlay::InitUI() {
 void UIPlay::StartPlay() {
     GamePlayManager* play = GamePlayManager::instance();
     Stage* stage = StageManager::instance() ? StageManager::instance()->GetCurrentStage() : nullptr;
-    if (stageText && play) stageText->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
+    if (stageText && play)
+        stageText->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
     if (!stage) return;
     std::vector<int> numbers;
     for (StageCharacterSlot* seat : stage->slotList) numbers.push_back(seat ? seat->GetCharacterNo() : 0);
