@@ -51,17 +51,22 @@ def main():
     with open(os.path.join(ROOT, "assets", "stages", "catalogue.json")) as f:
         catalogue = json.load(f)
     acts = [a["name"] for a in catalogue["acts"]]
+    files = [f for a in catalogue["acts"] for f in a["stages"]]
+
+    def idea(rel):
+        with open(os.path.join(ROOT, "assets", "stages", rel)) as f:
+            return json.load(f).get("idea", "")
     per_act = [len(a["stages"]) for a in catalogue["acts"]]
 
     rows = []
     with tempfile.TemporaryDirectory() as tmp:
         main_report = run(args.bin, args.seed, os.path.join(tmp, "main"), os.path.join(tmp, "main.json"), [])
-        rows += list(rows_of(main_report))
+        rows += [dict(row, idea=idea(files[int(row["stage"]) - 1])) for row in rows_of(main_report)]
         for i, rel in enumerate(catalogue["second"], 1):
             path = os.path.join(ROOT, "assets", "stages", rel)
             r = run(args.bin, args.seed, os.path.join(tmp, "b%d" % i), os.path.join(tmp, "b%d.json" % i),
                     ["--stage-file", path, "--stages", "1"])
-            rows += list(rows_of(r, "second %d" % i))
+            rows += [dict(row, idea=idea(rel)) for row in rows_of(r, "second %d" % i)]
 
     def act_of(stage):
         n = int(stage)
@@ -86,13 +91,13 @@ def main():
             sum(1 for k in range(1, len(catalogue["second"]) + 1) if "second %d" % k in cleared),
             len(catalogue["second"])),
         "",
-        "| stage | name | result | seconds | throws | kills | castles lost | gold |",
-        "|---|---|---|---:|---:|---:|---:|---:|",
+        "| stage | name | new idea | result | seconds | throws | kills | castles lost | gold |",
+        "|---|---|---|---|---:|---:|---:|---:|---:|",
     ]
     for r in rows:
         name = act_of(r["stage"]) if r["stage"].isdigit() else r["stage"]
-        lines.append("| %s | %s | %s | %.1f | %d | %d | %d | %d |" % (
-            r["stage"], name, r["result"], r["seconds"], r["throws"], r["kills"], r["castles_lost"], r["gold"]))
+        lines.append("| %s | %s | %s | %s | %.1f | %d | %d | %d | %d |" % (
+            r["stage"], name, r["idea"], r["result"], r["seconds"], r["throws"], r["kills"], r["castles_lost"], r["gold"]))
     with open(args.out, "w") as f:
         f.write("\n".join(lines) + "\n")
     print("\n".join(lines))

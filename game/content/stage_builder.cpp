@@ -163,7 +163,10 @@ Template BuildStageTemplate(const StageDef& def, std::shared_ptr<const EnemyKind
                                            "\" is no enemy kind; the enemy is left out");
                                 continue;
                             }
-                            stage->enemyList.push_back(BuildEnemy(root, *kind, e.position, e.yaw, "Enemy_" + std::to_string(i + 1)));
+                            Enemy* enemy = BuildEnemy(root, *kind, e.position, e.yaw, "Enemy_" + std::to_string(i + 1));
+                            if (enemy && e.hp > 0) enemy->totalHP = e.hp;
+                            if (enemy) enemy->frozenAtStart = e.frozen;
+                            stage->enemyList.push_back(enemy);
                         }
                         for (size_t i = 0; i < def.spawners.size(); ++i) buildSpawner(root, def.spawners[i], int(i), pal, *table);
                         for (size_t i = 0; i < def.gates.size(); ++i) stage->multiply.push_back(BuildGate(root, def.gates[i], int(i)));

@@ -171,6 +171,10 @@ StageDef parse(const json& j, const std::string& path) {
         e.kind = text(enemies[i], "kind", f + ".kind");
         e.position = vec3(need(enemies[i], "position", f + ".position"), f + ".position");
         e.yaw = number(enemies[i], "yaw", f + ".yaw", 180.0f);
+        e.hp = number(enemies[i], "hp", f + ".hp", 0.0f);
+        if (!(e.hp >= 0) || e.hp > 100000) throw FieldError{f + ".hp", "needs 0 (the kind's) to 100000"};
+        e.frozen = number(enemies[i], "frozen", f + ".frozen", 0.0f);
+        if (!(e.frozen >= 0) || e.frozen > 600) throw FieldError{f + ".frozen", "needs 0 to 600 seconds"};
         s.enemies.push_back(e);
     }
 

@@ -44,6 +44,8 @@ struct EnemyDef {
     std::string kind = "ogre";
     Vec3 position{0, 0, 24};
     float yaw = 180;         // facing the castles
+    float hp = 0;            // hit points of this one unit; 0: its kind's
+    float frozen = 0;        // seconds it stands frozen when play starts (an icy lane)
 };
 
 struct SpawnerDef {

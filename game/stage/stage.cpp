@@ -72,7 +72,10 @@ void Stage::StartPlay() {
     startPlay = true;
     ReportSeats();
     for (Enemy* e : enemyList)
-        if (e) e->StartPlay();
+        if (e) {
+            e->StartPlay();
+            if (e->frozenAtStart > 0) e->OnFrozen(e->frozenAtStart);
+        }
     for (StageEnemySpawn* s : enemySpawnList)
         if (s) s->StartPlay();
     for (StageMultiply* m : multiply)
