@@ -222,7 +222,7 @@ void AutoplayBot::Update() {
         return;
     }
     if (quitAfterPay_) {
-        Finish("the stage limit is reached");
+        Finish(stageLimit > 0 ? "the stage limit is reached" : "the list is played through");
         return;
     }
 
