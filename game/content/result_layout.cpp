@@ -42,10 +42,10 @@ std::shared_ptr<AnimationClip> arrowClip() {
     const float perZone = kSweep / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         AnimationEvent right{.time = 0.001f + perZone * static_cast<float>(i), .name = "GoldMultiplier",
-                             .intParameter = kZones[i]};
+                             .intParameter = kZones[i], .floatParameter = 0, .stringParameter = {}};
         clip->AddEvent(right);
         AnimationEvent left{.time = kSweep + 0.001f + perZone * static_cast<float>(i), .name = "GoldMultiplier",
-                            .intParameter = kZones[n - 1 - i]};
+                            .intParameter = kZones[n - 1 - i], .floatParameter = 0, .stringParameter = {}};
         clip->AddEvent(left);
     }
     clip->length = kSweep * 2;
@@ -113,7 +113,7 @@ void buildGauge(Scene& s, GameObject& panel, UIGameResult* r) {
     r->rewardProgress = &g;
 }
 
-UIGameResultRewardMultiplier* buildMultiplier(Scene& s, GameObject& panel, UIGameResult* r) {
+UIGameResultRewardMultiplier* buildMultiplier(Scene& s, GameObject& panel) {
     const int n = static_cast<int>(std::size(kZones));
     RectTransform* group = Element(s, "RewardMultiplier", panel, Vec2(kZoneWidth * n + 40, 440), Vec2(0.5f, 1),
                                    Vec2(0, -630));
@@ -154,14 +154,11 @@ UIGameResultRewardMultiplier* buildMultiplier(Scene& s, GameObject& panel, UIGam
     m->text_RewardAmount = amount.amount;
     RectTransform* ads = Element(s, "Icon_Ads", claim->gameObject(), Vec2(90), Vec2(1, 1), Vec2(-20, -20));
     ads->gameObject().AddComponent<ui::Image>()->icon = ui::Icon::Video;
-    auto* adsBg = Element(s, "BG", ads->gameObject(), Vec2(100), Vec2(0.5f), Vec2(0));
-    (void)adsBg;
     m->iconAds = &ads->gameObject();
     Ref<UIGameResultRewardMultiplier> ref(m);
     claim->onClick.AddListener([ref] {
         if (auto* x = ref.get()) x->OnGetReward();
     });
-    (void)r;
     return m;
 }
 
@@ -199,7 +196,7 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
     gold.amount->outlineWidth = 0;
     r->text_GoldAmount = gold.amount;
     buildGauge(s, *clear, r);
-    r->rewardMultiplier = buildMultiplier(s, *clear, r);
+    r->rewardMultiplier = buildMultiplier(s, *clear);
     ui::Button* next = MakeButton(s, *clear, ButtonDef{.name = "Button_Next", .size = Vec2(440, 140),
                                                        .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 60),
                                                        .color = Palette::Calm(), .text = "Next",
@@ -209,7 +206,8 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
     r->button_Next = &next->gameObject();
     ui::Button* retry = MakeButton(s, *clear, ButtonDef{.name = "Button_ReTry", .size = Vec2(140, 140),
                                                         .anchor = Vec2(0, 0), .pos = Vec2(60, 60),
-                                                        .color = Hex(0x5b6478), .icon = ui::Icon::Retry});
+                                                        .color = Hex(0x5b6478), .text = {}, .keyword = {},
+                                                        .icon = ui::Icon::Retry});
     on(retry, &UIGameResult::OnRestartStage);
     r->button_ReTry = &retry->gameObject();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/clip_player.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
@@ -30,6 +31,10 @@ void UIPlay::Awake() {
         bus->AddListener({this, 0, [self](const UIMessage& m) {
                               if (UIPlay* p = self.get()) p->OnMessage(m);
                           }});
+}
+
+void UIPlay::OnEnable() {
+    if (appear) appear->Play();
 }
 
 UIEnemyHP* UIPlay::MakeBar() {
@@ -63,7 +68,8 @@ void UIPlay::InitUI() {
 void UIPlay::StartPlay() {
     GamePlayManager* play = GamePlayManager::instance();
     Stage* stage = StageManager::instance() ? StageManager::instance()->GetCurrentStage() : nullptr;
-    if (stageText && play) stageText->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
+    if (stageText && play)
+        stageText->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
     if (!stage) return;
     std::vector<int> numbers;
     for (StageCharacterSlot* seat : stage->slotList) numbers.push_back(seat ? seat->GetCharacterNo() : 0);

@@ -17,10 +17,13 @@
 #include "game/core/game_result_info.h"
 #include "game/core/ui_message.h"
 
-namespace sk::ui {
+namespace sk {
+class ClipPlayer;
+namespace ui {
 class Joystick;
 class Text;
-}  // namespace sk::ui
+}  // namespace ui
+}  // namespace sk
 
 namespace sk::game {
 
@@ -33,6 +36,7 @@ public:
     static constexpr int kEnemyHPPoolSize = 10;
 
     void Awake() override;
+    void OnEnable() override;
 
     // Makes the first health bars (called once by the UI root at its creation).
     void InitCreate();
@@ -73,6 +77,8 @@ public:
     GameObject* debugUI = nullptr;
     // The stage being played, at the top ("Stage 7").
     ui::Text* stageText = nullptr;
+    // Fades the HUD in each time it is shown.
+    ClipPlayer* appear = nullptr;
     std::vector<UIEnemyHP*> enemyHPUIList;
     std::vector<UIEnemyHP*> enemyHPUIAllocList;
 

@@ -9,7 +9,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/slider.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
+#include "game/throw/character_list.h"
+#include "game/ui/ui_character_slot.h"
 #include "game/data/user_data_manager.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_enemy_hp.h"
@@ -90,7 +94,7 @@ TEST_F(ScreensTest, LobbyAtBootHudAfterTheStartButtonAndBackAfterNext) {
     ASSERT_TRUE(ResultShown());
     EXPECT_TRUE(Ui()->GetGlobalUI()->goldUI->activeSelf()) << "the result shows the gold counter";
     Tap(std::string(kClear) + "Button_Next");
-    Advance(1.0);  // the transition covers, swaps and uncovers
+    Advance(2.0);  // the coins land, the transition covers, swaps and uncovers
     EXPECT_TRUE(Lobby()->gameObject().activeSelf());
     EXPECT_FALSE(Hud()->gameObject().activeSelf());
     EXPECT_EQ(Lobby()->StageInfoText->text, "1_2") << "the lobby shows the advanced stage";
@@ -148,6 +152,33 @@ TEST_F(ScreensTest, CollectiblePanelAndTheHiddenHud) {
     EXPECT_TRUE(ui->stuffInfo->activeSelf());
     ui->ShowStuffInfo(false);
     EXPECT_FALSE(ui->stuffInfo->activeSelf());
+}
+
+TEST_F(ScreensTest, LobbyDebugPanelStepsStagesAndHidesTheHud) {
+    BootToPlayableLobby();
+    auto send = [](UIMessageDefine id) {
+        UIMessage m;
+        m.messageID = id;
+        UIMessageProcess::instance()->ProcessMessage(m);
+    };
+    EXPECT_FALSE(Lobby()->debugUI->activeSelf());
+    send(UIMessageDefine::EnableDebugUI);
+    Step();
+    ASSERT_TRUE(Lobby()->debugUI->activeSelf());
+    Tap("LobbyUI/DebugUI/Button_NextStage");
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 2);
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 2);
+    EXPECT_EQ(Lobby()->StageInfoText->text, "1_2") << "the label follows the stepping";
+    EXPECT_TRUE(Lobby()->progressInfo->itemList[1]->stepInfoNormal->current->activeSelf());
+    Tap("LobbyUI/DebugUI/Button_PrevStage");
+    Tap("LobbyUI/DebugUI/Button_PrevStage");  // not below 1
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 1);
+    Tap("LobbyUI/DebugUI/Button_HidePlayUI");
+    EXPECT_TRUE(Ui()->hidePlayUI);
+    EXPECT_TRUE(Lobby()->debugPlayUIHidden->activeSelf());
+    Tap("LobbyUI/DebugUI/Button_DebugOff");
+    EXPECT_FALSE(Lobby()->debugUI->activeSelf());
+    EXPECT_FALSE(Ui()->hidePlayUI) << "switching debug off shows the HUD again";
 }
 
 TEST_F(ScreensTest, StartBeforeBootStaysInTheLobby) {
@@ -210,7 +241,7 @@ TEST_P(ResultButtonsTest, FirstPressPaysOnceAndLocksTheRest) {
         }
     }
     EXPECT_EQ(User()->Gold(), c.gold);
-    Advance(1.5);  // the icons land, the counter rolls, the lobby comes back
+    Advance(2.0);  // the icons land, the counter rolls, the lobby comes back
     EXPECT_EQ(UIGoldThrow::instance()->IconsInFlight(), 0);
     EXPECT_EQ(User()->Gold(), c.gold);
     EXPECT_EQ(Ui()->GetGlobalUI()->text_GoldAmount->text, std::to_string(c.gold));
@@ -292,9 +323,15 @@ TEST_F(ScreensTest, CoinCountFollowsTheAmount) {
 
 TEST_F(ScreensTest, IconsBurstThenLandOnTheCounter) {
     BootToPlayableLobby();
+
     User()->AddGold(100);
     UIGoldThrow* fly = UIGoldThrow::instance();
     const Vec3 goal = Ui()->GetGlobalUI()->GetGoldIconPos();
+    // The counter's own coin is where they land.
+    auto* coin = Ui()->GetGlobalUI()->goldUI->transform().Find("Icon_Gold")->gameObject().GetComponent<ui::RectTransform>();
+    const Vec2 coinCentre = (coin->screenCorners()[0] + coin->screenCorners()[2]) * 0.5f;
+    EXPECT_NEAR(goal.x, coinCentre.x, 2.0f);
+    EXPECT_NEAR(goal.y, coinCentre.y, 2.0f);
     fly->StartGoldThrow(50, Vec3(0.5f, 0.5f, 0));
     std::vector<GameObject*> flying;
     for (Transform* t : fly->iconParent->children())
@@ -395,7 +432,7 @@ TEST_F(ScreensTest, LobbyStripIsRebuiltWhenTheLobbyComesBack) {
     ClearByEnemies();
     Advance(3.5);
     Tap(std::string(kClear) + "Button_Next");
-    Advance(1.0);
+    Advance(2.0);
     // Stage 11 opens act 2.
     EXPECT_EQ(Lobby()->StageInfoText->text, "2_1");
     const auto& steps = Lobby()->progressInfo->itemList;
@@ -444,9 +481,41 @@ TEST_F(ScreensTest, TutorialHandOnlyOnTheVeryFirstStageUntilTheFirstTouch) {
     ClearByEnemies();
     Advance(3.5);
     Tap(std::string(kClear) + "Button_Next");
-    Advance(1.0);
+    Advance(2.0);
     StartFromLobby();
     EXPECT_FALSE(Hud()->tutorialUI->activeSelf()) << "stage 2 has no hand";
+}
+
+TEST_F(ScreensTest, CharacterStripDrainsAfterAThrowFromItsSeat) {
+    BootToPlayableLobby();
+    StartFromLobby();
+    Stage* stage = StageManager::instance()->GetCurrentStage();
+    UICharacterSlot* strip = Hud()->characterSlot;
+    ASSERT_EQ(strip->itemList.size(), stage->slotList.size());
+    ASSERT_FALSE(RunReport::Get().seats.empty());
+    // A drag from seat 1 and a release, as a player aims and throws.
+    const Vec2 seat = RunReport::Get().seats[0].design;
+    const Vec2 from(seat.x, 1920 - seat.y), to(372, 1920 - 973);
+    TouchDown(from);
+    Step();
+    for (int i = 1; i <= 6; ++i) {
+        TouchMove(from + (to - from) * (static_cast<float>(i) / 6));
+        Step();
+    }
+    TouchUp(to);
+    Step(2);
+    ASSERT_FALSE(stage->slotList[0]->ready) << "the seat threw";
+    UICharacterSlotInfo* cell = strip->itemList[0];
+    EXPECT_TRUE(cell->use);
+    EXPECT_FALSE(cell->ready);
+    EXPECT_GT(cell->gauge->value(), 0.9f);
+    EXPECT_TRUE(strip->itemList[1]->ready) << "the other seats are untouched";
+    Advance(CharacterList::instance()->GetSpawnTime(1) * 0.5);
+    EXPECT_NEAR(cell->gauge->value(), 0.5f, 0.05f);
+    Advance(CharacterList::instance()->GetSpawnTime(1) * 0.5 + 0.1);
+    EXPECT_TRUE(cell->ready);
+    EXPECT_EQ(cell->gauge->value(), 0);
+    EXPECT_TRUE(stage->slotList[0]->ready);
 }
 
 TEST_F(ScreensTest, BuyingRemoveAdsHidesTheLobbyButton) {
