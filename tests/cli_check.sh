@@ -63,8 +63,8 @@ check "the drag threw one character that landed" "python3 -c \"import json,sys; 
 check "the recording replays to the same report" "cmp -s '$work/rep1.json' '$work/rep2.json'"
 # One stage file outside the catalogue, checked like a catalogue stage.
 stages="$(dirname "$bin")/assets/stages"
-"$bin" --headless --seconds 2 --data-dir "$work/f" --stage-file "$stages/act1/stage05.json" >"$work/f.out" 2>&1
-check "a stage file plays" "[ $? -eq 0 ] && grep -q 'Auto start' '$work/f/slingkeep.log'"
+"$bin" --headless --seconds 2 --data-dir "$work/sf" --stage-file "$stages/act1/stage05.json" >"$work/sf.out" 2>&1
+check "a stage file plays" "[ $? -eq 0 ] && grep -q 'Auto start' '$work/sf/slingkeep.log'"
 sed 's/"troll"/"dragon"/' "$stages/act1/stage01.json" >"$work/dragon.json"
 "$bin" --headless --seconds 2 --data-dir "$work/g" --stage-file "$work/dragon.json" >"$work/g.out" 2>&1
 rc=$?

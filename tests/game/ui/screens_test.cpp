@@ -14,6 +14,7 @@
 #include "game/core/run_report.h"
 #include "game/throw/character_list.h"
 #include "game/ui/ui_character_slot.h"
+#include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_enemy_hp.h"
@@ -373,6 +374,32 @@ TEST_F(ScreensTest, RewardGaugeFillsAndACompletedRewardHoldsTheButtonsUntilItIsS
     EXPECT_FALSE(Result()->buttonLock);
     Tap(std::string(kClear) + "Button_Next");
     EXPECT_EQ(User()->Gold(), 100);
+}
+
+TEST_F(ScreensTest, GaugeFigureRoundsDuringTheFillAndRoundsDownAtTheEnd) {
+    BootToPlayableLobby();
+    GameResultInfo info;
+    info.clear = true;
+    info.rewardGold = 100;
+    info.rewardItemType = ItemType::character;
+    info.rewardItemNo = 3;
+    info.rewardProgressCurrent = 40;
+    info.rewardProgressAdd = 59.6f;
+    Hud()->gameObject().SetActive(true);
+    Hud()->ShowResult(info);
+    EXPECT_EQ(Result()->text_GaugeAmount->text, "40%");
+    std::set<std::string> shown;
+    for (int i = 0; i < 200; ++i) {
+        Step();
+        shown.insert(Result()->text_GaugeAmount->text);
+    }
+    EXPECT_TRUE(shown.count("100%")) << "99.6 rounds to 100 while filling";
+    EXPECT_EQ(Result()->text_GaugeAmount->text, "99%") << "the last figure is rounded down";
+    // The grade badge of character 3 (grade 1 in the shipped table) is the one shown.
+    const Table_CharacterInfo* c = TableManager::instance()->GetCharacterInfo(3);
+    ASSERT_NE(c, nullptr);
+    for (size_t g = 0; g < Result()->rewardGradeBG.size(); ++g)
+        EXPECT_EQ(Result()->rewardGradeBG[g]->activeSelf(), static_cast<int>(g) == c->grade - 1);
 }
 
 TEST_F(ScreensTest, ClearingAnActsLastStageShowsTheActBanner) {
