@@ -189,8 +189,10 @@ void BM_GateStorm(benchmark::State& state) {
 }
 
 // throws_per_s: 2 is about what six refilling seats allow a player; 60 is a storm, one
-// throw a frame, where a hundred trails are in the air at once.
-BENCHMARK(BM_GateStorm)->Args({1000, 2})->Args({1000, 60})->ArgNames({"", "throws_per_s"})->Unit(benchmark::kMillisecond);
+// throw a frame, where a hundred trails are in the air at once; 0 is the full crowd with no
+// new throws (the last flights land and everyone walks), which separates what the crowd costs
+// from what each new flight costs.
+BENCHMARK(BM_GateStorm)->Args({1000, 2})->Args({1000, 60})->Args({1000, 0})->ArgNames({"", "throws_per_s"})->Unit(benchmark::kMillisecond);
 
 // A battle at its height: stage 10 (three giants of the act and a goblin spawner, three castles)
 // with a director that keeps N fighters in the fight. Most arrive as the flight's hit would
