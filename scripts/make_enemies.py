@@ -60,9 +60,9 @@ def humanoid(girth=1.0, head=1.0, arm=1.0, leg=1.0, hunch=0.0):
         {"name": "ArmR", "bone": "ArmR", "shape": "capsule", "center": r([0, -0.8 * arm, 0]),
          "size": r([0.7, 1.9 * arm, 0.7]), "damageX": 0.8, "cling": True},
         {"name": "LegL", "bone": "LegL", "shape": "capsule", "center": r([0, -0.6 * leg, 0]),
-         "size": r([0.8, 1.5 * leg, 0.8]), "damageX": 0.7, "cling": False},
+         "size": r([0.8, 1.5 * leg, 0.8]), "damageX": 0.7, "cling": True},
         {"name": "LegR", "bone": "LegR", "shape": "capsule", "center": r([0, -0.6 * leg, 0]),
-         "size": r([0.8, 1.5 * leg, 0.8]), "damageX": 0.7, "cling": False},
+         "size": r([0.8, 1.5 * leg, 0.8]), "damageX": 0.7, "cling": True},
     ]
     head_y = hip_y + 0.1 + bones["Head"]["position"][1]
     anchors = {

@@ -53,7 +53,8 @@ void buildPad(GameObject& castle, const PadDef& pad, int index) {
     GameObject* top = Part(*o, "Glow", ring, Shapes::Unlit(tone), Vec3(0, 0.125f, 0));
     top->transform().SetLocalScale(Vec3(1.25f, 1, 1.25f));
     // The sign above the pad: a bow and arrow for the archer, a flame for the fire fighter.
-    GameObject* sign = child(*o, "Sign", Vec3(0, 1.3f, 0));
+    GameObject* sign = child(*o, "Sign", Vec3(0, 1.4f, 0));
+    sign->transform().SetLocalScale(Vec3(1.5f));
     static MeshPtr stick = Primitives::Cylinder(0.05f, 1.0f, 6);
     static MeshPtr cone = Primitives::Cone(0.5f, 1.0f, 10);
     if (arrow) {
@@ -62,9 +63,8 @@ void buildPad(GameObject& castle, const PadDef& pad, int index) {
         Part(*sign, "Tip", cone, Lit(Hex(0xdfe6ee), 0.4f), Vec3(0.33f, 0.33f, 0), Math::Euler(0, 0, -45))
             ->transform()
             .SetLocalScale(Vec3(0.2f, 0.25f, 0.2f));
-        GameObject* bow = Part(*sign, "Bow", Primitives::Capsule(0.05f, 1.0f, 6, 1), Lit(tone, 0.3f), Vec3(-0.1f, 0.1f, 0),
-                               Math::Euler(0, 0, 45));
-        bow->transform().SetLocalScale(Vec3(1, 1.0f, 1));
+        static MeshPtr limb = Primitives::Capsule(0.05f, 1.0f, 6, 1);
+        Part(*sign, "Bow", limb, Lit(tone, 0.3f), Vec3(-0.1f, 0.1f, 0), Math::Euler(0, 0, 45));
     } else if (fire) {
         static MeshPtr drop = Primitives::Sphere(0.5f, 12, 8);
         Part(*sign, "Flame", drop, Shapes::Unlit(Hex(0xff5a1f)), Vec3(0, -0.15f, 0))->transform().SetLocalScale(Vec3(0.55f));

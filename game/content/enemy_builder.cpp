@@ -191,7 +191,8 @@ void buildAnimator(Animator& anim, const EnemyKindDef& k) {
 
 GameObject* buildEyes(GameObject& head, const EnemyKindDef& k, const EnemyEyeDef& e, MaterialPtr skin) {
     GameObject* variant = child(head, "Eyes_" + e.name, e.position);
-    static MeshPtr ball = Primitives::Sphere(0.5f, 16, 12);
+    // The body's own sphere: eyes and lids batch with the rest of the unit.
+    const MeshPtr ball = meshFor("sphere");
     std::vector<std::string> eyeNames;
     for (int i = 0; i < e.count; ++i) {
         const std::string n = e.count == 1 ? "Eye" : (i == 0 ? "EyeL" : "EyeR");

@@ -192,6 +192,7 @@ UILobby* BuildLobby(Scene& s, GameObject& root) {
     RectTransform* layer = Fill(s, "LobbyUI", root);
     GameObject& g = layer->gameObject();
     UILobby* lobby = g.AddComponent<UILobby>();
+    lobby->appear = AddFadeIn(g);
 
     // A soft shade behind the title keeps it readable over any sky.
     RectTransform* shade = Element(s, "BG_Top", g, Vec2(1080, 760), Vec2(0.5f, 1), Vec2(0, 0));
@@ -265,8 +266,8 @@ UILobby* BuildLobby(Scene& s, GameObject& root) {
     // Settings and remove-ads in the top-left corner, clear of the gold counter.
     ui::Button* settings = MakeButton(s, g, ButtonDef{.name = "Button_Setting", .size = Vec2(130, 130),
                                                       .anchor = Vec2(0, 1), .pos = Vec2(100, -100),
-                                                      .color = Hex(0x5b6478), .icon = ui::Icon::Gear,
-                                                      .radius = 34});
+                                                      .color = Hex(0x5b6478), .text = {}, .keyword = {},
+                                                      .icon = ui::Icon::Gear, .radius = 34});
     on(settings, &UILobby::OnSetting);
     ui::Button* removeAds = MakeButton(s, g, ButtonDef{.name = "Button_RemoveAds", .size = Vec2(200, 150),
                                                        .anchor = Vec2(0, 1), .pos = Vec2(290, -100),

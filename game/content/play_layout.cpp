@@ -85,7 +85,8 @@ Template slotTemplate() {
                         info->iamge = disc;
                         info->gauge = slider;
                         if (CharacterList* list = CharacterList::instance())
-                            for (int no = 1; no <= list->CharacterAmount(); ++no) info->portraitColors.push_back(kindColor(no));
+                            for (int no = 1; no <= list->CharacterAmount(); ++no)
+                                info->portraitColors.push_back(kindColor(no));
                     }};
 }
 
@@ -95,6 +96,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
     RectTransform* layer = Fill(s, "PlayUI", root);
     GameObject& g = layer->gameObject();
     UIPlay* hud = g.AddComponent<UIPlay>();
+    hud->appear = AddFadeIn(g);
     Ref<UIPlay> ref(hud);
     auto on = [ref](ui::Button* b, void (UIPlay::*fn)()) {
         b->onClick.AddListener([ref, fn] {
@@ -109,6 +111,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
 
     ui::Button* exit = MakeButton(s, g, ButtonDef{.name = "Button_Exit", .size = Vec2(130, 130), .anchor = Vec2(0, 1),
                                                   .pos = Vec2(100, -100), .color = Hex(0x5b6478),
+                                                  .text = {}, .keyword = {},
                                                   .icon = ui::Icon::Home, .radius = 34});
     on(exit, &UIPlay::OnExitPlay);
     ui::Button* skip = MakeButton(s, g, ButtonDef{.name = "Button_Skip", .size = Vec2(250, 130), .anchor = Vec2(1, 1),
@@ -116,6 +119,10 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
                                                   .keyword = "Label_Skip", .fontSize = 44, .icon = ui::Icon::Video,
                                                   .radius = 34});
     on(skip, &UIPlay::OnSkipStage);
+
+    RectTransform* stage = Element(s, "Text_Stage", g, Vec2(290, 96), Vec2(0, 1), Vec2(250, -117));
+    Panel(stage->gameObject(), Hex(0x1f2a44, 0.7f), 48)->raycastTarget = false;
+    hud->stageText = Label(s, stage->gameObject(), "Text", "Stage 1", 52, Vec4(1));
 
     RectTransform* msg = Element(s, "Text_BattleMsg", g, Vec2(900, 90), Vec2(0.5f, 1), Vec2(0, -250));
     ui::Text* msgText = Label(s, msg->gameObject(), "Text", "", 54, Vec4(1));
@@ -173,7 +180,8 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
     RectTransform* debug = Element(s, "DebugUI", g, Vec2(640, 150), Vec2(0.5f, 1), Vec2(0, -400));
     Panel(debug->gameObject(), Hex(0x000000, 0.6f), 30);
     ui::Button* clear = MakeButton(s, debug->gameObject(),
-                                   ButtonDef{.name = "Button_DebugClear", .size = Vec2(190, 120), .anchor = Vec2(0, 0.5f),
+                                   ButtonDef{.name = "Button_DebugClear", .size = Vec2(190, 120),
+                                             .anchor = Vec2(0, 0.5f),
                                              .pos = Vec2(110, 0), .color = Hex(0x4cc36a), .text = "Clear",
                                              .keyword = "Label_Debug_Clear", .fontSize = 40, .radius = 24});
     clear->onClick.AddListener([] {

@@ -42,10 +42,10 @@ std::shared_ptr<AnimationClip> arrowClip() {
     const float perZone = kSweep / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         AnimationEvent right{.time = 0.001f + perZone * static_cast<float>(i), .name = "GoldMultiplier",
-                             .intParameter = kZones[i]};
+                             .intParameter = kZones[i], .floatParameter = 0, .stringParameter = {}};
         clip->AddEvent(right);
         AnimationEvent left{.time = kSweep + 0.001f + perZone * static_cast<float>(i), .name = "GoldMultiplier",
-                            .intParameter = kZones[n - 1 - i]};
+                            .intParameter = kZones[n - 1 - i], .floatParameter = 0, .stringParameter = {}};
         clip->AddEvent(left);
     }
     clip->length = kSweep * 2;
@@ -82,38 +82,38 @@ GameObject* card(Scene& s, GameObject& parent, const std::string& name, Vec2 siz
 void buildGauge(Scene& s, GameObject& panel, UIGameResult* r) {
     RectTransform* group = Element(s, "RewardProgress", panel, Vec2(820, 170), Vec2(0.5f, 1), Vec2(0, -430));
     GameObject& g = group->gameObject();
-    RectTransform* cap = Element(s, "Text_NextReward", g, Vec2(420, 60), Vec2(0, 1), Vec2(230, -20));
+    RectTransform* cap = Element(s, "Text_NextReward", g, Vec2(420, 60), Vec2(0, 1), Vec2(100, -14));
     Label(s, cap->gameObject(), "Text", "Next reward", 42, Palette::Ink(), "Label_NextReward",
           ui::TextAnchor::MiddleLeft);
     // Grade badges: one background and one label per grade, exactly one of each shown.
     const Vec4 gradeColors[] = {Hex(0x8a93a8), Hex(0x3f8fe8), Hex(0xa35be0)};
     for (int i = 0; i < 3; ++i) {
         RectTransform* bg = Element(s, "Grade_BG" + std::to_string(i + 1), g, Vec2(230, 64), Vec2(1, 1),
-                                    Vec2(-135, -22));
+                                    Vec2(-10, -12));
         Panel(bg->gameObject(), gradeColors[i], 32)->raycastTarget = false;
         r->rewardGradeBG.push_back(&bg->gameObject());
         RectTransform* tx = Element(s, "Grade_Text" + std::to_string(i + 1), g, Vec2(210, 60), Vec2(1, 1),
-                                    Vec2(-135, -22));
+                                    Vec2(-20, -14));
         Label(s, tx->gameObject(), "Text", i == 0 ? "Common" : i == 1 ? "Rare" : "Epic", 38, Vec4(1),
               "Label_Grade_" + std::to_string(i + 1));
         r->rewardGradeText.push_back(&tx->gameObject());
     }
-    RectTransform* track = Element(s, "Gauge_BG", g, Vec2(620, 56), Vec2(0, 0), Vec2(330, 45));
+    RectTransform* track = Element(s, "Gauge_BG", g, Vec2(560, 56), Vec2(0, 0), Vec2(100, 30));
     Panel(track->gameObject(), Hex(0x2a3352, 0.9f), 28)->raycastTarget = false;
     RectTransform* bar = Element(s, "Gauge", track->gameObject(), Vec2(0, 44), Vec2(0, 0.5f), Vec2(6, 0));
     auto* barImg = Panel(bar->gameObject(), Hex(0x5ed36f), 22);
     barImg->gradient = true;
     barImg->gradientTop = Hex(0x9bf08f);
     barImg->raycastTarget = false;
-    RectTransform* pct = Element(s, "Text_GaugeAmount", g, Vec2(170, 70), Vec2(1, 0), Vec2(-95, 45));
+    RectTransform* pct = Element(s, "Text_GaugeAmount", g, Vec2(140, 70), Vec2(1, 0), Vec2(-10, 23));
     r->text_GaugeAmount = Label(s, pct->gameObject(), "Text", "0%", 50, Palette::Ink());
-    IconImage(s, g, "Icon_Gift", ui::Icon::Gift, Vec2(70), Vec2(0, 0), Vec2(-5, 45));
+    IconImage(s, g, "Icon_Gift", ui::Icon::Gift, Vec2(84), Vec2(0, 0), Vec2(6, 16));
     r->gauge = barImg;
-    r->gaugeWidth = 608;
+    r->gaugeWidth = 548;
     r->rewardProgress = &g;
 }
 
-UIGameResultRewardMultiplier* buildMultiplier(Scene& s, GameObject& panel, UIGameResult* r) {
+UIGameResultRewardMultiplier* buildMultiplier(Scene& s, GameObject& panel) {
     const int n = static_cast<int>(std::size(kZones));
     RectTransform* group = Element(s, "RewardMultiplier", panel, Vec2(kZoneWidth * n + 40, 440), Vec2(0.5f, 1),
                                    Vec2(0, -630));
@@ -154,14 +154,11 @@ UIGameResultRewardMultiplier* buildMultiplier(Scene& s, GameObject& panel, UIGam
     m->text_RewardAmount = amount.amount;
     RectTransform* ads = Element(s, "Icon_Ads", claim->gameObject(), Vec2(90), Vec2(1, 1), Vec2(-20, -20));
     ads->gameObject().AddComponent<ui::Image>()->icon = ui::Icon::Video;
-    auto* adsBg = Element(s, "BG", ads->gameObject(), Vec2(100), Vec2(0.5f), Vec2(0));
-    (void)adsBg;
     m->iconAds = &ads->gameObject();
     Ref<UIGameResultRewardMultiplier> ref(m);
     claim->onClick.AddListener([ref] {
         if (auto* x = ref.get()) x->OnGetReward();
     });
-    (void)r;
     return m;
 }
 
@@ -195,9 +192,11 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
     Label(s, reward->gameObject(), "Text", "Reward", 44, Hex(0x8a93a8), "Label_Reward");
     CoinFigure gold = MakeCoinFigure(s, *clear, "GoldAmount", Vec2(460, 150), Vec2(0.5f, 1), Vec2(0, -250), 110,
                                      Vec4(0));
+    gold.amount->color = Palette::Ink();
+    gold.amount->outlineWidth = 0;
     r->text_GoldAmount = gold.amount;
     buildGauge(s, *clear, r);
-    r->rewardMultiplier = buildMultiplier(s, *clear, r);
+    r->rewardMultiplier = buildMultiplier(s, *clear);
     ui::Button* next = MakeButton(s, *clear, ButtonDef{.name = "Button_Next", .size = Vec2(440, 140),
                                                        .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 60),
                                                        .color = Palette::Calm(), .text = "Next",
@@ -207,7 +206,8 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
     r->button_Next = &next->gameObject();
     ui::Button* retry = MakeButton(s, *clear, ButtonDef{.name = "Button_ReTry", .size = Vec2(140, 140),
                                                         .anchor = Vec2(0, 0), .pos = Vec2(60, 60),
-                                                        .color = Hex(0x5b6478), .icon = ui::Icon::Retry});
+                                                        .color = Hex(0x5b6478), .text = {}, .keyword = {},
+                                                        .icon = ui::Icon::Retry});
     on(retry, &UIGameResult::OnRestartStage);
     r->button_ReTry = &retry->gameObject();
 

@@ -5,9 +5,9 @@
 
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"
-#include "engine/platform/platform.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "game/content/camera_builder.h"

@@ -49,18 +49,6 @@ GameObject* notice(Scene& s, GameObject& parent, const std::string& name, const 
     return &rt->gameObject();
 }
 
-std::shared_ptr<AnimationClip> alphaClip(const std::string& name, float from, float to, float length) {
-    auto clip = std::make_shared<AnimationClip>(name);
-    PropertyTrack track;
-    track.type = "CanvasGroup";
-    track.property = "alpha";
-    track.curve = AnimationCurve::EaseInOut(0, from, length, to);
-    clip->properties.push_back(track);
-    clip->length = length;
-    clip->wrapMode = WrapMode::ClampForever;
-    return clip;
-}
-
 void registerBindings() {
     if (!PropertyBindings::IsRegistered("CanvasGroup", "alpha"))
         PropertyBindings::Register<ui::CanvasGroup>("CanvasGroup", "alpha", [](ui::CanvasGroup& g, float v) { g.alpha = v; });
@@ -74,6 +62,9 @@ UIGlobal* buildGlobal(Scene& s, GameObject& root) {
 
     // Gold counter, top right: a pill with a coin and a bold number.
     RectTransform* gold = Element(s, "GoldUI", g, Vec2(330, 104), Vec2(1, 1), Vec2(-200, -90));
+    // The pivot sits on the coin, so flying coins land on it (the counter's world position).
+    gold->pivot = Vec2(102.0f / 330.0f, 0.5f);
+    gold->SetAnchoredPosition(Vec2(-200 - 330 + 102, -90 - 52));
     Panel(gold->gameObject(), Hex(0x24304f, 0.85f), 52);
     RectTransform* coin = Element(s, "Icon_Gold", gold->gameObject(), Vec2(92, 92), Vec2(0, 0.5f), Vec2(56, 0));
     coin->gameObject().AddComponent<ui::Image>()->icon = ui::Icon::Coin;
@@ -130,8 +121,8 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     spin->gameObject().AddComponent<ui::Image>()->icon = ui::Icon::Star;
     auto* clips = trObj.AddComponent<ClipPlayer>();
     clips->playAutomatically = false;
-    clips->AddClip(alphaClip("UI_Loading_01", 0, 1, 0.3f), "UI_Loading_01");
-    clips->AddClip(alphaClip("UI_Loading_02", 1, 0, 0.3f), "UI_Loading_02");
+    clips->AddClip(AlphaClip("UI_Loading_01", 0, 1, 0.3f), "UI_Loading_01");
+    clips->AddClip(AlphaClip("UI_Loading_02", 1, 0, 0.3f), "UI_Loading_02");
     auto* transition = trObj.AddComponent<UIPopup_Transition>();
     transition->clips = clips;
 
@@ -236,7 +227,9 @@ UIManager* BuildGameUI(Scene& scene) {
                         ui::Canvas* canvas = root.AddComponent<ui::Canvas>();
                         canvas->sortOrder = 10;
                         scaler->referenceResolution = Vec2(1080, 1920);
-                        scaler->matchWidthOrHeight = 0.5f;
+                        // The whole design canvas fits any window: wider or taller screens
+                        // get more room between the edges, never less.
+                        scaler->screenMatchMode = ui::CanvasScaler::ScreenMatchMode::Expand;
                         GameObject* camObj = scene.CreateObject("UICamera", &root.transform());
                         ui::UiCamera* cam = camObj->AddComponent<ui::UiCamera>();
                         UIManager* manager = root.AddComponent<UIManager>();

@@ -1,6 +1,9 @@
 #include "game/content/ui_widgets.h"
 
+#include "engine/anim/clip.h"
+#include "engine/anim/clip_player.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_factory.h"
 #include "game/content/shapes.h"
 #include "game/data/ui_localize_text.h"
@@ -127,6 +130,26 @@ TweenCurveScale* AddAppear(GameObject& o, float from) {
 void PlayAppear(GameObject* o) {
     if (!o || !o->activeInHierarchy()) return;
     if (auto* t = o->GetComponent<TweenCurveScale>()) t->Play(true);
+}
+
+std::shared_ptr<AnimationClip> AlphaClip(const std::string& name, float from, float to, float length) {
+    auto clip = std::make_shared<AnimationClip>(name);
+    PropertyTrack track;
+    track.type = "CanvasGroup";
+    track.property = "alpha";
+    track.curve = AnimationCurve::EaseInOut(0, from, length, to);
+    clip->properties.push_back(track);
+    clip->length = length;
+    clip->wrapMode = WrapMode::ClampForever;
+    return clip;
+}
+
+ClipPlayer* AddFadeIn(GameObject& o, float length) {
+    if (!o.GetComponent<ui::CanvasGroup>()) o.AddComponent<ui::CanvasGroup>();
+    auto* clips = o.AddComponent<ClipPlayer>();
+    clips->AddClip(AlphaClip("UI_FadeIn", 0, 1, length));
+    clips->playAutomatically = false;
+    return clips;
 }
 
 CoinFigure MakeCoinFigure(Scene& s, GameObject& parent, const std::string& name, Vec2 size, Vec2 anchor, Vec2 pos,

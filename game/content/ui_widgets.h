@@ -4,6 +4,7 @@
 // tween, currency figures with their icon, and the appear tween of a panel.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/scene.h"
@@ -12,9 +13,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
-namespace sk::ui {
+namespace sk {
+class AnimationClip;
+class ClipPlayer;
+namespace ui {
 class Button;
 }
+}  // namespace sk
 
 namespace sk::game {
 
@@ -72,6 +77,12 @@ ui::Button* MakeButton(Scene& s, GameObject& parent, const ButtonDef& def);
 TweenCurveScale* AddAppear(GameObject& o, float from = 0.6f);
 // Plays the appear tween of `o` (and of its direct children that carry one), if any.
 void PlayAppear(GameObject* o);
+
+// A clip that eases the alpha of the object's CanvasGroup from `from` to `to`.
+std::shared_ptr<AnimationClip> AlphaClip(const std::string& name, float from, float to, float length);
+// A fade-in of the whole subtree of `o` (a CanvasGroup and a "UI_FadeIn" clip), played by
+// the screen whenever it is shown.
+ClipPlayer* AddFadeIn(GameObject& o, float length = 0.25f);
 
 // A currency figure: a coin icon on the left and a bold number beside it, in a pill.
 struct CoinFigure {

@@ -1,16 +1,19 @@
 #include "game/core/game_play_manager.h"
 
+#include <algorithm>
+
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/core/game_manager.h"
 #include "game/core/run_report.h"
+#include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
+#include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
 #include "game/throw/character_list.h"
 #include "game/ui/ui_global.h"
-#include "game/services/tolvane_applovin_max.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
@@ -126,6 +129,7 @@ void GamePlayManager::OnTouchUp(const Vec3& pos) {
 void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (!startPlay) return;
     const int playedEvent = stageNoEvent;
+    const int playedStageNo = stageNo;
     RunReport::Get().StageEnded("clear", Time::time());
     startPlay = false;
     inputEnable = false;
@@ -140,11 +144,39 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     resultInfo.rewardGold = 100;
     if (playedEvent == 1) resultInfo.isFirstStage = true;
     if (u->GetImmortalCount() > 0) u->DecImmortalCount();
+    StageManager* sm = StageManager::instance();
+    resultInfo.actClear = sm->IsActLastStage(playedStageNo);
+    FillRewardGauge();
     if (resultInfo.rewardItemNo > 0 && resultInfo.rewardComplete && resultInfo.rewardItemType == ItemType::character) {
         u->AddNotifyKey(resultInfo.rewardItemNo + 1000);
         u->AddUnlockCharacter(resultInfo.rewardItemNo);
     }
     ShowResultAfter(resultPopupTime);
+}
+
+void GamePlayManager::FillRewardGauge() {
+    // Each clear is one step of the current segment of the stage-reward ladder; the segment's
+    // last step completes it and the ladder moves on to the next reward the player lacks.
+    UserDataManager* u = user();
+    const Table_StageRewardInfo* info = TableManager::instance()->GetStageRewardInfo(u->GetStageRewardIndex());
+    if (!info || info->stageProgressCount < 1) return;
+    const float count = static_cast<float>(info->stageProgressCount);
+    const int step = std::min(u->GetStageRewardStep(), info->stageProgressCount - 1);
+    resultInfo.rewardItemType = info->itemType;
+    resultInfo.rewardItemNo = info->itemNo;
+    resultInfo.rewardProgressCurrent = 100.0f * static_cast<float>(step) / count;
+    resultInfo.rewardProgressAdd = 100.0f / count;
+    resultInfo.rewardComplete = step + 1 >= info->stageProgressCount;
+    if (!resultInfo.rewardComplete) {
+        u->IncStageRewardStep();
+        return;
+    }
+    if (info->itemType == ItemType::rope) {
+        u->AddNotifyKey(info->itemNo + 2000);
+        u->AddWeb(info->itemNo);
+    }
+    u->IncStageRewardIndex();
+    GameManager::instance()->CheckStageReward();
 }
 
 void GamePlayManager::AdvanceStage() {
@@ -255,6 +287,7 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
     if (startPlay) {
         startPlay = false;
         inputEnable = false;
+        RunReport::Get().StageEnded("none", Time::time());
         if (Stage* s = CurrentStage()) s->ClearStage(true, true);
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
         AdvanceStage();

@@ -81,9 +81,8 @@ void Enemy::Awake() {
 
 Stage* Enemy::GetStage() const { return Stage::Of(*this); }
 
-float Enemy::GetAnimationSpeed() const { return animator ? animator->speed : 0.0f; }
-
 void Enemy::SetAnimationSpeed(float speed) {
+    animationSpeed_ = speed;
     if (animator) animator->speed = speed;
 }
 
@@ -328,9 +327,12 @@ void Enemy::Update() {
 void Enemy::ReleaseHealthBar() {
     UIEnemyHP* bar = hpUI.get();
     hpUI = {};
+    if (!bar) return;  // none lent, or the HUD is gone already
     UIManager* ui = UIManager::instance();
-    if (UIPlay* hud = ui ? ui->GetPlayUI() : nullptr; hud && bar) hud->ReleaesEnemyHPUI(bar);
+    if (UIPlay* hud = ui ? ui->GetPlayUI() : nullptr) hud->ReleaesEnemyHPUI(bar);
 }
+
+void Enemy::OnDestroy() { ReleaseHealthBar(); }
 
 void Enemy::LateUpdate() {
     UIEnemyHP* bar = hpUI.get();

@@ -72,6 +72,8 @@ public:
     void Update() override;
     // Places the health bar over the unit, after the frame's movement.
     void LateUpdate() override;
+    // A unit that goes with its stage while alive gives its bar back.
+    void OnDestroy() override;
 
     void StartPlay();
     void Stop();
@@ -86,7 +88,8 @@ public:
     bool IsDie() const { return die; }
     // The stage this unit belongs to (the one it stands in), or none.
     Stage* GetStage() const;
-    float GetAnimationSpeed() const;
+    // The playback speed the unit's state asks of its animator (the animator follows it).
+    float GetAnimationSpeed() const { return animationSpeed_; }
 
 private:
     Routine MoveRoutine();
@@ -99,6 +102,7 @@ private:
     void ApplyStatusLook();
     void ReleaseHealthBar();
 
+    float animationSpeed_ = 1;
     Vec4 skinColor_{1};
     float skinRim_ = 0.3f;
     Vec4 skinRimColor_{1};

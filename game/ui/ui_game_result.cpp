@@ -18,6 +18,7 @@
 #include "game/services/tolvane_applovin_max.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_gold_throw.h"
+#include "game/ui/ui_lobby.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
 #include "game/ui/ui_popup_manager.h"
@@ -141,7 +142,8 @@ void UIGameResultEvent::GoldMultiplier(int x) {
 // ---- screen -------------------------------------------------------------------------------------
 
 void UIGameResult::Awake() {
-    for (UIGameResultEvent* e : gameObject().GetComponentsInChildren<UIGameResultEvent>(true)) e->SetGameResultBase(this);
+    for (UIGameResultEvent* e : gameObject().GetComponentsInChildren<UIGameResultEvent>(true))
+        e->SetGameResultBase(this);
     if (rewardMultiplier) rewardMultiplier->SetGameResultBase(this);
     if (adsRemoved()) show(crossPromo, false);
 }
@@ -191,7 +193,8 @@ void UIGameResult::ShowResult(const GameResultInfo& info) {
 
 void UIGameResult::SetGauge(float percent, bool roundDown) {
     if (gauge)
-        if (auto* rt = gauge->GetComponent<ui::RectTransform>()) rt->SetSizeWithCurrentAnchors(0, percent * 0.01f * gaugeWidth);
+        if (auto* rt = gauge->GetComponent<ui::RectTransform>())
+            rt->SetSizeWithCurrentAnchors(0, percent * 0.01f * gaugeWidth);
     if (text_GaugeAmount) text_GaugeAmount->SetText(percentText(percent, roundDown));
 }
 
@@ -248,15 +251,24 @@ void UIGameResult::SetMultiplier(int multiplyValue) {
 
 void UIGameResult::ShowInterstitialIfDue() {
     if (adsRemoved()) return;
+    // The lobby's debug switch turns ads off for the session.
+    UIManager* ui = UIManager::instance();
+    if (ui && ui->GetLobbyUI() && !ui->GetLobbyUI()->adsActive) return;
     if (TolvaneApplovinMax* ads = TolvaneApplovinMax::instance()) ads->ShowInterstitial([](int) {});
 }
 
 void UIGameResult::PayAndLeave(int gold, bool restart) {
     if (UserDataManager* u = UserDataManager::instance()) u->AddGold(gold);
-    if (UIGoldThrow* fly = UIGoldThrow::instance()) fly->StartGoldThrow(gold, Vec3(0.5f, 0.5f, 0));
+    // The screen stays until the coins have landed on the counter, so the player sees them
+    // arrive before the transition covers the screen.
+    float stay = 0.1f;
+    if (UIGoldThrow* fly = UIGoldThrow::instance()) {
+        fly->StartGoldThrow(gold, Vec3(0.5f, 0.5f, 0));
+        if (fly->IconsInFlight() > 0) stay += fly->FlightTime();
+    }
     const bool changeCharacter = resultInfo.clear && resultInfo.rewardComplete;
     const bool leaveOnRestart = restart;
-    GameManager::instance()->Delay(0.1f, [changeCharacter, leaveOnRestart] {
+    GameManager::instance()->Delay(stay, [changeCharacter, leaveOnRestart] {
         GamePlayManager* play = GamePlayManager::instance();
         if (changeCharacter && play) play->CheckChangeCharacter();
         UIManager* ui = UIManager::instance();

@@ -49,6 +49,11 @@ void UIGoldThrow::ReturnIcon(GameObject* icon) {
     goldIconList.push_back(icon);
 }
 
+float UIGoldThrow::FlightTime() const {
+    if (!curve01 || curve01->curveSpeed <= 0) return 0;
+    return 2 * curve01->animationCurve.lastTime() / curve01->curveSpeed;
+}
+
 Vec3 UIGoldThrow::GetVectorFromDegreeZ(float degree) {
     const float r = glm::radians(degree);
     return glm::normalize(Vec3(-std::sin(r), std::cos(r), 0));

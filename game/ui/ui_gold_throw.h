@@ -35,6 +35,8 @@ public:
     Vec3 GetVectorFromDegree(float degree) const { return GetVectorFromDegreeZ(degree); }
     // The screen-up direction turned `degree` degrees about the view axis.
     static Vec3 GetVectorFromDegreeZ(float degree);
+    // Seconds from the burst until an icon lands on the counter (both legs of the flight).
+    float FlightTime() const;
     // Icons in flight right now.
     int IconsInFlight() const { return inFlight_; }
 

@@ -56,6 +56,7 @@ void UILobby::Awake() {
 }
 
 void UILobby::OnEnable() {
+    if (appear) appear->Play();
     Refresh();
     if (UIManager* ui = UIManager::instance()) ui->NoteScreen("lobby");
     ShowBanner(true);
@@ -86,7 +87,8 @@ void UILobby::Update() {
     fpsTime_ += Time::unscaledDeltaTime();
     ++fpsFrames_;
     if (fpsTime_ < 0.5f) return;
-    debugFps->SetText(std::to_string(static_cast<int>(fpsFrames_ / fpsTime_ + 0.5f)) + " " + StringsTolvane::Get("Label_Fps"));
+    const int fps = static_cast<int>(fpsFrames_ / fpsTime_ + 0.5f);
+    debugFps->SetText(std::to_string(fps) + " " + StringsTolvane::Get("Label_Fps"));
     fpsTime_ = 0;
     fpsFrames_ = 0;
 }

@@ -65,6 +65,8 @@ public:
     ui::Text* StageInfoText = nullptr;
     // The big title over the strip: "Stage 17".
     ui::Text* stageTitle = nullptr;
+    // Fades the lobby in each time it is shown.
+    ClipPlayer* appear = nullptr;
     // Debug panel markers: the ads switch, the hidden play HUD, the frame counter.
     GameObject* debugAdsOff = nullptr;
     GameObject* debugPlayUIHidden = nullptr;

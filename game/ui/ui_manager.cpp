@@ -4,6 +4,8 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
+#include "game/core/run_report.h"
+#include "game/data/user_data_manager.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_lobby.h"
 #include "game/ui/ui_play.h"
@@ -18,6 +20,13 @@ void UIManager::Awake() {
         PlayUI->gameObject().SetActive(false);
         PlayUI->InitCreate();
     }
+}
+
+void UIManager::OnApplicationQuit() {
+    RunReport& report = RunReport::Get();
+    report.screens = shownScreens;
+    if (auto* user = gameObject().scene().FindObjectOfType<UserDataManager>()) report.gold = user->Gold();
+    SceneboundSingleton<UIManager>::OnApplicationQuit();
 }
 
 void UIManager::NoteScreen(const std::string& name, bool popup) {

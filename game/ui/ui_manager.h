@@ -29,6 +29,8 @@ class UIPopupManager;
 class UIManager : public SceneboundSingleton<UIManager> {
 public:
     void Awake() override;
+    // Hands the screens shown and the saved gold to the run report.
+    void OnApplicationQuit() override;
 
     ui::UiCamera* GetCamera() const { return camera; }
     UILobby* GetLobbyUI() const { return LobbyUI; }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/anim/clip_player.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
 #include "game/core/game_play_manager.h"
+#include "game/data/strings_tolvane.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_character_slot.h"
@@ -29,6 +31,10 @@ void UIPlay::Awake() {
         bus->AddListener({this, 0, [self](const UIMessage& m) {
                               if (UIPlay* p = self.get()) p->OnMessage(m);
                           }});
+}
+
+void UIPlay::OnEnable() {
+    if (appear) appear->Play();
 }
 
 UIEnemyHP* UIPlay::MakeBar() {
@@ -62,6 +68,8 @@ void UIPlay::InitUI() {
 void UIPlay::StartPlay() {
     GamePlayManager* play = GamePlayManager::instance();
     Stage* stage = StageManager::instance() ? StageManager::instance()->GetCurrentStage() : nullptr;
+    if (stageText && play)
+        stageText->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
     if (!stage) return;
     std::vector<int> numbers;
     for (StageCharacterSlot* seat : stage->slotList) numbers.push_back(seat ? seat->GetCharacterNo() : 0);
@@ -133,8 +141,10 @@ void UIPlay::OnNext() {
 }
 
 void UIPlay::OnRestartStage() {
+    // Only a clear has moved the stage number on; a failed stage is replayed as it is.
+    const bool cleared = gameResult && gameResult->resultInfo.clear;
     if (gameResult) gameResult->gameObject().SetActive(false);
-    if (GamePlayManager* play = GamePlayManager::instance()) play->ReplayStage(true);
+    if (GamePlayManager* play = GamePlayManager::instance()) play->ReplayStage(cleared);
 }
 
 void UIPlay::SetBattleMsg(const std::string& msg) {

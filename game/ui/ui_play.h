@@ -17,10 +17,13 @@
 #include "game/core/game_result_info.h"
 #include "game/core/ui_message.h"
 
-namespace sk::ui {
+namespace sk {
+class ClipPlayer;
+namespace ui {
 class Joystick;
 class Text;
-}  // namespace sk::ui
+}  // namespace ui
+}  // namespace sk
 
 namespace sk::game {
 
@@ -33,6 +36,7 @@ public:
     static constexpr int kEnemyHPPoolSize = 10;
 
     void Awake() override;
+    void OnEnable() override;
 
     // Makes the first health bars (called once by the UI root at its creation).
     void InitCreate();
@@ -51,7 +55,8 @@ public:
 
     void OnExitPlay();
     void OnSkipStage();
-    // The result screen's hand-over: hide it, then back to the lobby / play the stage again.
+    // The result screen's hand-over: hide it, then back to the lobby / play the stage again
+    // (stepping back over the advance only when the stage was cleared).
     void OnNext();
     void OnRestartStage();
 
@@ -70,6 +75,10 @@ public:
     Template enemyHPInfoUI;
     UICharacterSlot* characterSlot = nullptr;
     GameObject* debugUI = nullptr;
+    // The stage being played, at the top ("Stage 7").
+    ui::Text* stageText = nullptr;
+    // Fades the HUD in each time it is shown.
+    ClipPlayer* appear = nullptr;
     std::vector<UIEnemyHP*> enemyHPUIList;
     std::vector<UIEnemyHP*> enemyHPUIAllocList;
 

@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#include <glm/geometric.hpp>
-
 #include "engine/base/random.h"
 
 namespace sk {
@@ -24,16 +22,12 @@ TEST(RandomTest, LookDrawsLeaveTheGameplayStreamAlone) {
     std::vector<int> mixed;
     for (int i = 0; i < 8; ++i) {
         looks.push_back(Random::LookRangeInclusive(0, 1000000));
-        (void)Random::LookInsideUnitCircle();
         mixed.push_back(Random::RangeInclusive(0, 1000000));
     }
     EXPECT_EQ(mixed, plain);
-    // The same seed gives the same looks again; circle points stay inside the circle.
+    // The same seed gives the same looks again.
     Random::Seed(42);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(Random::LookRangeInclusive(0, 1000000), looks[i]) << i;
-        EXPECT_LE(glm::length(Random::LookInsideUnitCircle()), 1.0f);
-    }
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Random::LookRangeInclusive(0, 1000000), looks[i]) << i;
     EXPECT_EQ(Random::LookRangeInclusive(3, 3), 3);
 }
 

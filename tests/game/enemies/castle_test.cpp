@@ -5,10 +5,13 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "game/data/user_data_manager.h"
 #include "game/enemies/stage_castle_landing.h"
 #include "game/fighters/player.h"
 #include "game/throw/character_list.h"
 #include "game/throw/player_throw.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/enemies/enemy_world.h"
 
 namespace sk::game {
@@ -126,6 +129,20 @@ TEST_F(CastleTest, BlocksBelongToTheFirstRangeThatClaimsThemAndFlyApart) {
     EXPECT_TRUE(r->blockList.empty());
 }
 
+TEST_F(CastleTest, AnHpBelowOneStandsAsOne) {
+    Make(Lane({{"goblin", {0, 0, 30}, 180}}));
+    Template bare{"Bare", [](GameObject& root) {
+                      auto* c = root.AddComponent<StageCastle>();
+                      c->hp = 0;
+                      for (int i = 0; i < 2; ++i)
+                          root.scene().CreateObject("Range", &root.transform())->AddComponent<StageCastleBlockRange>();
+                  }};
+    StageCastle* c = scene().Instantiate(bare, &stage->transform())->GetComponent<StageCastle>();
+    EXPECT_EQ(c->hp, 1);
+    EXPECT_EQ(c->damage, 2);
+    EXPECT_TRUE(Logged("has hp 0; it stands as hp 1"));
+}
+
 TEST_F(CastleTest, NothingBreaksWhilePlayIsNotRunning) {
     Make(Lane({{"goblin", {0, 0, 30}, 180}}, {Tower({0, 0, 8}, 2, 1)}));
     Play()->startPlay = false;
@@ -199,6 +216,42 @@ TEST_F(CastleTest, PadsChangeTheCharacterThatLandsOnThem) {
     EXPECT_FALSE(pad->GetComponent<Collider>()->enabled());
     Advance(3.0);
     EXPECT_FALSE(pad);
+}
+
+// The whole road: stage 3 of the shipped catalogue, a character thrown from seat 1 at the
+// archer pad lands on it and an archer (201) carries on where it landed.
+TEST_F(CastleTest, AThrowOntoAShippedPadMakesAnArcher) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(3); });
+    BootToLobby();
+    Advance(1.2);
+    UIManager::instance()->StartPlay();
+    ASSERT_TRUE(Play()->StartPlay());
+    Advance(0.3);
+    Stage* s = StageManager::instance()->GetCurrentStage();
+    StageCastleLanding* pad = nullptr;
+    for (StageCastleLanding* p : s->gameObject().GetComponentsInChildren<StageCastleLanding>())
+        if (p->changeType == CharacterChangeType::arrow) pad = p;
+    ASSERT_NE(pad, nullptr) << "stage 3 has an archer pad";
+    Camera* cam = s->camera->GetComponent<Camera>();
+    auto screen = [&](const Vec3& w) {
+        const Vec3 p = cam->WorldToScreenPoint(w);
+        return Vec3(p.x, p.y, 0);
+    };
+    StageCharacterSlot* seat = s->slotList[0];
+    s->OnTouchDown(screen(seat->transform().TransformPoint(seat->GetComponent<BoxCollider>()->center())));
+    ASSERT_NE(s->selectSlot.get(), nullptr);
+    s->touchScreenPos = screen(pad->transform().position());
+    s->OnTouchMove(s->touchCurrent);
+    EXPECT_LT(glm::distance(s->throwTargetPoint, pad->transform().position()), 0.3f) << "the aim reaches the pad";
+    s->OnTouchUp(s->touchCurrent);
+    bool archer = false;
+    const double end = clock().unscaledTime + 5;
+    while (!archer && clock().unscaledTime < end) {
+        Step();
+        for (auto& p : s->playerList)
+            if (p && p->characterNo == 201) archer = true;
+    }
+    EXPECT_TRUE(archer);
 }
 
 }  // namespace

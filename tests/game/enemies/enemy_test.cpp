@@ -11,6 +11,7 @@
 #include "engine/render/renderers.h"
 #include "engine/ui/slider.h"
 #include "game/core/game_config.h"
+#include "game/content/enemy_builder.h"
 #include "game/enemies/enemy_eye.h"
 #include "game/fighters/player.h"
 #include "game/stage/camera_controller.h"
@@ -179,9 +180,11 @@ TEST_F(EnemyTest, SlowAndFreezeStackAndEnd) {
 
     // Slowed, then frozen: speed 0; a slow while frozen is ignored; when the freeze ends the
     // speed is the normal one although the slow still runs.
+    const Vec4 skin = e->renderer->drawMaterial()->color;
     e->OnSlow(5);
     e->OnFrozen(1);
     EXPECT_FLOAT_EQ(e->GetAnimationSpeed(), 0.0f);
+    EXPECT_GT(e->renderer->drawMaterial()->color.b, skin.b) << "a frozen unit looks icy";
     e->OnSlow(50);
     e->OnFrozen(1);  // stacks: 2 s in all
     const Vec3 held = e->transform().position();
@@ -192,6 +195,7 @@ TEST_F(EnemyTest, SlowAndFreezeStackAndEnd) {
     EXPECT_FALSE(e->frozen);
     EXPECT_TRUE(e->slow);
     EXPECT_FLOAT_EQ(e->GetAnimationSpeed(), normal);
+    EXPECT_EQ(e->renderer->drawMaterial()->color, skin);
     Advance(3.5);
     EXPECT_FALSE(e->slow) << "the 50 s slow came while frozen and never counted";
 
@@ -240,6 +244,14 @@ TEST_F(EnemyTest, DiesAtExactlyZeroReportsOnceAndSinks) {
     Advance(1.0);
     EXPECT_LT(e->transform().position().y, y - 0.5f) << "after 3 s the body sinks through the floor";
     EXPECT_FALSE(e->GetComponent<Rigidbody>()->isKinematic());
+    // A living unit that goes with its stage gives its bar back.
+    GameObject* spare = scene().Instantiate(EnemyTemplate(*kinds->Find("goblin")), &stage->transform());
+    spare->GetComponent<Enemy>()->StartPlay();
+    UIEnemyHP* spareBar = spare->GetComponent<Enemy>()->hpUI.get();
+    ASSERT_NE(spareBar, nullptr);
+    scene().Destroy(spare);
+    Step();
+    EXPECT_FALSE(spareBar->gameObject().activeSelf());
     // The last listed enemy's death clears the stage.
     stage->enemyList[1]->OnHit(1000, false);
     EXPECT_FALSE(Play()->IsStartPlay());
