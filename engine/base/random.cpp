@@ -57,11 +57,4 @@ int Random::LookRangeInclusive(int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(lookEngine());
 }
 
-glm::vec2 Random::LookInsideUnitCircle() {
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    const float angle = unit(lookEngine()) * 2.0f * std::numbers::pi_v<float>;
-    const float radius = std::sqrt(unit(lookEngine()));
-    return {radius * std::cos(angle), radius * std::sin(angle)};
-}
-
 }  // namespace sk

@@ -27,11 +27,10 @@ public:
 
     static std::mt19937_64& Engine();
 
-    // The look stream: draws for what only shows (an eye variant, a camera shake's wobble),
-    // seeded with the same seed but apart from the gameplay stream above, so a look that draws
-    // per frame or per unit made never shifts a gameplay draw.
+    // The look stream: draws for what only shows (which eye variant a unit wears), seeded with
+    // the same seed but apart from the gameplay stream above, so making one more unit never
+    // shifts a gameplay draw.
     static int LookRangeInclusive(int lo, int hi);
-    static glm::vec2 LookInsideUnitCircle();
 };
 
 }  // namespace sk

@@ -15,6 +15,7 @@ float StepWait() { return Time::deltaTime() * 0.016666f; }
 }  // namespace
 
 void CameraController::Awake() {
+    shakeRandom_.seed(static_cast<std::minstd_rand::result_type>(Random::RangeInclusive(1, 0x7ffffffe)));
     camera = GetComponent<Camera>();
     initPos = transform().position();
     targetPoint = initPos;
@@ -54,7 +55,10 @@ Routine CameraController::ShakeRoutine() {
     shakeOrigin_ = transform().localPosition();
     float timer = 0;
     while (timer <= shakeDuration) {
-        const glm::vec2 r = Random::LookInsideUnitCircle();  // a look: kept off the gameplay stream
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        glm::vec2 r;
+        do r = glm::vec2(unit(shakeRandom_), unit(shakeRandom_));
+        while (glm::dot(r, r) > 1.0f);
         transform().SetLocalPosition(shakeOrigin_ + Vec3(r.x * shakeAmount, r.y * shakeAmount, 0));
         timer += Time::deltaTime();
         co_await NextFrame{};

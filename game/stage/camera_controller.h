@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <random>
 
 #include "engine/base/math.h"
 #include "engine/scene/object.h"
@@ -89,6 +90,9 @@ private:
 
     RoutineHandle shakeCo_;
     Vec3 shakeOrigin_{0};
+    // The shake draws a point every frame, so it has a stream of its own (seeded once from the
+    // game's generator): how many frames a shake lasts never shifts the draws of the game.
+    std::minstd_rand shakeRandom_;
 };
 
 }  // namespace sk::game

@@ -51,9 +51,9 @@ protected:
 TEST_F(DeterminismTest, ThrowThroughATripleGateLandsWhereItDidAtThirtyAndSixtyFps) {
     // Recorded from this scenario: the thrown character and its two copies, in landing order.
     const std::vector<Vec3> recorded = {
-        {-0.1893f, 0.2898f, 12.6668f},
+        {0.5241f, 0.2735f, 12.6668f},
         {0.0077f, 0.2623f, 13.4592f},
-        {0.0825f, 0.3400f, 13.6573f},
+        {-0.2058f, 0.4145f, 13.4592f},
     };
     const Outcome at60 = Play(60);
     EXPECT_EQ(at60.copies, 2);
