@@ -128,9 +128,9 @@ bool LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     ui::UiSystem* uiSystem = ui::UiSystem::Install(runtime);
     if (RenderSystem* rs = RenderSystem::Current()) rs->AddOverlay(uiSystem);
 
-    if (!game::BuildGameScene(runtime.scene(), o.assetsDir)) return false;
+    if (!game::BuildGameScene(runtime.scene(), o.assetsDir, o.stageFile)) return false;
     game::GameManager::OnGameStart();
-    if (o.start || o.stage) {
+    if (o.start || o.stage || !o.stageFile.empty()) {
         auto* autoStart = runtime.scene().CreateObject("AutoStart")->AddComponent<AutoStart>();
         autoStart->stage = o.stage;
     }

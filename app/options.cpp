@@ -42,6 +42,8 @@ std::string UsageText() {
            "  --no-instancing         draw crowds without GPU instancing\n"
            "  --start                 press the lobby's start button after boot (default: wait in the lobby)\n"
            "  --stage N               start stage N, as the stage list does\n"
+           "  --stage-file FILE       play this one stage file instead of the catalogue (authoring);\n"
+           "                          starts play after boot\n"
            "  --end-stage clear|fail  once play runs, end the stage with the play HUD's debug\n"
            "                          Clear or Fail button (implies --start)\n"
            "  --lang NAME             device language (English, Korean, ...)\n"
@@ -117,6 +119,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
             auto v = takesValue(a);
             if (!need(v) || v->empty()) return fail(a + " needs a value");
             (a == "--screenshot" ? o.screenshot : a == "--demo" ? o.demo : o.lang) = *v;
+        } else if (a == "--stage-file") {
+            auto v = takesValue(a);
+            if (!need(v) || v->empty()) return fail("--stage-file needs a stage file");
+            o.stageFile = *v;
         } else if (a == "--script" || a == "--record" || a == "--report") {
             auto v = takesValue(a);
             if (!need(v) || v->empty()) return fail(a + " needs a file");
