@@ -158,13 +158,16 @@ struct Game {
         game::UIManager* m = game::UIManager::instance();
         game::GamePlayManager::instance()->StartPlay();
         m->StartPlay();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < 30; ++i) rt.Frame(1.0f / 60);  // the stage's own enemies take their bars
+        // Up to `count` bars on screen in all, the enemies' own among them.
+        const int lent = static_cast<int>(m->GetPlayUI()->enemyHPUIAllocList.size());
+        for (int i = 0; i < count - lent; ++i) {
             game::UIEnemyHP* bar = m->GetPlayUI()->AllocEnemyHPUI();
             bar->gameObject().SetActive(true);
             bar->transform().SetPosition(Vec3(100 + 30 * i, 600 + 20 * i, 0));
             bar->SetHP(1);
-            bars.push_back(bar);
         }
+        bars = m->GetPlayUI()->enemyHPUIAllocList;
         for (int i = 0; i < 30; ++i) rt.Frame(1.0f / 60);
     }
 };
