@@ -97,6 +97,31 @@ void BM_DragFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DragFrame)->Arg(120)->Unit(benchmark::kMicrosecond);
 
+// Whole frames in which nothing on the screen changes, with the pointer resting over the list
+// and the over-widget question asked twice a frame, as the play input does.
+void BM_IdleFrame(benchmark::State& state) {
+    Log::SetStderr(false);
+    Runtime rt;
+    UiSystem* ui = BuildScreen(rt, static_cast<int>(state.range(0)));
+    UiDrawList list;
+    rt.input().PointerMove(Vec2(540, 960));
+    for (int i = 0; i < 3; ++i) rt.Frame(1.0f / 60);  // settle: first layout, starts, clamps
+    ui->BuildOverlay(list, 1080, 1920);
+    const uint64_t before = bench::AllocationCount();
+    bool over = false;
+    for (auto _ : state) {
+        rt.Frame(1.0f / 60);
+        over = rt.input().IsOverWidget(-1) || over;
+        over = rt.input().IsOverWidget(0) || over;
+        list.Clear();
+        ui->BuildOverlay(list, 1080, 1920);
+    }
+    benchmark::DoNotOptimize(over);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_IdleFrame)->Arg(120)->Unit(benchmark::kMicrosecond);
+
 void BM_OverWidget(benchmark::State& state) {
     Log::SetStderr(false);
     Runtime rt;
