@@ -1,6 +1,7 @@
 // Per-frame cost of the UI: laying out and drawing a screen of cells (images, icons, texts in a
 // masked scroll grid), routing a drag over it, and the over-widget test. allocs_per_frame
-// counts every operator new in the timed part.
+// counts every operator new in the timed part; layouts_per_frame the layouts the UI system ran
+// (a frame in which nothing on the screen changes should run none).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -85,6 +86,7 @@ void BM_DragFrame(benchmark::State& state) {
     rt.Frame(1.0f / 60);
     float y = 960;
     const uint64_t before = bench::AllocationCount();
+    const uint64_t layouts = ui->LayoutCount();
     for (auto _ : state) {
         y = y > 1500 ? 700 : y + 7;
         rt.input().FingerMove(0, Vec2(540, y));
@@ -92,8 +94,9 @@ void BM_DragFrame(benchmark::State& state) {
         list.Clear();
         ui->BuildOverlay(list, 1080, 1920);
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / frames);
+    state.counters["layouts_per_frame"] = benchmark::Counter(static_cast<double>(ui->LayoutCount() - layouts) / frames);
 }
 BENCHMARK(BM_DragFrame)->Arg(120)->Unit(benchmark::kMicrosecond);
 
@@ -108,6 +111,7 @@ void BM_IdleFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) rt.Frame(1.0f / 60);  // settle: first layout, starts, clamps
     ui->BuildOverlay(list, 1080, 1920);
     const uint64_t before = bench::AllocationCount();
+    const uint64_t layouts = ui->LayoutCount();
     bool over = false;
     for (auto _ : state) {
         rt.Frame(1.0f / 60);
@@ -117,11 +121,14 @@ void BM_IdleFrame(benchmark::State& state) {
         ui->BuildOverlay(list, 1080, 1920);
     }
     benchmark::DoNotOptimize(over);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / frames);
+    state.counters["layouts_per_frame"] = benchmark::Counter(static_cast<double>(ui->LayoutCount() - layouts) / frames);
 }
 BENCHMARK(BM_IdleFrame)->Arg(120)->Unit(benchmark::kMicrosecond);
 
+// The over-widget question within one frame: the first answer for a point is kept, so this is
+// the cost of asking again.
 void BM_OverWidget(benchmark::State& state) {
     Log::SetStderr(false);
     Runtime rt;
@@ -135,6 +142,26 @@ void BM_OverWidget(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OverWidget)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+// A hit test at a new point of an unchanged screen: the look for changes, then the walk from the
+// top element down.
+void BM_HitTest(benchmark::State& state) {
+    Log::SetStderr(false);
+    Runtime rt;
+    UiSystem* ui = BuildScreen(rt, static_cast<int>(state.range(0)));
+    rt.Frame(1.0f / 60);
+    const uint64_t layouts = ui->LayoutCount();
+    float x = 0;
+    GameObject* hit = nullptr;
+    for (auto _ : state) {
+        x = x > 1080 ? 0 : x + 13;
+        hit = ui->Raycast(Vec2(x, 700));
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["layouts_per_test"] =
+        benchmark::Counter(static_cast<double>(ui->LayoutCount() - layouts) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_HitTest)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

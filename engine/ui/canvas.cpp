@@ -3,7 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/ui_system.h"
+
 namespace sk::ui {
+
+void Canvas::OnEnable() {
+    if (system_) return;
+    if (UiSystem* ui = UiSystem::For(scene())) ui->AddCanvas(this);
+}
+
+void Canvas::OnDisable() {
+    if (system_) system_->RemoveCanvas(this);
+}
+
+// Moved below another canvas (or out from under one), it stops (or starts) being a root.
+void Canvas::OnTransformParentChanged() { UiSystem::MarkDirtyFor(scene()); }
 
 float CanvasScaler::ComputeScale(int w, int h) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
