@@ -257,6 +257,8 @@ void UiSystem::LayoutCanvas(Root& r, int w, int h) {
     if (t.position() != centre) t.SetPosition(centre);
     if (t.rotation() != Math::Identity()) t.SetRotation(Math::Identity());
     if (t.lossyScale() != worldScale) t.SetLocalScale(worldScale);
+    r.position = t.position();
+    r.rotation = t.rotation();
 
     // The root covers the screen: its rectangle is the canvas, centred on its pivot.
     rt->pivot = Vec2(0.5f);
@@ -393,6 +395,7 @@ bool UiSystem::Changed() const {
         if (!scene.ResolveComponent(r.handle)) return true;
         const Canvas& c = *r.canvas;
         if (!c.isActiveAndEnabled() || c.sortOrder != r.sortOrder || !Same(c.planeDistance, r.planeDistance)) return true;
+        if (!Same(c.transform().position(), r.position) || !Same(c.transform().rotation(), r.rotation)) return true;
         const UiCamera* cam = c.worldCamera.get();
         if ((cam ? cam->handle() : Handle{}) != r.camera) return true;
         if (cam && (!Same(cam->orthographicSize, r.cameraSize) || !Same(cam->transform().position(), r.cameraPosition)))

@@ -127,6 +127,8 @@ private:
         Handle handle;
         int sortOrder;
         float planeDistance;
+        Vec3 position{0};  // where the layout put the canvas (a parent moving it means again)
+        Quat rotation{1, 0, 0, 0};
         Handle camera;
         Vec3 cameraPosition{0};
         float cameraSize = 0;

@@ -144,6 +144,12 @@ TEST_F(RelayoutTest, EveryKindOfChangeLaysOutOnceThenSettles) {
         {"grid cell size", [&] { grid->cellSize = Vec2(150, 100); }},
         {"grid off", [&] { grid->SetEnabled(false); }},
         {"slider value", [&] { slider->SetValue(0.8f); }},
+        {"canvas's parent moved", [&] {
+            GameObject* holder = scene().CreateObject("Holder");
+            world->transform().SetParent(&holder->transform());
+            Frame();
+            holder->transform().SetPosition(Vec3(3, 0, 0));
+        }},
         {"canvas order", [&] { world->sortOrder = -5; }},
         {"camera moved", [&] { camera->transform().SetPosition(Vec3(1, 0, 0)); }},
         {"camera zoom", [&] { camera->orthographicSize = 4; }},
