@@ -118,15 +118,5 @@ TEST(Numbers, ParseIntegersAndFloatsInTheInvariantForm) {
     }
 }
 
-TEST(Numbers, GroupedFormatting) {
-    const std::pair<long long, const char*> ints[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234, "-1,234"}, {1234567, "1,234,567"},
-        {-9223372036854775807LL - 1, "-9,223,372,036,854,775,808"},
-    };
-    for (const auto& [v, s] : ints) EXPECT_EQ(Text::FormatGrouped(v), s);
-    const std::pair<double, const char*> reals[] = {{1234.5, "1,235"}, {-1234.5, "-1,235"}, {0.4, "0"}, {999.6, "1,000"}};
-    for (const auto& [v, s] : reals) EXPECT_EQ(Text::FormatGrouped(v), s) << v;
-}
-
 }  // namespace
 }  // namespace sk

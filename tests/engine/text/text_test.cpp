@@ -1,6 +1,7 @@
 // UTF-8 decoding, number grouping, font fallback and text layout.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,18 @@ TEST(NumberFormat, RoundsFloatingValuesHalfAwayFromZero) {
         const char* expected;
     };
     const Case cases[] = {
-        {1234.5, "1,235"}, {-1234.5, "-1,235"}, {0.49, "0"}, {999.6, "1,000"}, {1e30, "9,223,372,036,854,775,807"},
+        {1234.5, "1,235"},
+        {-1234.5, "-1,235"},
+        {0.49, "0"},
+        {0.4, "0"},
+        {-0.4, "0"},
+        {999.6, "1,000"},
+        {1e30, "9,223,372,036,854,775,807"},
+        {-1e30, "-9,223,372,036,854,775,808"},
+        {9.21e18, "9,210,000,000,000,000,000"},  // inside the range: not cut short
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
     };
     for (const Case& c : cases) EXPECT_EQ(GroupDigits(c.value), c.expected) << c.value;
 }
