@@ -191,7 +191,7 @@ void UiSystem::Scan(const RectTransform& rt, Node& node) {
     node.firstGraphic = static_cast<uint32_t>(graphics_.size());
     for (const auto& owned : rt.gameObject().components()) {
         Component* c = owned.get();
-        if (c->IsDestroyed()) continue;
+        if (c == &rt || c->IsDestroyed()) continue;
         if (auto* g = dynamic_cast<Graphic*>(c)) {
             graphics_.push_back({g, c->handle()});
             continue;
