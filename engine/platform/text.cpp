@@ -7,7 +7,7 @@
 #include <charconv>
 #include <memory>
 
-#include "engine/text/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace sk::Text {
 namespace {
@@ -84,7 +84,7 @@ std::optional<std::string> AesCbcDecrypt(std::string_view cipher, std::string_vi
 std::string EucKrToUtf8(std::string_view bytes) {
     std::string out;
     iconv_t cd = iconv_open("UTF-8", "EUC-KR");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return SanitizeUtf8(bytes);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return utf8::Sanitize(bytes);
     out.reserve(bytes.size() * 3 / 2 + 4);
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
@@ -97,20 +97,13 @@ std::string EucKrToUtf8(std::string_view bytes) {
         if (rc == static_cast<size_t>(-1)) {
             if (errno == E2BIG) continue;
             // EILSEQ or EINVAL (cut short at the end): one byte becomes U+FFFD.
-            text::AppendUtf8(out, text::kReplacementChar);
+            utf8::Append(out, utf8::kReplacementChar);
             ++in;
             --inLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     iconv_close(cd);
-    return out;
-}
-
-std::string SanitizeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t pos = 0; pos < bytes.size();) text::AppendUtf8(out, text::DecodeNext(bytes, pos));
     return out;
 }
 

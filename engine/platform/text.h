@@ -1,7 +1,7 @@
 // Text services over real libraries: Base64 and AES-256-CBC with PKCS#7 (OpenSSL libcrypto),
-// EUC-KR to UTF-8 (iconv), UTF-8 clean-up, regular-expression splitting, and number parsing in
-// the fixed invariant form (a dot for decimals). Digit grouping for display is GroupDigits in
-// engine/text/number_format.h; UTF-8 is checked by the decoder of engine/text/utf8.h.
+// EUC-KR to UTF-8 (iconv), regular-expression splitting, and number parsing in the fixed
+// invariant form (a dot for decimals). UTF-8 is read and cleaned up by engine/base/utf8.h,
+// digits are grouped for display by engine/text/number_format.h.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,6 @@ std::optional<std::string> AesCbcDecrypt(std::string_view cipher, std::string_vi
 // EUC-KR (code page 51949) to UTF-8. A byte sequence that is not EUC-KR becomes U+FFFD and
 // decoding goes on, as the platform's decoders do.
 std::string EucKrToUtf8(std::string_view bytes);
-// Replaces every byte that does not start a well-formed UTF-8 sequence with U+FFFD, as the
-// text decoder reads it.
-std::string SanitizeUtf8(std::string_view bytes);
 
 // Splits `text` at every match of `re`: the pieces between matches, empty ones included, so n
 // matches give n + 1 pieces (an empty text gives one empty piece).

@@ -80,12 +80,6 @@ TEST(EucKr, DecodesHangulAndReplacesInvalidBytes) {
     EXPECT_EQ(Text::EucKrToUtf8("\xc7"), "\xEF\xBF\xBD");  // cut short at the end
 }
 
-TEST(Utf8, SanitizeKeepsValidTextAndReplacesTheRest) {
-    EXPECT_EQ(Text::SanitizeUtf8("한글 ok"), "한글 ok");
-    EXPECT_EQ(Text::SanitizeUtf8("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
-    EXPECT_EQ(Text::SanitizeUtf8("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");              // overlong
-}
-
 TEST(RegexSplit, KeepsEmptyPiecesLikeThePlatformSplit) {
     std::regex comma(",");
     const std::pair<std::string, std::vector<std::string>> cases[] = {
