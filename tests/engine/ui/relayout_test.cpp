@@ -110,7 +110,7 @@ TEST_F(RelayoutTest, AStillScreenRunsNoLayout) {
     EXPECT_EQ(LayoutsOver(10), 0u);
 }
 
-TEST_F(RelayoutTest, EveryKindOfChangeLaysOutOnceThenSettles) {
+TEST_F(RelayoutTest, EveryKindOfChangeLaysOutThenSettles) {
     struct Case {
         const char* what;
         std::function<void()> change;
