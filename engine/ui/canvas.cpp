@@ -7,13 +7,12 @@
 
 namespace sk::ui {
 
-void Canvas::OnEnable() {
-    if (system_) return;
-    if (UiSystem* ui = UiSystem::For(scene())) ui->AddCanvas(this);
+void Canvas::JoinSystems() {
+    if (UiSystem* ui = SystemOf<UiSystem>(*this); ui && ui->canvases_.Join(*this)) ui->MarkLayoutDirty();
 }
 
-void Canvas::OnDisable() {
-    if (system_) system_->RemoveCanvas(this);
+void Canvas::LeaveSystems() {
+    if (LeaveList<Canvas>(*this, &Canvas::uiSlot_)) UiSystem::MarkDirtyFor(scene());
 }
 
 // Moved below another canvas (or out from under one), it stops (or starts) being a root.

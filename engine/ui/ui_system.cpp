@@ -15,13 +15,6 @@
 namespace sk::ui {
 namespace {
 
-// Every live UI system, for finding the one a scene's canvases belong to. Never destroyed:
-// systems may outlive static destruction order.
-std::vector<UiSystem*>& allSystems() {
-    static auto* all = new std::vector<UiSystem*>();
-    return *all;
-}
-
 // The nearest object from `o` up whose live, enabled components implement I.
 template <class I>
 GameObject* FindHandler(GameObject* o) {
@@ -94,53 +87,25 @@ bool SceneOrderBefore(const Scene& scene, const Transform* a, const Transform* b
 
 }  // namespace
 
-UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime), scene_(&runtime.scene()) { allSystems().push_back(this); }
+UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime), scene_(&runtime.scene()) {}
 
-UiSystem::~UiSystem() {
-    runtime_.input().overWidget = nullptr;
-    // Canvases still listed belong to a scene that is going away with the runtime.
-    for (Canvas* c : canvases_) c->system_ = nullptr;
-    auto& all = allSystems();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
+UiSystem::~UiSystem() { runtime_.input().overWidget = nullptr; }
 
 UiSystem* UiSystem::Install(Runtime& runtime) {
     if (auto* existing = runtime.GetSystem<UiSystem>()) return existing;
-    UiSystem* sys = runtime.AddSystem(std::make_unique<UiSystem>(runtime));
+    UiSystem* sys = InstallSystem<UiSystem>(runtime, runtime);
     runtime.input().overWidget = [sys](int finger) { return sys->IsOverWidget(finger); };
-    // Canvases enabled before the system existed register now, as if just enabled.
-    runtime.scene().ForEachActiveComponent([sys](Component& c) {
-        if (auto* canvas = dynamic_cast<Canvas*>(&c); canvas && canvas->isActiveAndEnabled() && !canvas->system_)
-            sys->AddCanvas(canvas);
-    });
     return sys;
 }
 
-UiSystem* UiSystem::Current() {
-    Runtime* rt = Runtime::Current();
-    return rt ? rt->GetSystem<UiSystem>() : nullptr;
-}
+UiSystem* UiSystem::Current() { return CurrentSystem<UiSystem>(); }
 
 UiSystem* UiSystem::For(const Scene& scene) {
-    for (UiSystem* s : allSystems())
-        if (s->scene_ == &scene) return s;
-    return nullptr;
+    return scene.runtime() ? scene.runtime()->GetSystem<UiSystem>() : nullptr;
 }
 
 void UiSystem::MarkDirtyFor(const Scene& scene) {
     if (UiSystem* s = For(scene)) s->dirty_ = true;
-}
-
-void UiSystem::AddCanvas(Canvas* c) {
-    canvases_.push_back(c);
-    c->system_ = this;
-    dirty_ = true;
-}
-
-void UiSystem::RemoveCanvas(Canvas* c) {
-    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
-    c->system_ = nullptr;
-    dirty_ = true;
 }
 
 RectTransform* UiSystem::Live(const Node& n) const { return scene_->ResolveComponent(n.handle) ? n.rt : nullptr; }
@@ -151,7 +116,7 @@ void UiSystem::Layout(int w, int h) {
     ++layoutCount_;
     roots_.clear();
     for (Canvas* c : canvases_) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c || !c->isActiveAndEnabled()) continue;
         // A canvas below another one is an ordinary element of it.
         bool skip = c->gameObject().IsDestroyed();
         for (Transform* p = c->transform().parent(); p && !skip; p = p->parent())

@@ -5,7 +5,8 @@
 // system calls BuildOverlay through its overlay list; headless code may call it directly.
 //
 // Layout runs only when something it reads has changed since the last one: a canvas enabled or
-// disabled (canvases register themselves, as cameras do), an element shown, hidden, added,
+// disabled (canvases are members of their own runtime's UI system, as cameras are of the
+// render system), an element shown, hidden, added,
 // removed, re-parented or re-ordered, a rectangle, anchor, pose, depth or visual scale, a canvas
 // group or mask, a layout controller's settings, a text's string or style, the screen size.
 // Before each event pass, hit test and draw it compares what the last layout read with the
@@ -20,11 +21,12 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/system_members.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 
 namespace sk::ui {
 
-class Canvas;
 class Graphic;
 class LayoutController;
 class RectTransform;
@@ -36,7 +38,7 @@ public:
     ~UiSystem() override;
 
     // Adds the system to `runtime` (once; later calls return the same one) and sets
-    // Input::overWidget. Canvases already enabled in the runtime's scene register now.
+    // Input::overWidget. Canvases already enabled in the runtime's scene join it now.
     static UiSystem* Install(Runtime& runtime);
     // The system of the current runtime, if installed.
     static UiSystem* Current();
@@ -138,8 +140,6 @@ private:
         float match = 0, constantScale = 1;
     };
 
-    void AddCanvas(Canvas* c);
-    void RemoveCanvas(Canvas* c);
     void LayoutCanvas(Root& root, int w, int h);
     void Visit(RectTransform& rt, const Parent& parent, const View& view, int sibling);
     // Reads the element's components once into `node` (controllers, group, mask, graphics).
@@ -158,8 +158,8 @@ private:
     RectTransform* Live(const Node& n) const;
 
     Runtime& runtime_;
-    const Scene* scene_;
-    std::vector<Canvas*> canvases_;  // registered: active and enabled, in enable order
+    const Scene* scene_;  // the runtime's scene
+    MemberList<Canvas> canvases_{&Canvas::uiSlot_};  // the live canvases (any order)
     std::vector<Root> roots_;        // root canvases of the last layout, in draw order
     std::vector<Node> nodes_;        // draw order of the last layout
     std::vector<GraphicPart> graphics_;
