@@ -4,9 +4,11 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
 #include "game/stage/stage_manager.h"
+#include "game/throw/character_list.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
@@ -47,7 +49,7 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 }
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
-    // The character pools are built here once they exist.
+    if (CharacterList* pools = CharacterList::instance()) pools->InitCharacterPool();
     GameManager::instance()->Delay(0.5f, [this, finish = std::move(finish)] {
         UserDataManager* u = user();
         stageNo = u->PlayStage();
@@ -74,6 +76,7 @@ bool GamePlayManager::StartPlay() {
 
 void GamePlayManager::BeginPlay() {
     if (input) input->SetEnable(true);
+    RunReport::Get().PlayStarted(stageNo, Time::time());
     if (Stage* s = CurrentStage()) s->StartPlay();
     // The play HUD's own start comes with the HUD.
     startPlay = true;
@@ -115,6 +118,7 @@ void GamePlayManager::OnTouchUp(const Vec3& pos) {
 void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (!startPlay) return;
     const int playedEvent = stageNoEvent;
+    RunReport::Get().StageEnded("clear", Time::time());
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
@@ -145,6 +149,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
 
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
+    RunReport::Get().StageEnded("fail", Time::time());
     if (Stage* s = CurrentStage()) s->ClearStage(false, false);
     startPlay = false;
     inputEnable = false;
@@ -154,6 +159,7 @@ void GamePlayManager::StageFail() {
 
 void GamePlayManager::ExitPlay(bool exitForce) {
     if (exitForce && !startPlay) return;
+    RunReport::Get().StageEnded("none", Time::time());
     startPlay = false;
     GoLobby();
 }
