@@ -10,6 +10,7 @@
 #include "engine/render/renderers.h"
 #include "game/content/camera_builder.h"
 #include "game/content/launcher_builder.h"
+#include "game/content/gate_builder.h"
 #include "game/content/shapes.h"
 #include "game/stage/stage.h"
 
@@ -180,38 +181,6 @@ Enemy* buildEnemy(GameObject& root, const EnemyDef& e, const std::string& name) 
     return assembleEnemy(o, e);
 }
 
-StageMultiply* buildGate(GameObject& root, const GateDef& g, int index) {
-    GameObject* o = child(root, "Gate_" + std::to_string(index), g.position);
-    o->layer = Layers::Gate;
-    auto* gate = o->AddComponent<StageMultiply>();
-    gate->amountList = g.amounts;
-    static MeshPtr bar = Primitives::RoundedBox(Vec3(1), 0.08f, 2);
-    static MeshPtr pane = Primitives::Box(Vec3(1));
-    const Vec4 glow = Shapes::Hex(0x39d0ff);
-    const float w = g.size.x, h = g.size.y;
-    for (int side = -1; side <= 1; side += 2) {
-        GameObject* post = Part(*o, "Post", bar, Shapes::Unlit(glow), Vec3(side * w * 0.5f, 0, 0));
-        post->transform().SetLocalScale(Vec3(0.2f, h + 0.2f, 0.2f));
-    }
-    for (int side = -1; side <= 1; side += 2) {
-        GameObject* beam = Part(*o, "Beam", bar, Shapes::Unlit(glow), Vec3(0, side * h * 0.5f, 0));
-        beam->transform().SetLocalScale(Vec3(w + 0.2f, 0.2f, 0.2f));
-    }
-    GameObject* inner = Part(*o, "Pane", pane, Shapes::Transparent(Shapes::Hex(0x8fe8ff, 0.28f)));
-    inner->transform().SetLocalScale(Vec3(w, h, 0.05f));
-    GameObject* label = child(*o, "Label", Vec3(0, 0, -0.1f));
-    auto* text = label->AddComponent<TextMesh3D>();
-    text->text = "x" + std::to_string(g.amounts.front());
-    text->fontSize = 64;
-    text->characterSize = 0.018f;
-    text->color = Vec4(1);
-    text->faceCamera = true;
-    auto* trigger = o->AddComponent<BoxCollider>();
-    trigger->SetSize(Vec3(w, h, 0.4f));
-    trigger->SetTrigger(true);
-    return gate;
-}
-
 void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palette& pal) {
     GameObject* o = child(root, "Spawner_" + std::to_string(index), d.position);
     auto* spawn = o->AddComponent<StageEnemySpawn>();
@@ -247,7 +216,7 @@ Template BuildStageTemplate(const StageDef& def) {
                         for (size_t i = 0; i < def.enemies.size(); ++i)
                             stage->enemyList.push_back(buildEnemy(root, def.enemies[i], "Enemy_" + std::to_string(i + 1)));
                         for (size_t i = 0; i < def.spawners.size(); ++i) buildSpawner(root, def.spawners[i], int(i), pal);
-                        for (size_t i = 0; i < def.gates.size(); ++i) stage->multiply.push_back(buildGate(root, def.gates[i], int(i)));
+                        for (size_t i = 0; i < def.gates.size(); ++i) stage->multiply.push_back(BuildGate(root, def.gates[i], int(i)));
                         stage->startPos = BuildLauncher(root, def, stage->characterSlot, stage->sllingshot);
                         stage->throwPos = child(root, "ThrowPos", def.throwPos);
 
