@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <memory>
+
+#include "engine/base/utf8.h"
 
 namespace sk::Text {
 namespace {
@@ -46,32 +47,6 @@ std::optional<std::string> aes(std::string_view in, std::string_view key, std::s
     return out;
 }
 
-void appendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0.
-size_t utf8Length(std::string_view s, size_t i) {
-    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    if (c < 0x80) return 1;
-    size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else return 0;
-    if (i + n > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (size_t k = 2; k < n; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    return n;
-}
-
 }  // namespace
 
 std::string Base64Encode(std::string_view bytes) {
@@ -109,7 +84,7 @@ std::optional<std::string> AesCbcDecrypt(std::string_view cipher, std::string_vi
 std::string EucKrToUtf8(std::string_view bytes) {
     std::string out;
     iconv_t cd = iconv_open("UTF-8", "EUC-KR");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return SanitizeUtf8(bytes);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return utf8::Sanitize(bytes);
     out.reserve(bytes.size() * 3 / 2 + 4);
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
@@ -122,29 +97,13 @@ std::string EucKrToUtf8(std::string_view bytes) {
         if (rc == static_cast<size_t>(-1)) {
             if (errno == E2BIG) continue;
             // EILSEQ or EINVAL (cut short at the end): one byte becomes U+FFFD.
-            appendReplacement(out);
+            utf8::Append(out, utf8::kReplacementChar);
             ++in;
             --inLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     iconv_close(cd);
-    return out;
-}
-
-std::string SanitizeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        size_t n = utf8Length(bytes, i);
-        if (n == 0) {
-            appendReplacement(out);
-            ++i;
-        } else {
-            out.append(bytes.substr(i, n));
-            i += n;
-        }
-    }
     return out;
 }
 
@@ -201,27 +160,6 @@ std::optional<float> ParseFloat(std::string_view text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;
-}
-
-std::string FormatGrouped(long long value) {
-    bool negative = value < 0;
-    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    std::string digits = std::to_string(u);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 + 1);
-    if (negative) out.push_back('-');
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-
-std::string FormatGrouped(double value) {
-    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
-    double r = std::round(value);
-    if (r >= 9.2e18 || r <= -9.2e18) return FormatGrouped(static_cast<long long>(r > 0 ? 9.2e18 : -9.2e18));
-    return FormatGrouped(static_cast<long long>(r));
 }
 
 }  // namespace sk::Text

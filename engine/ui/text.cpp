@@ -29,16 +29,25 @@ Vec2 Text::PreferredSize(float maxWidth) const {
     return text::MeasureText(text, s, maxWidth);
 }
 
+namespace {
+// Quantised so sub-pixel jitter of the scale does not relayout every frame.
+float QuantisedScale(const RectTransform& rt) { return std::round(rt.pixelScale() * 256.0f) / 256.0f; }
+}  // namespace
+
+bool Text::Current(const text::TextStyle& s, Vec2 box, float scale) const {
+    return laidText_ == text && laidBox_ == box && laidScale_ == scale && laidStyle_.size == s.size &&
+           laidStyle_.lineSpacing == s.lineSpacing && laidStyle_.hAlign == s.hAlign && laidStyle_.vAlign == s.vAlign &&
+           laidStyle_.wrap == s.wrap && laidStyle_.bestFit == s.bestFit && laidStyle_.minSize == s.minSize &&
+           laidStyle_.weight == s.weight;
+}
+
+bool Text::NeedsLayout(const RectTransform& rt) const { return !Current(Style(), rt.size(), QuantisedScale(rt)); }
+
 const text::TextLayout& Text::Layout(const RectTransform& rt) {
     const text::TextStyle s = Style();
     const Vec2 box = rt.size();
-    // Quantised so sub-pixel jitter of the scale does not relayout every frame.
-    const float scale = std::round(rt.pixelScale() * 256.0f) / 256.0f;
-    const bool same = laidText_ == text && laidBox_ == box && laidScale_ == scale && laidStyle_.size == s.size &&
-                      laidStyle_.lineSpacing == s.lineSpacing && laidStyle_.hAlign == s.hAlign &&
-                      laidStyle_.vAlign == s.vAlign && laidStyle_.wrap == s.wrap && laidStyle_.bestFit == s.bestFit &&
-                      laidStyle_.minSize == s.minSize && laidStyle_.weight == s.weight;
-    if (!same) {
+    const float scale = QuantisedScale(rt);
+    if (!Current(s, box, scale)) {
         text::LayoutText(text, s, box, scale > 0 ? scale : 1, layout_);
         laidText_ = text;
         laidStyle_ = s;

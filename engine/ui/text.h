@@ -44,9 +44,13 @@ public:
     const text::TextLayout& Layout(const RectTransform& rt);
 
     void Emit(UiDrawList& out, const RectTransform& rt) override;
+    bool NeedsLayout(const RectTransform& rt) const override;
+    void OnLayout(const RectTransform& rt) override { Layout(rt); }
 
 private:
     text::TextStyle Style() const;
+    // Whether the cached layout is the one for the current string, style and rectangle.
+    bool Current(const text::TextStyle& s, Vec2 box, float scale) const;
     text::TextLayout layout_;
     std::string laidText_;
     text::TextStyle laidStyle_{};

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/base/log.h"
+#include "engine/base/utf8.h"
 #include "engine/platform/files.h"
 #include "engine/platform/text.h"
 
@@ -40,7 +41,7 @@ std::optional<TextEncoding> CSVReader::GetFileEncoding(std::string_view b) {
 
 std::string CSVReader::Decode(std::string_view bytes) {
     auto enc = GetFileEncoding(bytes);
-    if (enc && std::string_view(enc->bodyName) == "utf-8") return Text::SanitizeUtf8(bytes.substr(3));
+    if (enc && std::string_view(enc->bodyName) == "utf-8") return utf8::Sanitize(bytes.substr(3));
     // Any other mark is not honoured: the bytes, mark included, are read as EUC-KR.
     return Text::EucKrToUtf8(bytes);
 }

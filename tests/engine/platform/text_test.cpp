@@ -80,12 +80,6 @@ TEST(EucKr, DecodesHangulAndReplacesInvalidBytes) {
     EXPECT_EQ(Text::EucKrToUtf8("\xc7"), "\xEF\xBF\xBD");  // cut short at the end
 }
 
-TEST(Utf8, SanitizeKeepsValidTextAndReplacesTheRest) {
-    EXPECT_EQ(Text::SanitizeUtf8("한글 ok"), "한글 ok");
-    EXPECT_EQ(Text::SanitizeUtf8("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
-    EXPECT_EQ(Text::SanitizeUtf8("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");              // overlong
-}
-
 TEST(RegexSplit, KeepsEmptyPiecesLikeThePlatformSplit) {
     std::regex comma(",");
     const std::pair<std::string, std::vector<std::string>> cases[] = {
@@ -116,16 +110,6 @@ TEST(Numbers, ParseIntegersAndFloatsInTheInvariantForm) {
         EXPECT_EQ(Text::ParseInt32(c.text), c.i) << c.text;
         EXPECT_EQ(Text::ParseFloat(c.text), c.f) << c.text;
     }
-}
-
-TEST(Numbers, GroupedFormatting) {
-    const std::pair<long long, const char*> ints[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234, "-1,234"}, {1234567, "1,234,567"},
-        {-9223372036854775807LL - 1, "-9,223,372,036,854,775,808"},
-    };
-    for (const auto& [v, s] : ints) EXPECT_EQ(Text::FormatGrouped(v), s);
-    const std::pair<double, const char*> reals[] = {{1234.5, "1,235"}, {-1234.5, "-1,235"}, {0.4, "0"}, {999.6, "1,000"}};
-    for (const auto& [v, s] : reals) EXPECT_EQ(Text::FormatGrouped(v), s) << v;
 }
 
 }  // namespace
