@@ -127,14 +127,14 @@ StageStuff* buildPickup(GameObject& root, const PickupDef& d) {
     auto* stuff = o->AddComponent<StageStuff>();
     stuff->stuffNo = d.item;
     GameObject* model = child(*o, "Gem");
-    static MeshPtr gem = Primitives::Sphere(0.32f, 6, 4);
+    static MeshPtr gem = Primitives::Sphere(0.5f, 6, 4);
     GameObject* body = Part(*model, "Body", gem, Lit(Shapes::Hex(0xffc83d), 0.8f));
     body->transform().SetLocalScale(Vec3(1, 1.35f, 1));
-    GameObject* glow = Part(*model, "Glow", Primitives::Sphere(0.5f, 12, 8), Shapes::Transparent(Shapes::Hex(0xfff2a8, 0.3f)));
+    GameObject* glow = Part(*model, "Glow", Primitives::Sphere(0.8f, 12, 8), Shapes::Transparent(Shapes::Hex(0xfff2a8, 0.3f)));
     (void)glow;
     stuff->model = model;
     auto* trigger = o->AddComponent<SphereCollider>();
-    trigger->SetRadius(0.65f);
+    trigger->SetRadius(0.8f);
     trigger->SetTrigger(true);
     return stuff;
 }
