@@ -133,7 +133,7 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
             z = far - 4 - (i % 2) * 2.5
             kind = kinds[(i + n) % len(kinds)]
             # A wave of three comes a little lighter each.
-            each = hp_scale * (0.8 if count >= 3 else 1.0)
+            each = hp_scale * (0.8 if count >= 3 else 0.85 if n == 8 else 1.0)
             e = {"kind": kind, "position": [round(x, 2), 0, round(z, 2)], "hp": round(KIND_HP[kind] * each)}
             if n == 7:
                 # The icy lane: the front line starts frozen, which buys time for the wave behind.
@@ -145,7 +145,7 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
         places = [round(rnd.uniform(-1.5, 1.5), 2)] if n < 8 or n == 10 else [-2.2, 2.2]
         for x in places:
             spawners.append({"enemy": "goblin", "position": [x, 0, round(far - 1, 2)],
-                             "count": 1 + level // (8 if len(places) == 1 else 20),
+                             "count": 1 + level // (8 if len(places) == 1 else 30),
                              "term": round(max(3.0, 6.0 - level * 0.1) + 2 * (len(places) - 1), 2)})
     gates = []
     gcount = 1 + (n >= 5)

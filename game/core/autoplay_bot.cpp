@@ -399,7 +399,9 @@ void AutoplayBot::Play(Stage& stage, Camera& cam) {
         primed_ = false;
     }
     const float k = GameConfig::IsInstance() ? GameConfig::instance()->TouchSensitive : 3.0f;
-    const Vec2 cursor = Vec2(stage.touchScreenPos);
+    // Before the first move the cursor is where the finger went down; after it, the marker shows
+    // it (the marker is where the cursor's ray meets the lane, or a point on that ray).
+    const Vec2 cursor = moves_ == 0 ? finger_ : toScreen(marker);
     Finger(1, finger_ + (goal - cursor) / std::max(k, 0.01f));
     ++moves_;
 }
