@@ -117,7 +117,7 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
     if n == 10:
         boss = BOSS[act_index]
         enemies.append({"kind": boss, "position": [round(rnd.uniform(-0.4, 0.4), 2), 0, round(far - 3, 2)],
-                        "hp": round(KIND_HP[boss] * (0.5 + 0.05 * act_index))})
+                        "hp": round(KIND_HP[boss] * (0.6 + 0.05 * act_index))})
         escort = kinds[act_index % len(kinds)]
         for sx in (-1, 1):
             enemies.append({"kind": escort, "position": [sx * 2.3, 0, round(far - 1, 2)],
@@ -133,7 +133,7 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
             z = far - 4 - (i % 2) * 2.5
             kind = kinds[(i + n) % len(kinds)]
             # A wave of three comes a little lighter each.
-            each = hp_scale * (0.8 if count >= 3 else 0.85 if n == 8 else 1.0)
+            each = hp_scale * (0.8 if count >= 3 else 1.0)
             e = {"kind": kind, "position": [round(x, 2), 0, round(z, 2)], "hp": round(KIND_HP[kind] * each)}
             if n == 7:
                 # The icy lane: the front line starts frozen, which buys time for the wave behind.
