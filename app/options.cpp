@@ -164,6 +164,7 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
         }
     }
     if (o.stages && !o.bot) return fail("--stages needs --bot");
+    if (o.bot && !o.script.empty()) return fail("--bot and --script both play the touches; give one of them");
     return {};
 }
 

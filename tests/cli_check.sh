@@ -95,4 +95,6 @@ check "the bot's report counts throws and stages" "python3 -c \"import json,sys;
 check "the bot's recording replays its throws" "python3 -c \"import json,sys; a=json.load(open(sys.argv[1])); b=json.load(open(sys.argv[2])); sys.exit(0 if a['throws']==b['throws'] else 1)\" '$work/bot.json' '$work/bot2.json'"
 "$bin" --headless --stages 2 >"$work/bot3.out" 2>&1
 check "--stages without --bot exits 2" "[ $? -eq 2 ]"
+"$bin" --headless --bot --script "$work/bot_rec.json" >"$work/bot4.out" 2>&1
+check "--bot with --script exits 2" "[ $? -eq 2 ] && grep -q -- '--script' '$work/bot4.out'"
 exit $fail
