@@ -5,6 +5,7 @@
 #include "engine/time/clock.h"
 #include "game/core/game_manager.h"
 #include "game/core/run_report.h"
+#include "game/core/sound_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
 #include "game/stage/stage_manager.h"
@@ -122,6 +123,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
+    SoundManager::PlayEffect("clear");
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
     UserDataManager* u = user();
@@ -153,6 +155,7 @@ void GamePlayManager::StageFail() {
     if (Stage* s = CurrentStage()) s->ClearStage(false, false);
     startPlay = false;
     inputEnable = false;
+    SoundManager::PlayEffect("fail");
     SendProgression(static_cast<int>(GAProgressionStatus::Fail));
     // The play HUD shows the (failed) result 3 s later, once the HUD exists.
 }
