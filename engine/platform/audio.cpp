@@ -58,13 +58,14 @@ bool anyFile(const char* dir, const char* prefix, char suffix) {
     return false;
 }
 
-// A driver worth trying when none is named. ALSA and OSS with no card behind them write
-// screens of errors to stderr from inside their libraries, so they are tried only where a
-// playback device exists; the sound servers fail quietly. The disk and dummy drivers only
-// pretend.
+// A driver worth trying when none is named. ALSA with no card behind it writes screens of
+// errors to stderr from inside its library, and so does sndio (through ALSA) without its
+// server, so they are tried only where a playback device or the server exists; the sound
+// servers fail quietly. The disk and dummy drivers only pretend.
 bool worthTrying(const std::string& name) {
     if (name == "disk" || name == "dummy") return false;
     if (name == "alsa") return anyFile("/dev/snd", "pcmC", 'p');
+    if (name == "sndio") return anyFile("/dev/snd", "pcmC", 'p') || std::filesystem::exists("/tmp/sndio");
     if (name == "dsp") return std::filesystem::exists("/dev/dsp");
     return true;
 }
@@ -116,15 +117,19 @@ void makeMixer() {
 bool Open() {
     State& s = state();
     if (s.mixer) return s.device != 0;
-    std::string reason = "no driver answered";
+    std::string reason;
     bool ok = false;
     if (const char* named = std::getenv("SDL_AUDIODRIVER"); named && *named) {
         ok = tryDriver(nullptr, reason);
     } else {
         for (int i = 0; i < SDL_GetNumAudioDrivers() && !ok; ++i) {
             const std::string name = SDL_GetAudioDriver(i);
-            if (worthTrying(name)) ok = tryDriver(name.c_str(), reason);
+            if (!worthTrying(name)) continue;
+            std::string why;
+            ok = tryDriver(name.c_str(), why);
+            if (!ok) reason += (reason.empty() ? "" : "; ") + name + ": " + why;
         }
+        if (reason.empty()) reason = "no sound server or sound card";
     }
     if (!ok) {
         Log::Info("Audio: no audio device (" + reason + "); the game runs silent");
