@@ -135,7 +135,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
-    SoundManager::PlayEffect("clear");
+    if (!skipStage) SoundManager::PlayEffect("clear");  // a skipped stage passes without a fanfare
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
     AdvanceStage();

@@ -1,12 +1,16 @@
 // The game's sounds at their moments, heard through a pulled mix: the music from boot, the sound
-// switch stored and honoured at the next boot, a throw, a clear and a fail.
+// switch stored and honoured at the next boot, a throw, a hit, a castle block breaking, the
+// coins of the fly-out, a clear and a fail.
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
 #include "game/core/sound_manager.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/stage_castle_block_range.h"
 #include "game/stage/stage_manager.h"
+#include "game/ui/ui_gold_throw.h"
 #include "game/ui/ui_manager.h"
 #include "support/game_world.h"
 #include "support/pulled_audio.h"
@@ -73,6 +77,34 @@ TEST_F(SoundTest, AThrowPlaysItsWhoosh) {
     EXPECT_EQ(Sound()->PlayingCount(GameSound::Throw), 0) << "picking a seat is silent";
     stage->OnTouchUp(Vec3(seat.x, seat.y, 0));
     EXPECT_EQ(Sound()->PlayingCount(GameSound::Throw), 1);
+}
+
+TEST_F(SoundTest, HitsBreaksAndLandingCoinsPlayTheirs) {
+    Stage* stage = StartStage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_FALSE(stage->enemyList.empty());
+    Enemy* enemy = stage->enemyList[0];
+    enemy->OnHit(1, false);
+    EXPECT_EQ(Sound()->PlayingCount(GameSound::Hit), 1);
+
+    auto* range = scene().FindObjectOfType<StageCastleBlockRange>();
+    ASSERT_NE(range, nullptr);
+    range->Destroy();
+    EXPECT_EQ(Sound()->PlayingCount(GameSound::BlockBreak), 1);
+    range->Destroy();  // a broken range breaks once
+    EXPECT_EQ(Sound()->PlayingCount(GameSound::BlockBreak), 1);
+
+    // The coins chime as they land on the counter, not as they burst out.
+    UIGoldThrow::instance()->StartGoldThrow(50, Vec3(0.5f, 0.5f, 0));
+    EXPECT_EQ(Sound()->PlayingCount(GameSound::Coin), 0);
+    int firstChime = -1;
+    for (int frame = 0; frame < 120; ++frame) {
+        Advance(1.0 / 60);
+        test::PulledAudio::Peak(1.0f / 60);
+        if (firstChime < 0 && Sound()->PlayingCount(GameSound::Coin) > 0) firstChime = frame;
+    }
+    EXPECT_GT(firstChime, 15) << "heard at the landing, after the burst";
+    EXPECT_EQ(UIGoldThrow::instance()->IconsInFlight(), 0);
 }
 
 TEST_F(SoundTest, ClearAndFailPlayTheirsOnlyForTheFirstEnd) {
