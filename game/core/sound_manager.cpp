@@ -20,7 +20,7 @@ struct Limits {
 constexpr Limits kLimits[] = {
     {3, 0.05f},  // throw
     {3, 0.07f},  // gate
-    {4, 0.05f},  // hit
+    {3, 0.08f},  // hit: a melee crowd strikes many times a second
     {3, 0.08f},  // block_break
     {4, 0.05f},  // coin
     {1, 0.5f},   // clear
