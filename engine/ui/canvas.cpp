@@ -1,9 +1,17 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/ui/ui_system.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace sk::ui {
+
+void Canvas::JoinSystems() {
+    if (auto* ui = SystemOf<UiSystem>(*this)) ui->canvasMembers_.Join(*this);
+}
+
+void Canvas::LeaveSystems() { LeaveList(*this, &Canvas::uiSlot_); }
 
 float CanvasScaler::ComputeScale(int w, int h) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;

@@ -7,6 +7,7 @@
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_members.h"
 
 namespace sk::ui {
 
@@ -25,8 +26,14 @@ public:
     Vec2 size() const { return size_; }
     float scaleFactor() const { return scaleFactor_; }
 
+    // An enabled canvas is a member of its runtime's UI system, which lays the members out
+    // without searching the scene for them.
+    void JoinSystems() override;
+    void LeaveSystems() override;
+
 private:
     friend class UiSystem;
+    SystemSlot uiSlot_;
     Vec2 size_{0};
     float scaleFactor_ = 1;
 };

@@ -65,6 +65,7 @@ UiSystem::~UiSystem() { runtime_.input().overWidget = nullptr; }
 UiSystem* UiSystem::Install(Runtime& runtime) {
     if (auto* existing = runtime.GetSystem<UiSystem>()) return existing;
     UiSystem* sys = runtime.AddSystem(std::make_unique<UiSystem>(runtime));
+    runtime.scene().JoinSystems();  // canvases enabled before the system came
     runtime.input().overWidget = [sys](int finger) { return sys->IsOverWidget(finger); };
     return sys;
 }
@@ -80,10 +81,34 @@ RectTransform* UiSystem::Live(const Node& n) const {
 
 // ---- layout ----------------------------------------------------------------------------------
 
+bool UiSystem::SceneOrderLess(const Component& a, const Component& b) const {
+    // The chains of ancestors from each root down; the first place they part decides.
+    constexpr int kMaxDepth = 64;
+    const Transform* ca[kMaxDepth];
+    const Transform* cb[kMaxDepth];
+    int na = 0, nb = 0;
+    for (const Transform* t = &a.transform(); t && na < kMaxDepth; t = t->parent()) ca[na++] = t;
+    for (const Transform* t = &b.transform(); t && nb < kMaxDepth; t = t->parent()) cb[nb++] = t;
+    int i = na - 1, j = nb - 1;
+    while (i >= 0 && j >= 0 && ca[i] == cb[j]) --i, --j;
+    if (i < 0) return j >= 0;  // a is an ancestor of b (or the same object)
+    if (j < 0) return false;
+    const Transform* x = ca[i];
+    const Transform* y = cb[j];
+    if (x->parent()) return x->GetSiblingIndex() < y->GetSiblingIndex();
+    const auto& roots = runtime_.scene().roots();
+    const auto ix = std::find(roots.begin(), roots.end(), &x->gameObject());
+    const auto iy = std::find(roots.begin(), roots.end(), &y->gameObject());
+    return ix < iy;
+}
+
 void UiSystem::Layout(int w, int h) {
     nodes_.clear();
     canvases_.clear();
-    runtime_.scene().FindObjectsOfType(found_);
+    // The members in scene order (depth first, siblings in order), as a search of the scene
+    // would list them, so canvases of equal sort order keep drawing in scene order.
+    found_.assign(canvasMembers_.begin(), canvasMembers_.end());
+    std::sort(found_.begin(), found_.end(), [this](const Canvas* a, const Canvas* b) { return SceneOrderLess(*a, *b); });
     for (Canvas* c : found_) {
         if (!c->isActiveAndEnabled()) continue;
         bool nested = false;

@@ -11,6 +11,8 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/system_members.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 
 namespace sk::ui {
@@ -79,10 +81,14 @@ private:
         Handle handle;  // checked before use: a callback may have destroyed the element
     };
     RectTransform* Live(const Node& n) const;
+    // Whether `a` comes before `b` in a depth-first walk of the scene.
+    bool SceneOrderLess(const Component& a, const Component& b) const;
 
     Runtime& runtime_;
     std::vector<Node> nodes_;   // draw order of the last layout
     std::vector<Canvas*> canvases_;
+    friend class Canvas;
+    MemberList<Canvas> canvasMembers_{&Canvas::uiSlot_};  // the enabled canvases, in join order
     std::vector<Canvas*> found_;  // scratch of Layout's search, kept to spare an allocation a frame
     std::vector<std::pair<RectTransform*, LayoutController*>> controllers_;  // of the last layout
     std::vector<std::vector<RectTransform*>> childScratch_;  // per depth, reused
