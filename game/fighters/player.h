@@ -123,6 +123,9 @@ private:
     Routine MovePlayer(GameObject* target, float minDistance, std::function<void()> finish);
     Routine Move2(Vec3 point, std::function<void()> finish);
     std::string currentAnim_;
+    static constexpr int kShadowMaxAge = 8;  // frames a still caster's shadow may go without a ray
+    int shadowAge_ = kShadowMaxAge;
+    Vec3 shadowFrom_{0}, shadowDir_{0};
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
     // Counts the uses of this object (every reset); a removal scheduled in one use is void in
     // the next, so a character reused from the pool before an old delay ran is not removed.
