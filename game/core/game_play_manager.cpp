@@ -20,9 +20,17 @@ UserDataManager* user() { return UserDataManager::instance(); }
 void GamePlayManager::Awake() {
     input = GetComponent<GamePlayInput>();
     if (!input) return;
-    input->onTouchStart = [this](Vec3 p) { OnTouchDown(p); };
-    input->onTouchMove = [this](Vec3 p) { OnTouchMove(p); };
-    input->onTouchFinish = [this](Vec3 p) { OnTouchUp(p); };
+    // The poller can outlive this component (it is a separate component of the object).
+    Ref<GamePlayManager> self(this);
+    input->onTouchStart = [self](Vec3 p) {
+        if (GamePlayManager* m = self.get()) m->OnTouchDown(p);
+    };
+    input->onTouchMove = [self](Vec3 p) {
+        if (GamePlayManager* m = self.get()) m->OnTouchMove(p);
+    };
+    input->onTouchFinish = [self](Vec3 p) {
+        if (GamePlayManager* m = self.get()) m->OnTouchUp(p);
+    };
 }
 
 Stage* GamePlayManager::CurrentStage() const {
@@ -30,12 +38,18 @@ Stage* GamePlayManager::CurrentStage() const {
     return sm ? sm->GetCurrentStage() : nullptr;
 }
 
+int GamePlayManager::EventNo(int no) const {
+    UserDataManager* u = user();
+    return no + (u ? u->StageLoop() : 0) * 10000;
+}
+
 std::string GamePlayManager::EventLevel() const {
     return (replay ? "replay_" : "") + std::to_string(stageNoEvent);
 }
 
 void GamePlayManager::SendProgression(int status) {
-    if (GameManager::instance()->DebugMode) return;
+    GameManager* gm = GameManager::instance();
+    if (!gm || gm->DebugMode) return;
     if (Analytics* a = Analytics::instance()) a->LogEventGAProgression(static_cast<GAProgressionStatus>(status), EventLevel());
 }
 
@@ -48,11 +62,15 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
     // The character pools are built here once they exist.
-    GameManager::instance()->Delay(0.5f, [this, finish = std::move(finish)] {
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    gm->Delay(0.5f, this, [this, finish = std::move(finish)] {
         UserDataManager* u = user();
+        StageManager* sm = StageManager::instance();
+        if (!u || !sm) return;
         stageNo = u->PlayStage();
-        if (stageNo > StageManager::instance()->GetStageCount()) stageNo = 1;
-        stageNoEvent = stageNo + u->StageLoop() * 10000;
+        if (stageNo > sm->GetStageCount()) stageNo = 1;
+        stageNoEvent = EventNo(stageNo);
         LoadStage(false, false);
         Time::SetTimeScale(1);
         ResetFlags(false);
@@ -62,12 +80,12 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
 }
 
 void GamePlayManager::LoadStage(bool selectStage, bool loadADSStage) {
-    StageManager::instance()->LoadStage(stageNo, selectStage, loadADSStage);
+    if (StageManager* sm = StageManager::instance()) sm->LoadStage(stageNo, selectStage, loadADSStage);
 }
 
 bool GamePlayManager::StartPlay() {
     if (!initLoad) return false;
-    GameManager::instance()->Delay(0.1f, [this] { BeginPlay(); });
+    if (GameManager* gm = GameManager::instance()) gm->Delay(0.1f, this, [this] { BeginPlay(); });
     SendProgression(static_cast<int>(GAProgressionStatus::Start));
     return true;
 }
@@ -82,18 +100,22 @@ void GamePlayManager::BeginPlay() {
 }
 
 void GamePlayManager::StartPlay(int selectStageNo) {
-    stageNo = selectStageNo > StageManager::instance()->GetStageCount() ? 1 : selectStageNo;
+    StageManager* sm = StageManager::instance();
+    if (!sm) return;
+    stageNo = selectStageNo > sm->GetStageCount() ? 1 : selectStageNo;
     replay = true;
-    stageNoEvent = stageNo + user()->StageLoop() * 10000;
+    stageNoEvent = EventNo(stageNo);
     LoadStage(true, false);
-    GameManager::instance()->Delay(0.2f, [this] { StartPlay(); });
+    if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
 void GamePlayManager::StartPlayADSStage(int selectStageNo) {
-    stageNo = selectStageNo > StageManager::instance()->GetADSStageCount() ? 1 : selectStageNo;
-    stageNoEvent = stageNo + user()->StageLoop() * 10000;
+    StageManager* sm = StageManager::instance();
+    if (!sm) return;
+    stageNo = selectStageNo > sm->GetADSStageCount() ? 1 : selectStageNo;
+    stageNoEvent = EventNo(stageNo);
     LoadStage(true, true);
-    GameManager::instance()->Delay(0.2f, [this] { StartPlay(); });
+    if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
 void GamePlayManager::OnTouchDown(const Vec3& pos) {
@@ -121,13 +143,15 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
     UserDataManager* u = user();
+    StageManager* sm = StageManager::instance();
+    if (!u || !sm) return;  // quitting
     ++stageNo;
     ++stageNoEvent;
     u->SaveStage(stageNo);
-    if (stageNo > StageManager::instance()->GetStageCount()) {
+    if (stageNo > sm->GetStageCount()) {
         stageNo = 1;
         u->IncStageLoop();
-        stageNoEvent = 1 + u->StageLoop() * 10000;
+        stageNoEvent = EventNo(1);
     }
 
     resultInfo.clear = true;
@@ -158,15 +182,29 @@ void GamePlayManager::ExitPlay(bool exitForce) {
     GoLobby();
 }
 
-void GamePlayManager::GoLobby() {
+namespace {
+// The popup manager of the UI root, or none (no UI, or quitting).
+UIPopupManager* popups() {
     UIManager* ui = UIManager::instance();
-    ui->GetPopupManager()->ShowTransition(
-        [this](std::function<void()> next) {
-            CheckChangeCharacter();
-            LoadStage(false, false);
-            UIManager::instance()->InitUI();
-            Time::SetTimeScale(1);
-            ResetFlags(false);
+    return ui ? ui->GetPopupManager() : nullptr;
+}
+}  // namespace
+
+// The transition runs its ready step frames later, from the popup's own wait: it goes through a
+// handle to this manager.
+void GamePlayManager::GoLobby() {
+    UIPopupManager* pm = popups();
+    if (!pm) return;
+    Ref<GamePlayManager> self(this);
+    pm->ShowTransition(
+        [self](std::function<void()> next) {
+            if (GamePlayManager* m = self.get()) {
+                m->CheckChangeCharacter();
+                m->LoadStage(false, false);
+                if (UIManager* ui = UIManager::instance()) ui->InitUI();
+                Time::SetTimeScale(1);
+                m->ResetFlags(false);
+            }
             if (next) next();
         },
         nullptr);
@@ -177,16 +215,21 @@ void GamePlayManager::ReplayStage(bool clear) {
         --stageNo;
         --stageNoEvent;
     }
-    UIManager::instance()->GetPopupManager()->ShowTransition(
-        [this](std::function<void()> next) {
-            CheckChangeCharacter();
-            LoadStage(false, false);
-            UIManager* ui = UIManager::instance();
-            ui->InitUI();
-            Time::SetTimeScale(1);
-            ResetFlags(true);
-            ui->StartPlay();
-            StartPlay();
+    UIPopupManager* pm = popups();
+    if (!pm) return;
+    Ref<GamePlayManager> self(this);
+    pm->ShowTransition(
+        [self](std::function<void()> next) {
+            if (GamePlayManager* m = self.get()) {
+                m->CheckChangeCharacter();
+                m->LoadStage(false, false);
+                UIManager* ui = UIManager::instance();
+                if (ui) ui->InitUI();
+                Time::SetTimeScale(1);
+                m->ResetFlags(true);
+                if (ui) ui->StartPlay();
+                m->StartPlay();
+            }
             if (next) next();
         },
         nullptr);
@@ -194,22 +237,25 @@ void GamePlayManager::ReplayStage(bool clear) {
 
 void GamePlayManager::SkipStage(bool inResult) {
     UIManager* ui = UIManager::instance();
+    if (!ui) return;
     if (!Device::IsNetworkReachable()) {
-        ui->GetGlobalUI()->ShowInternetFail();
+        if (UIGlobal* global = ui->GetGlobalUI()) global->ShowInternetFail();
         return;
     }
     if ((!startPlay && !inResult) || skipStageStart) return;
     skipStageStart = true;
-    ui->GetPopupManager()->ShowLoadingUI(true);
+    if (UIPopupManager* pm = ui->GetPopupManager()) pm->ShowLoadingUI(true);
 }
 
 void GamePlayManager::LoadStageDebug(int mode) {
-    const int count = StageManager::instance()->GetStageCount();
+    StageManager* sm = StageManager::instance();
+    if (!sm) return;
+    const int count = sm->GetStageCount();
     if (mode == 1 && stageNo < count) ++stageNo;
     else if (mode == -1 && stageNo > 1) --stageNo;
-    stageNoEvent = stageNo + user()->StageLoop() * 10000;
+    stageNoEvent = EventNo(stageNo);
     LoadStage(true, false);
-    UIManager::instance()->InitUI();
+    if (UIManager* ui = UIManager::instance()) ui->InitUI();
     startPlay = false;
     replay = false;
 }

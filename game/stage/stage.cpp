@@ -71,9 +71,20 @@ void Stage::RemoveEnemy(Enemy* enemy) {
                            [enemy](const Ref<Enemy>& r) { return r.get() == enemy; });
     if (it == enemyListCheck.end()) return;
     enemyListCheck.erase(it);
-    if (!enemyListCheck.empty()) return;
+    CheckClear();
+}
+
+// An enemy destroyed without being removed no longer counts as standing: once every listed
+// enemy is gone, either way, the stage is cleared.
+void Stage::CheckClear() {
+    if (std::any_of(enemyListCheck.begin(), enemyListCheck.end(), [](const Ref<Enemy>& r) { return r.get(); })) return;
+    enemyListCheck.clear();
     for (StageCharacterSlot* s : slotList) s->Win();
     if (GamePlayManager* play = GamePlayManager::instance()) play->StageClear(false, 3);
+}
+
+void Stage::Update() {
+    if (startPlay && !enemyListCheck.empty()) CheckClear();
 }
 
 void Stage::RemoveCastle(GameObject* castle) {

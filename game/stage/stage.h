@@ -61,6 +61,13 @@ public:
     void OnTouchUp(const Vec3& pos);
 
     bool failing = false;  // the base castle fell; the fail follows 2 s later
+
+    // While playing: clears the stage when every listed enemy has died, also those destroyed
+    // without RemoveEnemy.
+    void Update() override;
+
+private:
+    void CheckClear();
 };
 
 }  // namespace sk::game

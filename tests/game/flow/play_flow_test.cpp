@@ -147,6 +147,44 @@ TEST_F(PlayFlowTest, FirstEndCallWins) {
     EXPECT_THAT(Progression(), ElementsAre("Start 1", "Fail 1"));
 }
 
+// Enemies can leave the scene without telling the stage (destroyed by an effect, a pool, a
+// scene change): they no longer count as standing.
+TEST_F(PlayFlowTest, EnemiesDestroyedWithoutRemovalStillLetTheStageClear) {
+    enum class Last { DestroyedAlone, RemovedAfterAnotherWasDestroyed };
+    for (Last last : {Last::DestroyedAlone, Last::RemovedAfterAnotherWasDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(last));
+        TearDown();
+        SetUp();
+        PrepareSave([](UserDataManager& u) { u.SaveStage(5); });  // a stage with several enemies
+        BootToLobby();
+        StartAndRun();
+        Stage* s = Current();
+        const std::vector<Enemy*> enemies = s->enemyList;
+        ASSERT_GE(enemies.size(), 2u);
+        if (last == Last::DestroyedAlone) {
+            for (size_t i = 0; i + 1 < enemies.size(); ++i) s->RemoveEnemy(enemies[i]);
+            scene().Destroy(&enemies.back()->gameObject());
+            Step(2);
+        } else {
+            scene().Destroy(&enemies.front()->gameObject());
+            Step();
+            for (size_t i = 1; i < enemies.size(); ++i) s->RemoveEnemy(enemies[i]);
+        }
+        EXPECT_FALSE(Play()->IsStartPlay());
+        EXPECT_TRUE(Play()->resultInfo.clear);
+        EXPECT_THAT(Progression(), ElementsAre("Start 5", "Complete 5"));
+    }
+}
+
+// The play flow's waits go through handles: a manager gone before its wait ends is not called.
+TEST_F(PlayFlowTest, PlayManagerDestroyedDuringTheStartDelay) {
+    BootToLobby();
+    ASSERT_TRUE(Play()->StartPlay());
+    scene().DestroyImmediate(&Play()->gameObject());
+    Advance(0.3);
+    EXPECT_FALSE(Current()->startPlay) << "the stage was started by a destroyed manager";
+}
+
 TEST_F(PlayFlowTest, BaseCastleFallFailsTwoSecondsLater) {
     BootToLobby();
     StartAndRun();
