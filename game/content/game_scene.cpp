@@ -20,7 +20,8 @@ namespace sk::game {
 bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
     CatalogueDef cat = LoadCatalogue(assetsDir);
     int stages = 0;
-    for (const ActDef& a : cat.acts) stages += static_cast<int>(a.stages.size());
+    for (const ActDef& a : cat.acts)
+        for (const StageDef& s : a.stages) stages += s.loaded ? 1 : 0;
     if (stages == 0) {
         Log::Error("no stage could be loaded from " + assetsDir + "/stages; the game cannot start");
         return false;
@@ -41,16 +42,18 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
 
     Template catalogue{"StageManager", [&cat](GameObject& root) {
                            auto* sm = root.AddComponent<StageManager>();
+                           // A stage that failed to load keeps its place as an empty template.
+                           auto build = [](const StageDef& s) { return s.loaded ? BuildStageTemplate(s) : Template{s.path, nullptr}; };
                            for (const ActDef& a : cat.acts) {
                                ActList act;
                                for (const StageDef& s : a.stages) {
-                                   Template t = BuildStageTemplate(s);
+                                   Template t = build(s);
                                    act.stageList.push_back(t);
                                    sm->stageList.push_back(t);
                                }
                                sm->actList.push_back(std::move(act));
                            }
-                           for (const StageDef& s : cat.second) sm->stageListForADS.push_back(BuildStageTemplate(s));
+                           for (const StageDef& s : cat.second) sm->stageListForADS.push_back(build(s));
                        }};
     scene.Instantiate(catalogue);
 

@@ -254,10 +254,19 @@ std::optional<StageDef> loadStage(const std::string& dir, const json& entry, con
     }
     auto def = ParseStage(body, path, error);
     if (!def) {
-        Log::Error("stage file " + path + ": " + error + "; the stage is left out");
+        Log::Error("stage file " + path + ": " + error + "; the stage keeps its number and is skipped in play");
         ++errors;
     }
     return def;
+}
+
+// The stage of one catalogue entry, or an entry marked not loaded in its place.
+StageDef loadOrPlaceholder(const std::string& dir, const json& entry, const std::string& listField, int& errors) {
+    if (auto s = loadStage(dir, entry, listField, errors)) return std::move(*s);
+    StageDef failed;
+    failed.loaded = false;
+    failed.path = entry.is_string() ? dir + "/" + entry.get<std::string>() : listField;
+    return failed;
 }
 
 }  // namespace
@@ -315,17 +324,18 @@ CatalogueDef LoadCatalogue(const std::string& assetsDir) {
             ++cat.errors;
             continue;
         }
-        for (size_t i = 0; i < act["stages"].size(); ++i)
-            if (auto s = loadStage(dir, act["stages"][i], field + "[" + std::to_string(i) + "]", cat.errors))
-                def.stages.push_back(std::move(*s));
-        // An act whose stages all failed stays, empty, so the acts after it keep their numbers.
-        if (def.stages.empty()) Log::Error("stage catalogue " + dir + "/catalogue.json: act " + std::to_string(a + 1) + " has no stage that loads");
+        bool any = false;
+        for (size_t i = 0; i < act["stages"].size(); ++i) {
+            def.stages.push_back(loadOrPlaceholder(dir, act["stages"][i], field + "[" + std::to_string(i) + "]", cat.errors));
+            any = any || def.stages.back().loaded;
+        }
+        // An act whose stages all failed stays, so the acts after it keep their numbers.
+        if (!any) Log::Error("stage catalogue " + dir + "/catalogue.json: act " + std::to_string(a + 1) + " has no stage that loads");
         cat.acts.push_back(std::move(def));
     }
     if (j.contains("second") && j["second"].is_array())
         for (size_t i = 0; i < j["second"].size(); ++i)
-            if (auto s = loadStage(dir, j["second"][i], "second[" + std::to_string(i) + "]", cat.errors))
-                cat.second.push_back(std::move(*s));
+            cat.second.push_back(loadOrPlaceholder(dir, j["second"][i], "second[" + std::to_string(i) + "]", cat.errors));
     return cat;
 }
 

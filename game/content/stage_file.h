@@ -2,7 +2,8 @@
 // stage files) and the second list, and one file per stage with the lane, the castles, the
 // enemies, the spawners, the gates, the launcher, the seat layouts and the camera. Parsing
 // gives plain records with their defaults; a file that does not parse or lacks a field is
-// reported with its path and the field, and is left out.
+// reported with its path and the field. A stage's number is its place in the catalogue, so a
+// failed file keeps its entry (marked not loaded) and the stages after it keep theirs.
 #pragma once
 
 #include <optional>
@@ -49,6 +50,7 @@ struct GateDef {
 
 struct StageDef {
     std::string path;        // the file it came from
+    bool loaded = true;      // false: the file failed; only `path` is set
     std::string name;
     std::string theme = "grass";  // "grass", "stone" or "sand"
     std::vector<FloorSegmentDef> floor;
@@ -81,7 +83,7 @@ struct CatalogueDef {
 // Parses one stage file's text. On failure returns none and sets `error` to "<field>: <why>".
 std::optional<StageDef> ParseStage(const std::string& text, const std::string& path, std::string& error);
 // Reads `<assetsDir>/stages/catalogue.json` and every stage it lists; bad files are logged
-// ("stage file <path>: <field> ...") and left out.
+// ("stage file <path>: <field> ...") and kept in their place as entries that did not load.
 CatalogueDef LoadCatalogue(const std::string& assetsDir);
 // Seat positions for `count` seats in an arc in front of the pivot, spaced `spacing` apart.
 std::vector<Vec3> DefaultSlotLayout(int count, float spacing = 0.95f);

@@ -80,7 +80,15 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
 }
 
 void GamePlayManager::LoadStage(bool selectStage, bool loadADSStage) {
-    if (StageManager* sm = StageManager::instance()) sm->LoadStage(stageNo, selectStage, loadADSStage);
+    StageManager* sm = StageManager::instance();
+    if (!sm) return;
+    sm->LoadStage(stageNo, selectStage, loadADSStage);
+    // The catalogue moved on past a stage that did not load: play, count and save from there.
+    const int played = sm->loadedStageNo;
+    if (played > 0 && stageNo >= 1 && stageNo <= sm->GetStageCount() && played != stageNo) {
+        stageNo = played;
+        stageNoEvent = EventNo(played);
+    }
 }
 
 bool GamePlayManager::StartPlay() {

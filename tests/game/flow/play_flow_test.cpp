@@ -185,6 +185,24 @@ TEST_F(PlayFlowTest, PlayManagerDestroyedDuringTheStartDelay) {
     EXPECT_FALSE(Current()->startPlay) << "the stage was started by a destroyed manager";
 }
 
+// The saved stage's file broke since the last run: play moves on to the next stage that loads,
+// and counts and saves from there.
+TEST_F(PlayFlowTest, ASavedStageThatDidNotLoadPlaysTheNextOne) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(6); });
+    Build();
+    StageManager::instance()->stageList[5].build = nullptr;
+    Manager()->OnGameStart();
+    Advance(3);
+    ASSERT_TRUE(Play()->initLoad);
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 7);
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 7);
+    EXPECT_EQ(LogCount("did not load; playing stage 7 instead"), 1);
+    StartAndRun();
+    ClearByEnemies();
+    EXPECT_EQ(User()->PlayStage(), 8);
+    EXPECT_THAT(Progression(), ElementsAre("Start 7", "Complete 7"));
+}
+
 TEST_F(PlayFlowTest, BaseCastleFallFailsTwoSecondsLater) {
     BootToLobby();
     StartAndRun();
