@@ -1,5 +1,9 @@
 #include "game/core/game_play_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
@@ -38,9 +42,12 @@ Stage* GamePlayManager::CurrentStage() const {
     return sm ? sm->GetCurrentStage() : nullptr;
 }
 
+// The stage number counted across passes, in 64 bits and kept inside the 32 of the field
+// however large a stored pass count is.
 int GamePlayManager::EventNo(int no) const {
     UserDataManager* u = user();
-    return no + (u ? u->StageLoop() : 0) * 10000;
+    const int64_t counted = int64_t{no} + int64_t{u ? u->StageLoop() : 0} * 10000;
+    return static_cast<int>(std::clamp<int64_t>(counted, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::string GamePlayManager::EventLevel() const {
@@ -154,7 +161,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     StageManager* sm = StageManager::instance();
     if (!u || !sm) return;  // quitting
     ++stageNo;
-    ++stageNoEvent;
+    if (stageNoEvent < std::numeric_limits<int32_t>::max()) ++stageNoEvent;
     u->SaveStage(stageNo);
     if (stageNo > sm->GetStageCount()) {
         stageNo = 1;

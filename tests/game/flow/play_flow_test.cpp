@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -201,6 +202,25 @@ TEST_F(PlayFlowTest, ASavedStageThatDidNotLoadPlaysTheNextOne) {
     ClearByEnemies();
     EXPECT_EQ(User()->PlayStage(), 8);
     EXPECT_THAT(Progression(), ElementsAre("Start 7", "Complete 7"));
+}
+
+// The counted number of a stage in a very late pass stays a positive 32-bit number.
+TEST_F(PlayFlowTest, CountedStageNumberOfAHugePassCountDoesNotOverflow) {
+    PrepareSave([](UserDataManager& u) {
+        u.userData.stageLoop = std::numeric_limits<int32_t>::max() - 1;
+        u.SaveStage(5);
+    });
+    BootToLobby();
+    EXPECT_EQ(User()->StageLoop(), kMaxStageLoop);  // brought into range at load
+    EXPECT_EQ(Play()->stageNoEvent, 5 + kMaxStageLoop * 10000);
+    // A pass count beyond any stored one (set during the run) saturates instead of wrapping.
+    User()->userData.stageLoop = std::numeric_limits<int32_t>::max();
+    Play()->StartPlay(3);
+    EXPECT_EQ(Play()->stageNoEvent, std::numeric_limits<int32_t>::max());
+    Advance(0.5);
+    ClearByEnemies();
+    EXPECT_EQ(Play()->stageNoEvent, std::numeric_limits<int32_t>::max());
+    EXPECT_THAT(Progression(), ElementsAre("Start replay_2147483647", "Complete replay_2147483647"));
 }
 
 TEST_F(PlayFlowTest, BaseCastleFallFailsTwoSecondsLater) {
