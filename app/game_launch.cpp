@@ -8,6 +8,7 @@
 #include "game/content/game_scene.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
+#include "game/stage/stage_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace sk {
@@ -31,7 +32,7 @@ public:
 
 }  // namespace
 
-bool LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
+LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     PlatformSettings settings;
     settings.dataDir = o.dataDir;
     settings.assetsDir = o.assetsDir;
@@ -46,13 +47,18 @@ bool LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     ui::UiSystem* uiSystem = ui::UiSystem::Install(runtime);
     if (RenderSystem* rs = RenderSystem::Current()) rs->AddOverlay(uiSystem);
 
-    if (!game::BuildGameScene(runtime.scene(), o.assetsDir)) return false;
+    if (!game::BuildGameScene(runtime.scene(), o.assetsDir))
+        return {1, "no stage could be loaded from " + o.assetsDir + "/stages"};
+    // Checked before boot, so a refused run leaves the data folder as it was.
+    if (const int count = game::StageManager::instance()->GetStageCount(); o.stage && *o.stage > count)
+        return {2, "--stage needs a stage number from 1 to " + std::to_string(count) + ", not \"" +
+                       std::to_string(*o.stage) + "\""};
     game::GameManager::OnGameStart();
     if (o.start || o.stage) {
         auto* autoStart = runtime.scene().CreateObject("AutoStart")->AddComponent<AutoStart>();
         autoStart->stage = o.stage;
     }
-    return true;
+    return {};
 }
 
 }  // namespace sk

@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
             return 2;
         }
-    } else if (!sk::LaunchGame(runtime, o, windowed)) {
-        std::fprintf(stderr, "slingkeep: no stage could be loaded from %s/stages\n", o.assetsDir.c_str());
-        return 1;
+    } else if (auto launched = sk::LaunchGame(runtime, o, windowed); !launched) {
+        std::fprintf(stderr, "slingkeep: %s\n", launched.error.c_str());
+        return launched.exitCode;
     }
     if (windowed) {
         sk::LoopConfig loop;

@@ -77,7 +77,9 @@ void TolvaneApplovinMax::Initialize(std::function<void(bool)> finish, std::funct
 }
 
 void TolvaneApplovinMax::OnSdkInitialized(bool initialized) {
-    if (!initialized) Log::Warning("TolvaneApplovinMax: the ad SDK failed to initialise");
+    // Ads switched off for the run (--ads off) are a choice, not a fault.
+    if (!initialized && Platform::Ads() == AdsMode::Off) Log::Info("TolvaneApplovinMax: ads are off for this run");
+    else if (!initialized) Log::Warning("TolvaneApplovinMax: the ad SDK failed to initialise");
     // The first ads load as soon as the SDK is up, and the first interstitial waits one gap.
     if (initialized) {
         LoadAds();

@@ -91,6 +91,8 @@ TEST_F(LocalizationTest, FileProblemsAreLoggedAndLookUpsShowThePlaceholder) {
         Start(c.file, "English");
         if (c.logged) {
             EXPECT_EQ(LogCount(c.logged), 1);
+            // Every message names the file that was read, where it really is.
+            EXPECT_GE(LogCount(TempDir() + "/assets/Resources/LocalString/Strings.txt"), 1);
         }
         EXPECT_EQ(StringsTolvane::Get("k"), c.lookup);
         scene().DestroyImmediate(&StringsTolvane::Instance()->gameObject());
@@ -104,7 +106,8 @@ TEST_F(LocalizationTest, MissingFileAndNoInstance) {
     StringsTolvane::ParseStringsFile(SystemLanguage::English, false, "Strings");
     EXPECT_TRUE(Logged("[W] Localization warning: Could not load your translation file.  Localization instance not started yet."));
     StringsTolvane::Instance();
-    EXPECT_TRUE(Logged("Please make sure there is a valid file located in Resources/Strings.txt."));
+    EXPECT_TRUE(Logged("Please make sure there is a valid file located in " + TempDir() +
+                       "/assets/Resources/LocalString/Strings.txt."));
     EXPECT_NE(scene().FindObjectOfType<StringsTolvane>(), nullptr);
     EXPECT_EQ(StringsTolvane::Instance()->gameObject().name, "LocalizationController (generated)");
     EXPECT_EQ(StringsTolvane::Get("Name_Skin_7"), "<err-localization>");
