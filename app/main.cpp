@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "app/demo_scenes.h"
 #include "app/game_launch.h"
 #include "app/options.h"
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     sk::Log::SetMinimumLevel(o.logLevel);
     if (!sk::Log::OpenFile(o.dataDir + "/slingkeep.log"))
         sk::Log::Warning("cannot write the log file in " + o.dataDir + "; logging to stderr only");
+    sk::Log::Always(sk::RunLine(SK_VERSION, argc, argv, static_cast<long>(::getpid())));
     sk::Random::Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
 
     std::signal(SIGINT, onSignal);

@@ -43,6 +43,23 @@ std::string KnownLanguageNames() {
     return names;
 }
 
+std::string RunLine(const std::string& version, int argc, char** argv, long pid) {
+    std::string line = "slingkeep " + version + " started: pid " + std::to_string(pid) + ", arguments:";
+    if (argc <= 1) line += " (none)";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool plain = !a.empty() && a.find_first_of(" \t\"'\\") == std::string::npos;
+        if (plain) {
+            line += " " + a;
+            continue;
+        }
+        line += " \"";
+        for (char c : a) line += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+        line += "\"";
+    }
+    return line;
+}
+
 std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/slingkeep";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/slingkeep";

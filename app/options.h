@@ -48,6 +48,9 @@ std::string UsageText();
 // A language --lang accepts: a name ("Korean") or a locale ("ko_KR"); and the names, listed.
 bool KnownLanguage(const std::string& text);
 std::string KnownLanguageNames();
+// The first log line of a run: "slingkeep 0.1.0 started: pid 4242, arguments: --headless
+// --seconds 6" (an argument with spaces or quotes is quoted).
+std::string RunLine(const std::string& version, int argc, char** argv, long pid);
 // $XDG_DATA_HOME/slingkeep, or ~/.local/share/slingkeep.
 std::string DefaultDataDir();
 

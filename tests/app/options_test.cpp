@@ -64,5 +64,14 @@ TEST(Options, UnknownLanguageNamesTheFlagAndTheKnownLanguages) {
     }
 }
 
+TEST(Options, RunLineGivesVersionPidAndArguments) {
+    std::vector<std::string> args = {"slingkeep", "--headless", "--data-dir", "/tmp/my saves", "--lang=ko\"KR"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    EXPECT_EQ(RunLine("1.2.3", static_cast<int>(argv.size()), argv.data(), 4242),
+              "slingkeep 1.2.3 started: pid 4242, arguments: --headless --data-dir \"/tmp/my saves\" \"--lang=ko\\\"KR\"");
+    EXPECT_EQ(RunLine("1.2.3", 1, argv.data(), 7), "slingkeep 1.2.3 started: pid 7, arguments: (none)");
+}
+
 }  // namespace
 }  // namespace sk
