@@ -1,5 +1,6 @@
 # The crowd demo rendered in a real GL context under xvfb-run for 60 frames, its screenshot
-# then checked for size, content and layout by a small checker.
+# then checked for size, content and layout by a small checker. Leak checking is off for the
+# GL runs: Mesa and libdbus leak from modules they unload, which no suppression can name.
 find_program(SK_XVFB_RUN xvfb-run)
 if(SK_XVFB_RUN AND TARGET slingkeep)
   add_executable(sk_screenshot_check ${CMAKE_CURRENT_SOURCE_DIR}/engine/render/tools/screenshot_check.cpp)
@@ -10,7 +11,8 @@ if(SK_XVFB_RUN AND TARGET slingkeep)
             ${SK_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
             $<TARGET_FILE:slingkeep> --demo crowd --frames 60 --window 540x960
             --screenshot ${SK_SHOT_DIR}/demo_crowd.png --data-dir ${SK_SHOT_DIR}/data)
-  set_tests_properties(demo_crowd_screenshot PROPERTIES FIXTURES_SETUP demo_crowd_png TIMEOUT 120)
+  set_tests_properties(demo_crowd_screenshot PROPERTIES FIXTURES_SETUP demo_crowd_png TIMEOUT 120
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   add_test(NAME demo_crowd_screenshot_check
     COMMAND sk_screenshot_check ${SK_SHOT_DIR}/demo_crowd.png 540 960)
   set_tests_properties(demo_crowd_screenshot_check PROPERTIES FIXTURES_REQUIRED demo_crowd_png)
@@ -22,5 +24,5 @@ if(SK_XVFB_RUN AND TARGET test_engine_render)
     COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
             ${SK_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
             $<TARGET_FILE:test_engine_render> --gtest_filter=GlFrameTest.*)
-  set_tests_properties(gl_frame_under_xvfb PROPERTIES TIMEOUT 120)
+  set_tests_properties(gl_frame_under_xvfb PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()

@@ -95,7 +95,7 @@ void Stage::RemoveCastle(GameObject* castle) {
     for (StageCharacterSlot* s : slotList) s->Destroyed();
     failing = true;
     Ref<Stage> self(this);
-    GameManager::instance()->Delay(2.0f, [self] {
+    if (GameManager* gm = GameManager::instance()) gm->Delay(2.0f, [self] {
         Stage* stage = self.get();
         if (!stage) return;
         for (auto& e : stage->enemyListCheck)
