@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "game/core/singleton.h"
 
@@ -111,6 +112,13 @@ bool StringsTolvane::FindColumns(const std::vector<std::string>& header, SystemL
     if (idIdx == -1) {
         Log::Error("Localization error: Your " + file_ + " file does not contain the \"id\" header in the first row");
         return false;
+    }
+    if (translationIdx == -1 && language == SystemLanguage::Unknown) {
+        // Not a typo in the file: the device names a language the game does not know.
+        const std::string setting = Platform::LanguageSetting().empty() ? "from the environment" : "\"" + Platform::LanguageSetting() + "\"";
+        Log::Info("Localization: the device language " + setting + " is not one the game knows; using " +
+                  LanguageName(isChina ? SystemLanguage::ChineseSimplified : SystemLanguage::English));
+        return FindColumns(header, isChina ? SystemLanguage::ChineseSimplified : SystemLanguage::English);
     }
     if (translationIdx == -1) {
         std::string valid;

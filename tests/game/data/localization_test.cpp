@@ -46,6 +46,7 @@ TEST_F(LocalizationTest, ChoosesTheLanguageColumnWithItsFallbacks) {
         {"English", true, false, "ni hao (simplified)", false},
         {"ChineseTraditional", true, false, "ni hao (traditional)", false},
         {"ko_KR.UTF-8", false, false, "안녕", false},
+        {"xx_YY", false, false, "Hello", false},  // a language the game does not know: no blame on the file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + (c.china ? " china" : "") + (c.unify ? " unify" : ""));
@@ -53,6 +54,8 @@ TEST_F(LocalizationTest, ChoosesTheLanguageColumnWithItsFallbacks) {
         ASSERT_NE(Start(file, c.lang, c.china, c.unify), nullptr);
         EXPECT_EQ(StringsTolvane::Get("hello"), c.expected);
         EXPECT_EQ(Logged("may have a typo in the language header"), c.warned);
+        EXPECT_EQ(Logged("[I] Localization: the device language \"xx_YY\" is not one the game knows; using English"),
+                  std::string(c.lang) == "xx_YY");
         scene().DestroyImmediate(&StringsTolvane::Instance()->gameObject());
     }
 }
