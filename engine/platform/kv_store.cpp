@@ -120,7 +120,9 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
             inUse_ = true;
             Log::Warning("prefs: the data folder " + folder +
                          " is in use by another running copy of the game; this run does not save");
-            break;
+            // This run starts from what the other copy has stored, read once and kept in memory.
+            if (OpenMemory()) CopyFrom(path);
+            return;
         case Open::Bad:
         case Open::Unavailable:
             Log::Error("prefs: cannot use the store " + path + " (" + error +
@@ -278,6 +280,29 @@ bool KeyValueStore::OpenMemory() {
         return false;
     }
     return true;
+}
+
+void KeyValueStore::CopyFrom(const std::string& path) {
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(src, 250);
+        for (sqlite3_stmt** s : {&get_, &set_, &delete_, &deleteAll_}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        if (sqlite3_backup* b = sqlite3_backup_init(db_, "main", src, "main")) {
+            sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+        }
+        std::string error;
+        // A copy that failed or has another shape leaves an empty store.
+        if (!Prepare(error)) {
+            exec(db_, "DROP TABLE IF EXISTS prefs", error);
+            exec(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)", error);
+            Prepare(error);
+        }
+    }
+    sqlite3_close_v2(src);
 }
 
 bool KeyValueStore::Prepare(std::string& error) {

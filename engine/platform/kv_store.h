@@ -7,7 +7,7 @@
 //     fresh store is made, said once in the log;
 //   - another running copy of the game holds the store (its lock file <file>.lock, or a
 //     busy/locked database): the file is never touched, this run says the data folder is in
-//     use and keeps its settings in memory;
+//     use and works on an in-memory copy of what is stored, saving nothing;
 //   - the file cannot be opened for writing (read-only folder, I/O error): left untouched, this
 //     run keeps its settings in memory.
 #pragma once
@@ -61,6 +61,7 @@ private:
     enum class Open { Ok, Bad, InUse, Unavailable };
     Open OpenFile(const std::string& path, std::string& error);
     bool TakeLock(const std::string& path);
+    void CopyFrom(const std::string& path);
     using Companions = std::array<std::optional<std::string>, 2>;  // -wal, -shm
     static Companions ReadCompanions(const std::string& path);
     bool MoveAside(const std::string& path, const Companions& companions, std::string& error);

@@ -201,7 +201,10 @@ TEST_F(KeyValueStoreTest, AStoreInUseIsNeverMovedAside) {
             EXPECT_TRUE(second.keptAside().empty());
             EXPECT_EQ(LogCount("[W] prefs: the data folder " + TempDir() + " is in use by another running copy"), 1);
             EXPECT_EQ(LogCount("could not be used"), 0);
-            EXPECT_TRUE(second.SetString("GameData", "second copy's progress"));  // memory only
+            // It starts from what is stored, and what it writes stays in memory.
+            EXPECT_EQ(second.GetString("GameData"), "first copy's progress");
+            EXPECT_TRUE(second.SetString("GameData", "second copy's progress"));
+            EXPECT_EQ(second.GetString("GameData"), "second copy's progress");
         }
         if (writer) {
             sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
