@@ -87,16 +87,25 @@ void clampField(const char* name, int32_t& v, int64_t lo, int64_t hi, std::vecto
     v = static_cast<int32_t>(clamped);
 }
 
-void dropUnknown(const char* name, std::vector<int32_t>& list, const std::vector<int32_t>& known,
+// Drops the entries `keep` refuses, noting them as "<name> holds <what> (<entries>); dropped".
+template <class T, class Keep, class Number>
+void dropEntries(const char* name, const char* what, std::vector<T>& list, Keep keep, Number number,
                  std::vector<std::string>& notes) {
-    if (known.empty()) return;
     std::string dropped;
-    std::erase_if(list, [&](int32_t no) {
-        if (std::find(known.begin(), known.end(), no) != known.end()) return false;
-        dropped += (dropped.empty() ? "" : ", ") + std::to_string(no);
+    std::erase_if(list, [&](const T& entry) {
+        if (keep(entry)) return false;
+        dropped += (dropped.empty() ? "" : ", ") + std::to_string(number(entry));
         return true;
     });
-    if (!dropped.empty()) notes.push_back(std::string(name) + " names no known character (" + dropped + "); dropped");
+    if (!dropped.empty()) notes.push_back(std::string(name) + " holds " + what + " (" + dropped + "); dropped");
+}
+
+// Entries must be in `known`, when the table that knows them has been loaded.
+void dropUnknown(const char* name, const char* what, std::vector<int32_t>& list, const std::vector<int32_t>& known,
+                 std::vector<std::string>& notes) {
+    if (known.empty()) return;
+    dropEntries(name, what, list, [&](int32_t no) { return std::find(known.begin(), known.end(), no) != known.end(); },
+                [](int32_t no) { return no; }, notes);
 }
 
 }  // namespace
@@ -118,8 +127,18 @@ std::vector<std::string> ClampToRange(UserData& d, const UserDataLimits& limits)
     clampField("stageRewardIndex", d.stageRewardIndex, 0, limits.rewardCount >= 0 ? limits.rewardCount : kMax, notes);
     clampField("stageRewardStep", d.stageRewardStep, 0, kMax, notes);
     clampField("immortalCount", d.immortalCount, 0, kMax, notes);
-    dropUnknown("characterList", d.characterList, known, notes);
-    dropUnknown("unlockCharacterList", d.unlockCharacterList, known, notes);
+    dropUnknown("characterList", "no known character", d.characterList, known, notes);
+    dropUnknown("unlockCharacterList", "no known character", d.unlockCharacterList, known, notes);
+    auto positive = [](int32_t no) { return no >= 1; };
+    auto same = [](int32_t no) { return no; };
+    dropEntries("webList", "numbers below 1", d.webList, positive, same, notes);
+    dropEntries("accuireStuffActList", "numbers below 1", d.accuireStuffActList, positive, same, notes);
+    dropEntries("stuffList", "item numbers below 1", d.stuffList, [](const UserStuffInfo& s) { return s.stuffNo >= 1; },
+                [](const UserStuffInfo& s) { return s.stuffNo; }, notes);
+    for (UserStuffInfo& s : d.stuffList) clampField("stuffList state", s.state, 0, 1, notes);
+    // Notice keys: 1000 + a character, 2000 + a rope, 3000 + a collectible.
+    dropEntries("notifyKeyList", "keys outside 1000..3999", d.notifyKeyList, [](int32_t k) { return k >= 1000 && k <= 3999; },
+                same, notes);
     return notes;
 }
 

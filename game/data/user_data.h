@@ -64,7 +64,8 @@ struct UserDataLimits {
 constexpr int32_t kMaxStageLoop = 200000;
 
 // Brings every field of a loaded record into its range: a number out of range is clamped, a
-// list entry that names no known character is dropped. One note per field changed, naming it
+// list entry that is no number of its kind (a character the table does not know, a rope, act
+// or collectible below 1, a notice key outside 1000..3999) is dropped. One note per field changed, naming it
 // ("stageLoop -3 is out of range 0..200000; using 0"); the rest of the record stays as it was.
 std::vector<std::string> ClampToRange(UserData& d, const UserDataLimits& limits);
 std::vector<std::string> ClampToRange(UserEtcInfo& e);

@@ -404,8 +404,10 @@ TEST_F(SaveDataTest, OutOfRangeStoredFieldsAreClampedAndTheRestKept) {
     stored.stageRewardIndex = rewards + 40;
     stored.stageRewardStep = -1;
     stored.characterList = {1, 9999, 2};
-    stored.webList = {1, 2};
-    stored.notifyKeyList = {1002};
+    stored.webList = {1, 0, 2};
+    stored.notifyKeyList = {1002, 999, 4000, 3001};
+    stored.stuffList = {{4, 0}, {-2, 0}, {5, 9}};
+    stored.accuireStuffActList = {2};
     stored.immortalCount = -3;
     UserEtcInfo settings;
     settings.soundState = 7;
@@ -426,22 +428,28 @@ TEST_F(SaveDataTest, OutOfRangeStoredFieldsAreClampedAndTheRestKept) {
     EXPECT_EQ(u.stageRewardStep, 0);
     EXPECT_EQ(u.immortalCount, 0);
     EXPECT_EQ(u.characterList, (std::vector<int32_t>{1, 2}));
-    // Untouched: everything in range.
+    // Kept: everything in range.
     EXPECT_EQ(u.key, 77);
     EXPECT_EQ(u.selectWebNo, 2);
     EXPECT_EQ(u.webList, (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(u.notifyKeyList, std::vector<int32_t>{1002});
+    EXPECT_EQ(u.notifyKeyList, (std::vector<int32_t>{1002, 3001}));
+    ASSERT_EQ(u.stuffList.size(), 2u);
+    EXPECT_EQ(u.stuffList[1].stuffNo, 5);
+    EXPECT_EQ(u.stuffList[1].state, 1);
+    EXPECT_EQ(u.accuireStuffActList, std::vector<int32_t>{2});
     EXPECT_EQ(d.etcInfo.soundState, 1);
     EXPECT_EQ(d.etcInfo.languageType, 42);
     EXPECT_EQ(d.etcInfo.reviewState, 1);
     EXPECT_EQ(d.etcInfo.loginCount, 12);
 
     for (const char* field : {"playStage -4", "stageLoop 2147483000", "gold -50", "selectCharacterNo 9999",
-                              "stageRewardIndex", "stageRewardStep -1", "immortalCount -3", "characterList"})
+                              "stageRewardIndex", "stageRewardStep -1", "immortalCount -3", "characterList holds no known character (9999)",
+                              "webList holds numbers below 1 (0)", "notifyKeyList holds keys outside 1000..3999 (999, 4000)",
+                              "stuffList holds item numbers below 1 (-2)", "stuffList state 9"})
         EXPECT_EQ(LogCount(std::string("[W] save data: the stored GameData field ") + field), 1) << field;
     for (const char* field : {"soundState 7", "languageType 99"})
         EXPECT_EQ(LogCount(std::string("[W] save data: the stored EtcUserInfo field ") + field), 1) << field;
-    EXPECT_EQ(LogCount("[W]"), 10);
+    EXPECT_EQ(LogCount("[W]"), 14);
 
     // Stored in range: the next run has nothing to say.
     Log::ClearCaptured();
