@@ -14,7 +14,7 @@
 #include "engine/base/random.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
+#include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
 
 namespace {

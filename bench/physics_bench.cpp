@@ -1,4 +1,5 @@
-// Cost of one physics step and of ray casts in a throw-heavy scene: a floor, 20 static
+// Cost of one physics step and of ray casts in a throw-heavy scene (and, below, of a step full of
+// ragdolls): a floor, 20 static
 // blocks, 200 kinematic body parts that move every step, and N trigger spheres (radius 0.25)
 // in ballistic flight, each relaunched when it comes down. allocs_per_step counts every
 // operator new during the timed steps.
@@ -10,6 +11,7 @@
 #include "bench/alloc_counter.h"
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -154,6 +156,108 @@ void BM_RayCasts(benchmark::State& state) {
     state.counters["hit_ratio"] = static_cast<double>(hits) / (rounds * n);
 }
 BENCHMARK(BM_RayCasts)->Args({1000, 1000})->Args({1000, 0})->Unit(benchmark::kMicrosecond);
+
+// N ragdolls of eleven capsule bodies on ten joints (fixed at the waist, cone-twist at the
+// neck, shoulders and hips, hinges at the elbows and knees), thrown in a staggered loop: each flies, lands on the floor,
+// tumbles and is thrown again from where it started 1.5 s later. allocs_per_step counts every
+// operator new during the timed steps.
+class RagdollScene {
+public:
+    struct Part {
+        Rigidbody* body;
+        Vec3 offset;  // from the ragdoll's start
+    };
+    struct Doll {
+        std::vector<Part> parts;
+        Vec3 start;
+        int phase;
+    };
+
+    explicit RagdollScene(int dolls) : world(PhysicsWorld::Install(rt)) {
+        Log::SetStderr(false);
+        world.SetGravity(Vec3(0, kGravity, 0));
+        Scene& s = rt.scene();
+        GameObject* floor = s.CreateObject("floor");
+        floor->layer = Layers::Floor;
+        floor->transform().SetPosition(Vec3(40, -0.25f, 60));
+        floor->AddComponent<BoxCollider>()->SetSize(Vec3(200, 0.5f, 300));
+        for (int i = 0; i < dolls; ++i) {
+            Doll d;
+            d.start = Vec3(float(i % 10) * 8, 1.5f, float(i / 10) * 20);
+            d.phase = (i * 7) % kPeriod;
+            Build(s, d);
+            dollList.push_back(std::move(d));
+        }
+        for (int i = 0; i < 100; ++i) Step();
+    }
+
+    void Step() {
+        ++steps;
+        for (Doll& d : dollList)
+            if ((steps + d.phase) % kPeriod == 0)
+                for (Part& p : d.parts) {
+                    p.body->transform().SetPositionAndRotation(d.start + p.offset, Quat(1, 0, 0, 0));
+                    p.body->SetVelocity(kLaunch);
+                    p.body->SetAngularVelocity(Vec3(0));
+                }
+        world.FixedStep(kStep);
+    }
+
+    Runtime rt;
+    PhysicsWorld& world;
+    std::vector<Doll> dollList;
+    int steps = 0;
+    static constexpr int kPeriod = 75;
+
+private:
+    Rigidbody* Limb(Scene& s, Doll& d, const Vec3& offset, float radius, float height, float mass) {
+        GameObject* o = s.CreateObject("part");
+        o->layer = Layers::Player;
+        o->transform().SetPosition(d.start + offset);
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->SetMass(mass);
+        auto* c = o->AddComponent<CapsuleCollider>();
+        c->SetRadius(radius);
+        c->SetHeight(height);
+        d.parts.push_back({rb, offset});
+        return rb;
+    }
+    template <class J>
+    J* Join(Rigidbody* child, Rigidbody* parent, const Vec3& anchor) {
+        auto* j = child->gameObject().AddComponent<J>();
+        j->SetConnectedBody(parent);
+        j->SetAnchor(anchor);
+        return j;
+    }
+    void Build(Scene& s, Doll& d) {
+        Rigidbody* pelvis = Limb(s, d, Vec3(0, 0, 0), 0.15f, 0.4f, 3);
+        Rigidbody* torso = Limb(s, d, Vec3(0, 0.45f, 0), 0.18f, 0.5f, 4);
+        Rigidbody* head = Limb(s, d, Vec3(0, 0.9f, 0), 0.12f, 0.24f, 1);
+        Join<FixedJoint>(torso, pelvis, Vec3(0, -0.25f, 0));
+        Join<ConeTwistJoint>(head, torso, Vec3(0, -0.12f, 0))->SetLimits(30, 30, 20);
+        for (float side : {-1.0f, 1.0f}) {
+            Rigidbody* upper = Limb(s, d, Vec3(side * 0.3f, 0.45f, 0), 0.06f, 0.3f, 0.8f);
+            Rigidbody* lower = Limb(s, d, Vec3(side * 0.3f, 0.15f, 0), 0.05f, 0.3f, 0.6f);
+            Join<ConeTwistJoint>(upper, torso, Vec3(0, 0.15f, 0))->SetLimits(80, 80, 30);
+            Join<HingeJoint>(lower, upper, Vec3(0, 0.15f, 0))->SetLimits({.min = 0, .max = 130});
+            Rigidbody* thigh = Limb(s, d, Vec3(side * 0.1f, -0.4f, 0), 0.08f, 0.4f, 1.5f);
+            Rigidbody* shin = Limb(s, d, Vec3(side * 0.1f, -0.8f, 0), 0.06f, 0.4f, 1);
+            Join<ConeTwistJoint>(thigh, pelvis, Vec3(0, 0.2f, 0))->SetLimits(60, 30, 20);
+            Join<HingeJoint>(shin, thigh, Vec3(0, 0.2f, 0))->SetLimits({.min = -130, .max = 0});
+        }
+    }
+};
+
+void BM_Ragdolls(benchmark::State& state) {
+    RagdollScene scene(static_cast<int>(state.range(0)));
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) scene.Step();
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] = static_cast<double>(bench::AllocationCount() - before) / steps;
+    state.counters["bodies"] = scene.world.bodyCount();
+    state.counters["joints"] = scene.world.jointCount();
+}
+BENCHMARK(BM_Ragdolls)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "engine/render/crowd.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
+#include "engine/platform/window.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"

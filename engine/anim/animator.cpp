@@ -319,12 +319,4 @@ void Animator::Advance(float dt) {
     Evaluate();
 }
 
-void Animator::OnEnable() {
-    if (AnimationSystem* sys = AnimationSystem::Current()) sys->Add(this);
-}
-
-void Animator::OnDisable() {
-    if (system_) system_->Remove(this);
-}
-
 }  // namespace sk

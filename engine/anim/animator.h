@@ -21,6 +21,7 @@
 #include "engine/anim/sampling.h"
 #include "engine/anim/skeleton.h"
 #include "engine/scene/component.h"
+#include "engine/scene/system_members.h"
 
 namespace sk {
 
@@ -111,8 +112,8 @@ public:
     void Evaluate();
 
     // Component lifecycle
-    void OnEnable() override;
-    void OnDisable() override;
+    void JoinSystems() override;
+    void LeaveSystems() override;
 
 private:
     struct Playing {
@@ -148,8 +149,7 @@ private:
     std::vector<BonePose> rest_, pose_, scratch_;
     std::vector<uint8_t> mask_, layerMask_;
     std::vector<Component*> receivers_;
-    AnimationSystem* system_ = nullptr;  // the system this joined, while enabled
-    int systemSlot_ = -1;
+    SystemSlot animSlot_;  // in its animation system, while enabled
     uint32_t playSerial_ = 0;  // bumped by every state start
     bool startedDefault_ = false;
     friend class AnimationSystem;

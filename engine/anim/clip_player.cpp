@@ -215,12 +215,4 @@ void ClipPlayer::Advance(float dt) {
     if (!clip.loops() && StopsAtEnd(clip) && atEnd && dt * speed != 0) playing_ = -1;
 }
 
-void ClipPlayer::OnEnable() {
-    if (AnimationSystem* sys = AnimationSystem::Current()) sys->Add(this);
-}
-
-void ClipPlayer::OnDisable() {
-    if (system_) system_->Remove(this);
-}
-
 }  // namespace sk

@@ -13,6 +13,7 @@
 #include "engine/anim/clip.h"
 #include "engine/anim/property_binding.h"
 #include "engine/scene/component.h"
+#include "engine/scene/system_members.h"
 
 namespace sk {
 
@@ -57,8 +58,8 @@ public:
     // Writes the current clip's pose at the current time.
     void Sample();
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void JoinSystems() override;
+    void LeaveSystems() override;
 
 private:
     struct ResolvedTrack {
@@ -91,8 +92,7 @@ private:
     bool autoPlayed_ = false;
     uint32_t serial_ = 0;  // bumped by every play, stop and clip switch
     std::vector<Component*> receivers_;
-    AnimationSystem* system_ = nullptr;  // the system this joined, while enabled
-    int systemSlot_ = -1;
+    SystemSlot animSlot_;  // in its animation system, while enabled
     friend class AnimationSystem;
 };
 

@@ -16,12 +16,13 @@ bool Bounds::Contains(const Vec3& p) const {
 
 Collider::~Collider() = default;
 
-void Collider::OnEnable() {
-    world_ = PhysicsWorld::ForComponent();
+void Collider::JoinSystems() {
+    if (inWorld()) return;
+    world_ = PhysicsWorld::ForComponent(*this);
     if (world_) world_->AddCollider(*this);
 }
 
-void Collider::OnDisable() {
+void Collider::LeaveSystems() {
     if (world_ && inWorld()) world_->RemoveCollider(*this, true);
 }
 

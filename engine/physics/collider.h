@@ -12,10 +12,10 @@
 
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/system_members.h"
 
 class btCollisionShape;
 class btCollisionObject;
-struct btDbvtNode;
 
 namespace sk {
 
@@ -54,8 +54,8 @@ public:
     // Whether the collider takes part in physics now.
     bool inWorld() const { return queryObject_ != nullptr; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void JoinSystems() override;
+    void LeaveSystems() override;
     void OnTransformParentChanged() override;
 
 protected:
@@ -84,10 +84,9 @@ private:
     btCollisionShape* btShape_ = nullptr;
     btCollisionObject* queryObject_ = nullptr;   // in the trigger and ray-cast world
     btCollisionObject* staticObject_ = nullptr;  // static solid collider in the dynamics world
-    btDbvtNode* sceneryLeaf_ = nullptr;          // static or kinematic: in the ray-cast scenery tree
-    int slot_ = -1;
+    SystemSlot worldSlot_;  // in the world's collider list
     int compoundIndex_ = -1;
-    uint32_t seenVersion_ = 0;
+    uint64_t seenVersion_ = 0;
     Vec3 builtScale_{1};
     // Scaled dimensions the Bullet shape was built with.
     Vec3 builtHalf_{0};

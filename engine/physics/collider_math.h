@@ -1,5 +1,5 @@
-// Geometry of the three collider volumes in world space: closest points, bounds and the
-// sphere tests the trigger pass uses. Internal to the physics module.
+// Geometry of the three collider volumes in world space: closest points, bounds and the exact
+// ray entry the ray casts use. Internal to the physics module.
 #pragma once
 
 #include "engine/physics/collider.h"

@@ -1,18 +1,24 @@
 // The physics world of one runtime: Bullet behind the Rigidbody and Collider components,
-// stepped at the fixed step of scaled time. Owned by the Runtime (Install adds it); the
-// components find it through Current() and register while they are active and enabled.
+// stepped at the fixed step of scaled time. Owned by the Runtime (Install adds it); bodies and
+// colliders join the world of their own scene's runtime while they are active and enabled.
 //
 // FixedStep(dt), after the components' FixedUpdate:
 //   1. kinematic bodies and static colliders whose transform moved go where it says; a dynamic
 //      body whose transform was set is moved there (no sweep for that move); sleeping bodies
 //      around a solid that moves, changes filter or leaves the world (at once, for leaving)
-//      are woken, so a stack falls when what holds it up goes;
-//   2. gathered forces and torques act, Bullet steps by dt, dynamic bodies write their transforms;
-//   3. trigger overlaps are computed at the new poses (fast movers are swept from their old
-//      pose, so they cannot tunnel through thin volumes) and compared with the last step's;
+//      are woken, so a stack falls when what holds it up goes; joints whose bodies are both
+//      in the world hold;
+//   2. gathered forces and torques act, Bullet steps by dt (joints included), joints that
+//      broke let go and the others are closed up, dynamic bodies write their transforms;
+//   3. trigger overlaps are read from Bullet's contact manifolds at the new poses (fast movers
+//      are swept from their old pose, so they cannot tunnel through thin volumes) and
+//      compared with the last step's;
 //   4. every pair that began to overlap gets OnTriggerEnter, in the order of the colliders'
 //      instance ids. Callbacks may deactivate, destroy, re-parent or switch colliders: each
 //      delivery checks that both colliders are still in the world.
+// The work sits in a file per job: physics_world.cpp (installation, settings, the step's
+// order), body_sync.cpp (1, 2), triggers.cpp (3, 4), queries.cpp (ray casts), sleep_wake.cpp
+// (waking) and joint.cpp.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +27,8 @@
 
 #include "engine/base/math.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/system_members.h"
 
-struct btDbvtNode;
 class btCollisionObject;
 class btTransform;
 namespace sk::physics_detail {
@@ -32,12 +38,13 @@ struct Volume;
 namespace sk {
 
 class Collider;
+class Joint;
 class Rigidbody;
 struct RaycastHit;
 
 class PhysicsWorld : public EngineSystem {
 public:
-    PhysicsWorld();
+    explicit PhysicsWorld(Runtime& runtime);
     ~PhysicsWorld() override;
 
     // Adds a world to `runtime` (or returns the one it has).
@@ -46,6 +53,8 @@ public:
     static PhysicsWorld* Current();
     // Current(), or null after one warning per runtime that there is no world.
     static PhysicsWorld* ForComponent();
+    // The world of `c`'s runtime, or null after one warning per runtime that there is none.
+    static PhysicsWorld* ForComponent(const Component& c);
 
     void FixedStep(float dt) override;
 
@@ -62,13 +71,16 @@ public:
 
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
+    // Joints holding their bodies now.
+    int jointCount() const;
 
 private:
     friend class Rigidbody;
     friend class Collider;
+    friend class Joint;
     struct Impl;
-    struct RayWalker;
-    // Component plumbing.
+    struct NearestEntry;
+    // Body sync (body_sync.cpp): the Bullet side of the components, and the step's traffic.
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void AddCollider(Collider& c);
@@ -79,38 +91,45 @@ private:
     void RefreshSubtree(GameObject& root);
     // Rebuilds the body's Bullet side (kinematic switch, mass, colliders changed).
     void RebuildBody(Rigidbody& rb);
-    void ForgetPairs(const Collider& c);
-    // Static colliders and those on kinematic bodies sit in the scenery tree of the ray casts.
-    void SetScenery(Collider& c, bool on);
-    void UpdateScenery(Collider& c);
-    // Wakes the sleeping dynamic bodies whose boxes touch the box of `o` (grown a little):
-    // what rests on it, before it goes or moves. Bullet wakes nothing when a support leaves.
-    void WakeAround(const btCollisionObject& o);
-
     void PushTransforms();
     void Integrate(float dt);
     void PullTransforms();
-    void FindOverlaps();
-    void Dispatch();
-    bool Overlapping(const Collider& a, const Collider& b) const;
-    static physics_detail::Volume VolumeOf(const Collider& c, const btTransform& pose);
-    void AddCurrent(Collider* a, Collider* b);
-    void Deliver(Collider& self, Collider& other);
+    void WritePose(Rigidbody& rb);
 
+    // Triggers (triggers.cpp).
+    void FindOverlaps();
+    void AddCurrent(Collider* a, Collider* b);
+    void Dispatch();
+    void Deliver(Collider& self, Collider& other);
+    void ForgetPairs(const Collider& c);
+
+    // Queries (queries.cpp).
+    static physics_detail::Volume VolumeOf(const Collider& c, const btTransform& pose);
+
+    // Waking (sleep_wake.cpp): wakes the sleeping dynamic bodies whose boxes touch the box of
+    // `o` (grown a little): what rests on it, before it goes or moves.
+    void WakeAround(const btCollisionObject& o);
+
+    // Joints (joint.cpp).
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    // Before the step: break thresholds follow the step length, and joints that wait for
+    // their bodies hold once both are in the world.
+    void ConnectJoints(float dt);
+    bool Connect(Joint& j);
+    void Disconnect(Joint& j);
+    // Lets go of the joints on `rb` before its Bullet body leaves or is rebuilt.
+    void DropJoints(Rigidbody& rb);
+    // After the step: joints that broke in it let go; the others are closed up.
+    void CheckJoints();
+    void ProjectJoints();
+
+    Runtime& runtime_;
     std::unique_ptr<Impl> impl_;
     Vec3 gravity_{0, -9.81f, 0};
     uint32_t matrix_[32];
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> colliders_;
-    // Layers of the colliders on dynamic bodies (as of the last step, or since added or
-    // seen by a ray cast): a superset, as a layer may have been left since.
-    mutable uint32_t moverLayers_ = 0;
-    // The layer-change count (LayerField::Version) moverLayers_ was last read at: a ray cast
-    // whose mask names none of moverLayers_ reads the movers' layers again only when some
-    // layer changed since, or colliders came, went or changed between moving and scenery.
-    mutable uint32_t moverLayersVersion_ = 0;
-    mutable bool moversChanged_ = true;
-    bool MoversMayBeOn(uint32_t layerMask) const;
+    MemberList<Rigidbody> bodies_;
+    MemberList<Collider> colliders_;
 
     struct Pair {
         uint64_t key;  // lower instance id in the high half
@@ -123,13 +142,15 @@ private:
     std::vector<Pair> previous_, current_, entered_, dispatching_;
     std::vector<Handle> receivers_;
     std::vector<Collider*> rebuild_;
-    std::vector<const Collider*> swept_;
-    struct RayNode {
-        const btDbvtNode* node;
-        float t;
+    struct NestedWrite {
+        int depth;  // of its transform
+        Rigidbody* body;
     };
-    mutable std::vector<RayNode> rayStack_;
-    std::vector<const btDbvtNode*> wakeStack_;
+    std::vector<NestedWrite> nestedWrites_;
+    std::vector<const Collider*> swept_;
+    MemberList<Joint> joints_;
+    bool jointsWaiting_ = false;  // some joint may be able to hold now
+    float jointStep_ = 0.02f;     // the step the break thresholds were scaled by
     // Dynamic bodies asleep after the last step; no more can be asleep until the next one.
     int sleepers_ = 0;
 };

@@ -19,12 +19,13 @@ bool Simulated(const Rigidbody& rb, const btRigidBody* body) { return body && !r
 Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
 
-void Rigidbody::OnEnable() {
-    world_ = PhysicsWorld::ForComponent();
+void Rigidbody::JoinSystems() {
+    if (body_) return;
+    world_ = PhysicsWorld::ForComponent(*this);
     if (world_) world_->AddBody(*this);
 }
 
-void Rigidbody::OnDisable() {
+void Rigidbody::LeaveSystems() {
     if (world_ && body_) world_->RemoveBody(*this);
 }
 

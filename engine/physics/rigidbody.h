@@ -11,6 +11,7 @@
 
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/system_members.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -67,8 +68,8 @@ public:
     bool IsSleeping() const;
     void WakeUp();
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void JoinSystems() override;
+    void LeaveSystems() override;
 
 private:
     friend class PhysicsWorld;
@@ -79,10 +80,11 @@ private:
     btRigidBody* body_ = nullptr;        // while in the world
     btCompoundShape* compound_ = nullptr;  // its solid colliders
     bool inDynamics_ = false;            // in Bullet's dynamics world (has solid colliders)
-    int slot_ = -1;                      // index in the world's body list
+    SystemSlot worldSlot_;               // in the world's body list
     int dynLayer_ = -1;                  // layer the dynamics filter was set up with
-    uint32_t seenVersion_ = 0;           // transform version last pushed or written
+    uint64_t seenVersion_ = 0;           // transform version last pushed or written
     bool teleported_ = false;            // moved by its transform this step: no sweep
+    int joints_ = 0;                     // joints holding it now
 
     float mass_ = 1;
     bool kinematic_ = false;

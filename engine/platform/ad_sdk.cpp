@@ -4,8 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/runtime.h"
-#include "engine/scene/scene.h"
-#include "engine/time/clock.h"
+#include "engine/scene/system_members.h"
 
 namespace sk {
 namespace {
@@ -14,15 +13,19 @@ AdSdkTicker* g_ticker = nullptr;
 
 }  // namespace
 
-// Runs the SDK once per frame, from a kept object of the current scene. A component, not an
-// engine system: a request may come from any callback, and adding a component there is safe.
-class AdSdkTicker : public Component {
+// Runs the SDK once per frame, right after the components' Update: an engine system of the
+// runtime current at the SDK's first request (one at a time, as there is one SDK). A request
+// may come from any callback; one made during a frame starts the ticking at that frame's end.
+class AdSdkTicker : public EngineSystem {
 public:
-    AdSdkTicker() { g_ticker = this; }
+    explicit AdSdkTicker(Runtime& runtime) : runtime_(runtime) { g_ticker = this; }
     ~AdSdkTicker() override {
         if (g_ticker == this) g_ticker = nullptr;
     }
-    void Update() override { AdSdk::Instance().Tick(Time::unscaledDeltaTime()); }
+    void Update() override { AdSdk::Instance().Tick(runtime_.clock().unscaledDeltaTime); }
+
+private:
+    Runtime& runtime_;
 };
 
 AdSdk& AdSdk::Instance() {
@@ -44,11 +47,9 @@ void AdSdk::Reset() {
 }
 
 void AdSdk::EnsureTicker() {
-    Scene* scene = Scene::Current();
-    if (g_ticker || !scene) return;
-    GameObject* o = scene->CreateObject("AdSdk (ticker)");
-    scene->DontDestroyOnLoad(o);
-    o->AddComponent<AdSdkTicker>();
+    Runtime* runtime = Runtime::Current();
+    if (g_ticker || !runtime) return;
+    InstallSystem<AdSdkTicker>(*runtime, *runtime);
 }
 
 void AdSdk::After(double delay, std::function<void()> fire) {

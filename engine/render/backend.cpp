@@ -40,6 +40,12 @@ void Backend::EndFrame() {
 
 std::vector<OverlayBatch> BatchOverlay(const UiDrawList& list) {
     std::vector<OverlayBatch> out;
+    BatchOverlay(list, out);
+    return out;
+}
+
+void BatchOverlay(const UiDrawList& list, std::vector<OverlayBatch>& out) {
+    out.clear();
     for (int i = 0; i < static_cast<int>(list.quads.size()); ++i) {
         const UiQuad& q = list.quads[i];
         const uint32_t tex = q.shape == UiShape::Textured ? q.texture : 0;
@@ -51,7 +57,6 @@ std::vector<OverlayBatch> BatchOverlay(const UiDrawList& list) {
             out.push_back({i, 1, tex});
         }
     }
-    return out;
 }
 
 }  // namespace sk

@@ -113,5 +113,7 @@ private:
 
 // Splits a draw list into batches: a new batch only where the texture changes.
 std::vector<OverlayBatch> BatchOverlay(const UiDrawList& list);
+// The same into `out` (cleared first), for a caller that keeps the vector from frame to frame.
+void BatchOverlay(const UiDrawList& list, std::vector<OverlayBatch>& out);
 
 }  // namespace sk

@@ -92,29 +92,15 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
-void Camera::OnEnable() {
-    if (system_) return;
-    if (auto* rs = RenderSystem::For(scene())) {
-        ListInsert(rs->cameras, this);
-        system_ = rs;
-    }
+void Camera::JoinSystems() {
+    if (auto* rs = SystemOf<RenderSystem>(*this)) rs->cameras.Join(*this);
 }
-void Camera::OnDisable() {
-    if (system_) ListErase(system_->cameras, this);
-    system_ = nullptr;
-}
+void Camera::LeaveSystems() { LeaveList<Camera>(*this, &Camera::renderSlot_); }
 
 Vec3 Light::forward() const { return transform().forward(); }
-void Light::OnEnable() {
-    if (system_) return;
-    if (auto* rs = RenderSystem::For(scene())) {
-        ListInsert(rs->lights, this);
-        system_ = rs;
-    }
+void Light::JoinSystems() {
+    if (auto* rs = SystemOf<RenderSystem>(*this)) rs->lights.Join(*this);
 }
-void Light::OnDisable() {
-    if (system_) ListErase(system_->lights, this);
-    system_ = nullptr;
-}
+void Light::LeaveSystems() { LeaveList<Light>(*this, &Light::renderSlot_); }
 
 }  // namespace sk

@@ -10,6 +10,7 @@
 #include "engine/render/backend.h"
 #include "engine/render/ray.h"
 #include "engine/scene/component.h"
+#include "engine/scene/system_members.h"
 
 namespace sk {
 
@@ -48,12 +49,12 @@ public:
     Vec3 ScreenToViewportPoint(const Vec3& screen) const;
     Vec3 ViewportToScreenPoint(const Vec3& viewport) const;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void JoinSystems() override;
+    void LeaveSystems() override;
 
 private:
     friend class RenderSystem;
-    RenderSystem* system_ = nullptr;  // the system listing it, while live
+    SystemSlot renderSlot_;  // in its render system's camera list, while live
 };
 
 // The directional light: its object's forward is the direction the light travels.
@@ -65,12 +66,12 @@ public:
     Vec3 ambientGround{0.40f, 0.36f, 0.32f};
 
     Vec3 forward() const;
-    void OnEnable() override;
-    void OnDisable() override;
+    void JoinSystems() override;
+    void LeaveSystems() override;
 
 private:
     friend class RenderSystem;
-    RenderSystem* system_ = nullptr;  // the system listing it, while live
+    SystemSlot renderSlot_;  // in its render system's light list, while live
 };
 
 }  // namespace sk

@@ -56,12 +56,9 @@ void CrowdBake::FrameAt(int clip, float t, float& rowA, float& rowB, float& blen
 
 // ---- CrowdManager --------------------------------------------------------------------------
 
-CrowdManager::~CrowdManager() {
-    for (CrowdCharacter* c : live_) {
-        c->listedIn_ = nullptr;
-        c->slot_ = -1;
-    }
-}
+CrowdManager::CrowdManager() : live_(&CrowdCharacter::crowdSlot_) {}
+
+CrowdManager::~CrowdManager() = default;
 
 CrowdBake* CrowdManager::RegisterKind(CrowdCharacterDef def) {
     if (CrowdBake* existing = FindKind(def.name)) return existing;
@@ -135,18 +132,9 @@ Camera* CrowdManager::camera() const {
     return dynamic_cast<Camera*>(s->ResolveComponent(camera_));
 }
 
-void CrowdManager::Add(CrowdCharacter* c) {
-    c->slot_ = static_cast<int>(live_.size());
-    live_.push_back(c);
-}
+void CrowdManager::Add(CrowdCharacter* c) { live_.Join(*c); }
 
-void CrowdManager::Remove(CrowdCharacter* c) {
-    if (c->slot_ < 0 || c->slot_ >= static_cast<int>(live_.size()) || live_[c->slot_] != c) return;
-    live_[c->slot_] = live_.back();
-    live_[c->slot_]->slot_ = c->slot_;
-    live_.pop_back();
-    c->slot_ = -1;
-}
+void CrowdManager::Remove(CrowdCharacter* c) { live_.Leave(*c); }
 
 void CrowdManager::BuildDraws(double time, const Vec4* frustum, std::vector<DrawCall>& out,
                               std::vector<std::vector<InstanceData>>& scratch) {
@@ -237,16 +225,12 @@ bool CrowdCharacter::Setup(CrowdBake* kind) {
 }
 
 void CrowdCharacter::Join() {
-    if (!kind_ || !instanced_ || listedIn_) return;
-    if (RenderSystem* rs = RenderSystem::For(scene())) {
-        rs->crowd().Add(this);
-        listedIn_ = &rs->crowd();
-    }
+    if (!kind_ || !instanced_ || crowdSlot_.joined()) return;
+    if (RenderSystem* rs = RenderSystem::For(scene())) rs->crowd().Add(this);
 }
 
 void CrowdCharacter::Leave() {
-    if (listedIn_) listedIn_->Remove(this);
-    listedIn_ = nullptr;
+    LeaveList<CrowdCharacter>(*this, &CrowdCharacter::crowdSlot_);
 }
 
 int CrowdCharacter::GetAnimationIndex(const std::string& name) const {

@@ -22,6 +22,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/component.h"
+#include "engine/scene/system_members.h"
 
 namespace sk {
 
@@ -89,7 +90,7 @@ class CrowdCharacter;
 // Owns the baked kinds and the list of live crowd characters. One per render system.
 class CrowdManager {
 public:
-    CrowdManager() = default;
+    CrowdManager();
     CrowdManager(const CrowdManager&) = delete;
     CrowdManager& operator=(const CrowdManager&) = delete;
     ~CrowdManager();
@@ -120,7 +121,7 @@ private:
     void Remove(CrowdCharacter* c);
 
     std::vector<std::unique_ptr<CrowdBake>> kinds_;
-    std::vector<CrowdCharacter*> live_;
+    MemberList<CrowdCharacter> live_;
     Handle camera_;
     bool supported_ = true;
     bool forcedOff_ = false;
@@ -164,8 +165,7 @@ private:
     // Between our own OnEnable and OnDisable. Not isActiveAndEnabled(): that is already true
     // during an activation before OnEnable arrives, and the activation may be cut short.
     bool enabledNow_ = false;
-    CrowdManager* listedIn_ = nullptr;    // the manager listing it for drawing
-    int slot_ = -1;
+    SystemSlot crowdSlot_;                // in the crowd manager that draws it
     std::vector<Handle> bones_;           // standard path; a bone destroyed early is skipped
     std::vector<CrowdBonePose> pose_;
 };

@@ -12,14 +12,6 @@ namespace sk {
 
 namespace {
 
-RenderSystem* g_current = nullptr;
-// Every live render system, for finding the one a scene's drawables belong to. Never
-// destroyed: systems may outlive static destruction order.
-std::vector<RenderSystem*>& allSystems() {
-    static auto* all = new std::vector<RenderSystem*>();
-    return *all;
-}
-
 const MeshPtr& unitQuad() {
     static MeshPtr q = Primitives::Quad(1, 1);
     return q;
@@ -65,59 +57,23 @@ uint64_t batchKey(ShaderKind shader, const Mesh* mesh, uint32_t texture) {
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<Backend> backend)
-    : backend_(std::move(backend)), previous_(g_current) {
-    g_current = this;
-    allSystems().push_back(this);
+    : cameras(&Camera::renderSlot_), lights(&Light::renderSlot_), renderers(&Renderer::renderSlot_),
+      backend_(backend ? std::move(backend) : std::make_unique<NullBackend>()) {
     crowd_.SetDeviceSupport(backend_->SupportsInstancing());
 }
 
-RenderSystem::~RenderSystem() {
-    // Components still listed belong to a scene that is going away with the runtime.
-    for (Renderer* r : renderers) {
-        r->renderSlot = -1;
-        r->system_ = nullptr;
-    }
-    for (Camera* c : cameras) c->system_ = nullptr;
-    for (Light* l : lights) l->system_ = nullptr;
-    ListErase(allSystems(), this);
-    if (g_current == this) g_current = previous_;
-    for (RenderSystem* s : allSystems())
-        if (s->previous_ == this) s->previous_ = previous_;
-}
+RenderSystem::~RenderSystem() = default;
 
+// Drawables made before the system existed join it at once. (Crowd characters decide their
+// path at Setup, which needs the system: set them up after.)
 RenderSystem* RenderSystem::Install(Runtime& runtime, std::unique_ptr<Backend> backend) {
-    if (RenderSystem* existing = runtime.GetSystem<RenderSystem>()) return existing;
-    if (!backend) backend = std::make_unique<NullBackend>();
-    RenderSystem* rs = runtime.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-    rs->scene_ = &runtime.scene();
-    // Drawables made before the system existed register now, as if just enabled.
-    // (Crowd characters decide their path at Setup, which needs the system: set them up after.)
-    runtime.scene().ForEachActiveComponent([rs](Component& c) {
-        if (!c.isActiveAndEnabled()) return;
-        if (auto* r = dynamic_cast<Renderer*>(&c)) {
-            if (r->system_) return;
-            r->renderSlot = static_cast<int>(rs->renderers.size());
-            rs->renderers.push_back(r);
-            r->system_ = rs;
-        } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
-            if (cam->system_) return;
-            ListInsert(rs->cameras, cam);
-            cam->system_ = rs;
-        } else if (auto* l = dynamic_cast<Light*>(&c)) {
-            if (l->system_) return;
-            ListInsert(rs->lights, l);
-            l->system_ = rs;
-        }
-    });
-    return rs;
+    return InstallSystem<RenderSystem>(runtime, std::move(backend));
 }
 
-RenderSystem* RenderSystem::Current() { return g_current; }
+RenderSystem* RenderSystem::Current() { return CurrentSystem<RenderSystem>(); }
 
 RenderSystem* RenderSystem::For(const Scene& scene) {
-    for (RenderSystem* s : allSystems())
-        if (s->scene_ == &scene) return s;
-    return g_current && !g_current->scene_ ? g_current : nullptr;
+    return scene.runtime() ? scene.runtime()->GetSystem<RenderSystem>() : nullptr;
 }
 
 void RenderSystem::AddOverlay(OverlaySource* source) {
@@ -139,14 +95,19 @@ void RenderSystem::Render() {
     backend_->BeginFrame(w, h);
     std::vector<Camera*>& order = cameraOrder_;
     order.assign(cameras.begin(), cameras.end());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, keeping the order they joined in among equals; an insertion sort, as there
+    // are a handful and std::stable_sort allocates.
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && order[j]->depth < order[j - 1]->depth; --j) std::swap(order[j], order[j - 1]);
     const double time = Time::time();
     for (Camera* cam : order) DrawCamera(*cam, w, h, time);
 
     overlay_.Clear();
     for (OverlaySource* s : overlays_) s->BuildOverlay(overlay_, w, h);
-    if (!overlay_.quads.empty()) backend_->SubmitOverlay(overlay_, BatchOverlay(overlay_));
+    if (!overlay_.quads.empty()) {
+        BatchOverlay(overlay_, overlayBatches_);
+        backend_->SubmitOverlay(overlay_, overlayBatches_);
+    }
     backend_->EndFrame();
 }
 
@@ -294,18 +255,25 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         }
     }
 
-    // Opaque: grouped by shader, mesh and texture; one instanced draw per group.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    // Opaque: grouped by shader, mesh and texture; one instanced draw per group, its instances
+    // in the renderers' order. The sort moves small (key, index) pairs, not whole items, and a
+    // frame like the last one (usually already in order) costs one pass.
+    std::vector<OpaqueKey>& order = opaqueOrder_;
+    order.clear();
+    for (size_t i = 0; i < opaque_.size(); ++i) order.push_back({opaque_[i].key, static_cast<uint32_t>(i)});
+    auto before = [](const OpaqueKey& a, const OpaqueKey& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; };
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
     batch_.clear();
-    for (const Item& it : opaque_) batch_.push_back(it.inst);
-    for (size_t i = 0; i < opaque_.size();) {
+    for (const OpaqueKey& k : order) batch_.push_back(opaque_[k.index].inst);
+    for (size_t i = 0; i < order.size();) {
         size_t j = i + 1;
         if (instancing)
-            while (j < opaque_.size() && opaque_[j].key == opaque_[i].key) ++j;
+            while (j < order.size() && order[j].key == order[i].key) ++j;
+        const Item& first = opaque_[order[i].index];
         DrawCall d;
-        d.mesh = opaque_[i].mesh;
-        d.shader = opaque_[i].shader;
-        d.texture = opaque_[i].texture;
+        d.mesh = first.mesh;
+        d.shader = first.shader;
+        d.texture = first.texture;
         d.instances = batch_.data() + i;
         d.instanceCount = static_cast<int>(j - i);
         d.instanced = instancing;

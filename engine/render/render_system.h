@@ -10,6 +10,7 @@
 #include "engine/render/crowd.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/system_members.h"
 
 namespace sk {
 
@@ -22,14 +23,13 @@ public:
     explicit RenderSystem(std::unique_ptr<Backend> backend);
     ~RenderSystem() override;
 
-    // Adds a render system drawing through `backend` to `runtime`; it becomes Current(). A
-    // runtime that already has one gets that one back (and `backend` is dropped).
+    // Adds a render system drawing through `backend` (null: the null backend) to `runtime`.
+    // A runtime that already has one gets that one back (and `backend` is dropped).
     static RenderSystem* Install(Runtime& runtime, std::unique_ptr<Backend> backend);
-    // The render system of the running runtime, or null.
+    // The render system of the current runtime, or null.
     static RenderSystem* Current();
-    // The render system installed in the runtime that owns `scene` (where that scene's
-    // drawables register), or null. A system made outside Install serves any scene while it
-    // is Current().
+    // The render system of the runtime that owns `scene` (where that scene's drawables
+    // register), or null.
     static RenderSystem* For(const Scene& scene);
 
     void Render() override;
@@ -44,10 +44,10 @@ public:
     // The drawable size; the window sets it, headless runs use the input's screen size.
     void SetSurfaceSize(int w, int h) { surfaceW_ = w; surfaceH_ = h; }
 
-    // Live drawables (kept by the components themselves while active and enabled).
-    std::vector<Camera*> cameras;
-    std::vector<Light*> lights;
-    std::vector<Renderer*> renderers;
+    // Live drawables (they join while active and enabled).
+    MemberList<Camera> cameras;
+    MemberList<Light> lights;
+    MemberList<Renderer> renderers;
 
 private:
     void DrawCamera(Camera& cam, int screenW, int screenH, double time);
@@ -55,8 +55,6 @@ private:
     std::unique_ptr<Backend> backend_;
     CrowdManager crowd_;
     std::vector<OverlaySource*> overlays_;
-    RenderSystem* previous_ = nullptr;
-    const Scene* scene_ = nullptr;  // the scene of the runtime it was installed in
     int surfaceW_ = 0, surfaceH_ = 0;
     // Per-frame scratch, kept to avoid allocation.
     struct Item {
@@ -71,6 +69,11 @@ private:
         bool solo = false;   // a whole draw of its own (trails, text)
     };
     std::vector<Item> opaque_, blended_;
+    struct OpaqueKey {
+        uint64_t key;
+        uint32_t index;  // into opaque_
+    };
+    std::vector<OpaqueKey> opaqueOrder_;
     std::vector<InstanceData> batch_;
     struct Group { int renderer; int first; int count; };
     std::vector<Group> groups_;
@@ -79,13 +82,7 @@ private:
     std::vector<std::vector<InstanceData>> crowdScratch_;
     std::vector<InstanceData> particleScratch_;
     UiDrawList overlay_;
+    std::vector<OverlayBatch> overlayBatches_;
 };
-
-// Add-and-remove helpers for the live lists (components call these in OnEnable/OnDisable).
-template <class T> void ListInsert(std::vector<T*>& list, T* item) { list.push_back(item); }
-template <class T> void ListErase(std::vector<T*>& list, T* item) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == item) { list[i] = list.back(); list.pop_back(); return; }
-}
 
 }  // namespace sk

@@ -27,27 +27,11 @@ const MaterialPtr& Renderer::material() {
 
 void Renderer::SetMaterial(MaterialPtr m) { own_ = std::move(m); }
 
-void Renderer::OnEnable() {
-    if (system_) return;
-    RenderSystem* rs = RenderSystem::For(scene());
-    if (!rs) return;
-    renderSlot = static_cast<int>(rs->renderers.size());
-    rs->renderers.push_back(this);
-    system_ = rs;
+void Renderer::JoinSystems() {
+    if (RenderSystem* rs = SystemOf<RenderSystem>(*this)) rs->renderers.Join(*this);
 }
 
-void Renderer::OnDisable() {
-    RenderSystem* rs = system_;
-    system_ = nullptr;
-    if (!rs || renderSlot < 0) return;
-    auto& list = rs->renderers;
-    if (renderSlot < static_cast<int>(list.size()) && list[renderSlot] == this) {
-        list[renderSlot] = list.back();
-        list[renderSlot]->renderSlot = renderSlot;
-        list.pop_back();
-    }
-    renderSlot = -1;
-}
+void Renderer::LeaveSystems() { LeaveList<Renderer>(*this, &Renderer::renderSlot_); }
 
 MeshFilter* MeshRenderer::filter() {
     Scene* s = &scene();

@@ -14,6 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/component.h"
+#include "engine/scene/system_members.h"
 
 namespace sk {
 
@@ -38,15 +39,13 @@ public:
     int sortingOrder = 0;   // blended pass: higher draws later (on top)
     bool visible = true;    // a switch independent of the component's enabled flag
 
-    void OnEnable() override;
-    void OnDisable() override;
-
-    int renderSlot = -1;    // index in the render system's list while live
+    void JoinSystems() override;
+    void LeaveSystems() override;
 
 private:
     friend class RenderSystem;
     MaterialPtr shared_, own_;
-    RenderSystem* system_ = nullptr;  // the system listing it, while live
+    SystemSlot renderSlot_;  // in its render system's list, while live
 };
 
 class MeshFilter : public Component {

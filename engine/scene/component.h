@@ -12,6 +12,11 @@
 //   OnDestroy    when it is destroyed (end of frame, or at once with DestroyImmediate); only
 //                for components that had their Awake.
 //   OnTriggerEnter, OnApplicationPause, OnApplicationQuit, OnAnimationEvent: notices.
+// Engine systems: a component that an engine system keeps (a renderer, a body, an animator)
+// joins it in JoinSystems, which the scene calls just before OnEnable, and leaves it in
+// LeaveSystems, just after OnDisable. It joins the systems of its own scene's runtime
+// (SystemOf, system_members.h), whichever runtime is current; a system installed later calls
+// JoinSystems again on every enabled component, so joining must do nothing when already in.
 // Tricky cases: a component added during a callback gets its Awake at once and its Start at the
 // next start point (before the next FixedUpdate or Update round), never in the middle of the
 // round that created it. Destroying during any callback is safe: lists are never changed while
@@ -77,6 +82,9 @@ public:
     virtual void OnAnimationEvent(const std::string& /*name*/) {}
     // The object, or one of its parents, moved to another parent.
     virtual void OnTransformParentChanged() {}
+    // Joining and leaving the engine systems (see the top of this file).
+    virtual void JoinSystems() {}
+    virtual void LeaveSystems() {}
 
 private:
     friend class Scene;

@@ -102,34 +102,49 @@ private:
 // Look-ups in the current scene (null when the handle is stale or there is no scene).
 GameObject* ResolveCurrentObject(Handle h);
 Component* ResolveCurrentComponent(Handle h);
+// Look-ups in the scene of that id (null when the handle is stale or the scene is gone).
+GameObject* ResolveObject(uint32_t sceneId, Handle h);
+Component* ResolveComponent(uint32_t sceneId, Handle h);
+uint32_t SceneIdOf(const GameObject& o);
+uint32_t SceneIdOf(const Component& c);
 
-// A reference to an object that knows when the object has died.
+// A reference to an object that knows when the object has died. It resolves in the object's
+// own scene, whichever scene is current, and never to another object that took its slot.
 class ObjectRef {
 public:
     ObjectRef() = default;
-    ObjectRef(const GameObject* o) : h_(o ? o->handle() : Handle{}) {}  // NOLINT: implicit on purpose
-    GameObject* get() const { return ResolveCurrentObject(h_); }
+    ObjectRef(const GameObject* o)  // NOLINT: implicit on purpose
+        : h_(o ? o->handle() : Handle{}), scene_(o ? SceneIdOf(*o) : 0) {}
+    GameObject* get() const { return ResolveObject(scene_, h_); }
     explicit operator bool() const { return get() != nullptr; }
     GameObject* operator->() const { return get(); }
     friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
 
 private:
     Handle h_;
+    uint32_t scene_ = 0;
 };
 
-// A reference to a component that knows when the component (or its object) has died.
+// A reference to a component that knows when the component (or its object) has died; like
+// ObjectRef, it resolves only in the component's own scene.
 template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(T* c) : h_(c ? static_cast<const Component*>(c)->handle() : Handle{}), ptr_(c) {}  // NOLINT
-    T* get() const { return ResolveCurrentComponent(h_) ? ptr_ : nullptr; }
+    Ref(T* c)  // NOLINT: implicit on purpose
+        : h_(c ? static_cast<const Component*>(c)->handle() : Handle{}),
+          scene_(c ? SceneIdOf(*static_cast<const Component*>(c)) : 0), ptr_(c) {}
+    T* get() const {
+        const Component* found = ResolveComponent(scene_, h_);
+        return found && found == static_cast<const Component*>(ptr_) ? ptr_ : nullptr;
+    }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return get(); }
-    bool operator==(const Ref& o) const { return h_ == o.h_; }
+    bool operator==(const Ref& o) const { return h_ == o.h_ && scene_ == o.scene_; }
 
 private:
     Handle h_;
+    uint32_t scene_ = 0;
     T* ptr_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/scene/runtime.h"
 
+#include "engine/base/log.h"
+
 namespace sk {
 namespace {
 Runtime* g_runtime = nullptr;
@@ -11,6 +13,7 @@ Runtime::Runtime() : previous_(g_runtime) {
     g_runtime = this;
     Input::SetCurrent(&input_);
     scene_ = std::make_unique<Scene>();
+    scene_->runtime_ = this;
     Scene::SetCurrent(scene_.get());
 }
 
@@ -26,7 +29,25 @@ Runtime::~Runtime() {
     }
 }
 
+void Runtime::Added(std::unique_ptr<EngineSystem> system, const void* key) {
+    systems_.push_back({std::move(system), key});
+    if (!inFrame_) walked_ = systems_.size();
+}
+
+// By index over the systems the frame began with: one added meanwhile (at the back of the
+// vector, which may move) waits for the end of the frame.
+template <class Fn>
+void Runtime::EachSystem(Fn&& fn) {
+    for (size_t i = 0; i < walked_; ++i) fn(*systems_[i].system);
+}
+
 void Runtime::Frame(float unscaledDt) {
+    if (inFrame_) {
+        Log::Error("Runtime::Frame: called from inside a frame; ignored");
+        return;
+    }
+    inFrame_ = true;
+    walked_ = systems_.size();
     Scene& s = *scene_;
     const double real = realClock ? realClock() : clock_.realtimeSinceStartup + unscaledDt;
     clock_.BeginFrame(unscaledDt, real);
@@ -42,20 +63,23 @@ void Runtime::Frame(float unscaledDt) {
         clock_.fixedTime += step;
         clock_.inFixedStep = true;
         s.RunFixedUpdate();
-        for (auto& sys : systems_) sys->FixedStep(static_cast<float>(step));
+        EachSystem([step](EngineSystem& sys) { sys.FixedStep(static_cast<float>(step)); });
         clock_.inFixedStep = false;
         s.RunStarts();
     }
     input_.Poll();
-    for (auto& sys : systems_) sys->AfterInput();
+    EachSystem([](EngineSystem& sys) { sys.AfterInput(); });
     s.RunStarts();
     s.RunUpdate();
+    EachSystem([](EngineSystem& sys) { sys.Update(); });
     routines.ResumeDue(clock_.frameCount, clock_.time, clock_.unscaledTime);
-    for (auto& sys : systems_) sys->AfterUpdate();
+    EachSystem([](EngineSystem& sys) { sys.AfterUpdate(); });
     s.RunLateUpdate();
-    for (auto& sys : systems_) sys->Render();
+    EachSystem([](EngineSystem& sys) { sys.Render(); });
     s.FlushDestroys();
-    for (auto& sys : systems_) sys->EndFrame();
+    EachSystem([](EngineSystem& sys) { sys.EndFrame(); });
+    inFrame_ = false;
+    walked_ = systems_.size();  // systems added during the frame run from the next one
 }
 
 void Runtime::Step(int frames, float dt) {

@@ -5,8 +5,12 @@
 // Frame(dt):
 //   clock step → starts → fixed steps, each: FixedUpdate, systems' FixedStep (physics step
 //   and trigger callbacks), starts → input poll → systems' AfterInput (UI pointer events)
-//   → starts → Update → routines → systems' AfterUpdate (animation) → LateUpdate
+//   → starts → Update → systems' Update (SDK tickers) → routines → systems' AfterUpdate
+//   (animation) → LateUpdate
 //   → systems' Render → end-of-frame destroys.
+// Systems added while a frame walks them (from a component callback, say) join the walk at
+// the end of that frame; until then they already serve Install/GetSystem, so components can
+// join them at once.
 #pragma once
 
 #include <functional>
@@ -26,6 +30,8 @@ public:
     virtual ~EngineSystem() = default;
     virtual void FixedStep(float /*dt*/) {}
     virtual void AfterInput() {}
+    // Right after the components' Update, before the routines resume.
+    virtual void Update() {}
     virtual void AfterUpdate() {}
     virtual void Render() {}
     virtual void EndFrame() {}
@@ -44,15 +50,19 @@ public:
     Clock& clock() { return clock_; }
     Input& input() { return input_; }
 
-    // Adds a system; systems run in the order they were added.
+    // Adds a system; systems run in the order they were added. During a frame it starts
+    // running at the end of that frame (see the top of this file).
     template <class S> S* AddSystem(std::unique_ptr<S> system) {
         S* raw = system.get();
-        systems_.push_back(std::move(system));
+        Added(std::move(system), KeyOf<S>());
         return raw;
     }
+    // The system of type S (or, when none has exactly that type, one derived from it), or null.
     template <class S> S* GetSystem() const {
-        for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        for (const Entry& e : systems_)
+            if (e.key == KeyOf<S>()) return static_cast<S*>(e.system.get());
+        for (const Entry& e : systems_)
+            if (auto* t = dynamic_cast<S*>(e.system.get())) return t;
         return nullptr;
     }
 
@@ -77,10 +87,27 @@ public:
     bool keepScreenAwake = false;
 
 private:
+    struct Entry {
+        std::unique_ptr<EngineSystem> system;
+        const void* key;  // the exact type it was added as
+    };
+    // One address per system type: a cheap exact-type test before the dynamic_cast. (Not
+    // const: a linker may fold equal constants into one address.)
+    template <class S> static const void* KeyOf() {
+        static char key;
+        return &key;
+    }
+    void Added(std::unique_ptr<EngineSystem> system, const void* key);
+    template <class Fn> void EachSystem(Fn&& fn);
+
     std::unique_ptr<Scene> scene_;
     Clock clock_;
     Input input_;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // Systems in the frame's walk, then those added since the walk began (their turn comes
+    // at the end of the frame).
+    std::vector<Entry> systems_;
+    size_t walked_ = 0;     // how many of systems_ the frame walks
+    bool inFrame_ = false;
     Runtime* previous_ = nullptr;
     bool paused_ = false;
     bool quitRequested_ = false;

@@ -8,6 +8,13 @@ namespace sk {
 namespace {
 Scene* g_scene = nullptr;
 int32_t g_nextInstanceId = 1;
+uint32_t g_nextSceneId = 1;
+// Every live scene, for resolving a handle through the scene it came from. Never destroyed:
+// scenes may outlive static destruction order.
+std::vector<Scene*>& liveScenes() {
+    static auto* all = new std::vector<Scene*>();
+    return *all;
+}
 enum { kFixed = 0, kUpdate = 1, kLate = 2 };
 }  // namespace
 
@@ -15,13 +22,24 @@ Scene* Scene::Current() { return g_scene; }
 
 GameObject* ResolveCurrentObject(Handle h) { return g_scene ? g_scene->Resolve(h) : nullptr; }
 Component* ResolveCurrentComponent(Handle h) { return g_scene ? g_scene->ResolveComponent(h) : nullptr; }
+GameObject* ResolveObject(uint32_t sceneId, Handle h) {
+    Scene* s = h ? Scene::WithId(sceneId) : nullptr;
+    return s ? s->Resolve(h) : nullptr;
+}
+Component* ResolveComponent(uint32_t sceneId, Handle h) {
+    Scene* s = h ? Scene::WithId(sceneId) : nullptr;
+    return s ? s->ResolveComponent(h) : nullptr;
+}
+uint32_t SceneIdOf(const GameObject& o) { return o.scene().id(); }
+uint32_t SceneIdOf(const Component& c) { return c.scene().id(); }
 void Scene::SetCurrent(Scene* scene) {
     g_scene = scene;
     RoutineScheduler::SetCurrent(scene ? &scene->routines_ : nullptr);
 }
 
-Scene::Scene() {
+Scene::Scene() : id_(g_nextSceneId++) {
     slots_.push_back({});  // slot 0 is never used: a zero index means "none"
+    liveScenes().push_back(this);
     if (!g_scene) SetCurrent(this);
 }
 
@@ -29,6 +47,15 @@ Scene::~Scene() {
     Clear();
     routines_.StopEverything();
     if (g_scene == this) SetCurrent(nullptr);
+    auto& all = liveScenes();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+Scene* Scene::WithId(uint32_t id) {
+    if (g_scene && g_scene->id_ == id) return g_scene;
+    for (Scene* s : liveScenes())
+        if (s->id_ == id) return s;
+    return nullptr;
 }
 
 // ---- component and object plumbing -------------------------------------------------------
@@ -246,6 +273,7 @@ void Scene::EnableComponent(Component* c) {
         c->startSlot_ = 1;
         pendingStarts_.push_back(c);
     }
+    c->JoinSystems();
     c->OnEnable();
 }
 
@@ -254,6 +282,7 @@ void Scene::DisableComponent(Component* c) {
     c->live_ = false;
     Unregister(c);
     c->OnDisable();
+    if (!c->live_) c->LeaveSystems();  // unless OnDisable enabled it again
 }
 
 // ---- per-frame lists -------------------------------------------------------------------------
@@ -459,6 +488,12 @@ void Scene::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
     }
     for (Handle h : targets)
         if (Component* c = ResolveComponent(h)) fn(*c);
+}
+
+void Scene::JoinSystems() {
+    ForEachActiveComponent([](Component& c) {
+        if (c.live_) c.JoinSystems();
+    });
 }
 
 void Scene::NotifyPause(bool paused) {

@@ -26,6 +26,8 @@ struct Template {
     explicit operator bool() const { return static_cast<bool>(build); }
 };
 
+class Runtime;
+
 class Scene {
 public:
     Scene();
@@ -35,6 +37,13 @@ public:
 
     static Scene* Current();
     static void SetCurrent(Scene* scene);
+    // The runtime this scene belongs to (its systems are the ones its components join), or
+    // null for a scene made on its own.
+    Runtime* runtime() const { return runtime_; }
+    // Never reused in the life of the process; handles are only meaningful with it.
+    uint32_t id() const { return id_; }
+    // The live scene of that id, or null once it is gone.
+    static Scene* WithId(uint32_t id);
 
     // Creates an empty active object (under `parent`, or at the root).
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -75,6 +84,9 @@ public:
     void NotifyQuit();
     // Calls fn for every live component of every active object, in hierarchy order.
     void ForEachActiveComponent(const std::function<void(Component&)>& fn);
+    // Asks every enabled component of an active object to join its systems (JoinSystems):
+    // how a system installed after its components were enabled picks them up.
+    void JoinSystems();
 
     int objectCount() const { return objectCount_; }
 
@@ -82,6 +94,7 @@ private:
     friend class GameObject;
     friend class Transform;
     friend class Component;
+    friend class Runtime;
 
     struct Slot {
         void* ptr = nullptr;
@@ -136,6 +149,8 @@ private:
     std::vector<Handle> sweep_;  // objects holding destroyed components to drop at the end of frame
     RoutineScheduler routines_;
     int objectCount_ = 0;
+    Runtime* runtime_ = nullptr;
+    uint32_t id_ = 0;
 };
 
 // ---- templates ---------------------------------------------------------------------------

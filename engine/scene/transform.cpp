@@ -9,14 +9,22 @@
 namespace sk {
 
 void Transform::MarkDirty() {
-    ++version_;
-    if (dirty_) {
-        // A dirty node's subtree is already dirty, but versions must still move.
-        for (Transform* c : children_) c->MarkDirty();
-        return;
-    }
+    changed_ = ++stamps_;
+    MarkSubtreeDirty();
+}
+
+// Only a clean node can have clean children (a node is cleaned after its parent), so the walk
+// stops at the first dirty one.
+void Transform::MarkSubtreeDirty() {
+    if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) c->MarkSubtreeDirty();
+}
+
+uint64_t Transform::version() const {
+    uint64_t v = changed_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->changed_);
+    return v;
 }
 
 void Transform::UpdateCache() const {

@@ -1,6 +1,8 @@
 // The transform of one scene object: parent, children in sibling order, local pose, and the
 // world pose derived from them. Owned by its GameObject; lives exactly as long as it.
-// World values are cached and recomputed lazily after any change up the hierarchy.
+// World values are cached and recomputed lazily after any change up the hierarchy. A change
+// marks the subtree stale down to the first node already stale (whose subtree is stale too), so
+// repeated writes to a chain cost O(1) each; readers that must notice moves compare version().
 #pragma once
 
 #include <string_view>
@@ -79,14 +81,16 @@ public:
     void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void LookAt(const Vec3& target, const Vec3& up = Math::Up);
 
-    // Bumped on every change of this transform's world pose (also through a parent); lets a
-    // reader such as a physics body see whether it moved since it last looked.
-    uint32_t version() const { return version_; }
+    // Grows on every change of this transform's world pose (also through a parent), and only
+    // then; lets a reader such as a physics body see whether it moved since it last looked.
+    // O(depth): the latest change stamp on the way up.
+    uint64_t version() const;
 
 private:
     friend class GameObject;
     friend class Scene;
     void MarkDirty();
+    void MarkSubtreeDirty();
     void UpdateCache() const;
     void DetachFromParent();
 
@@ -102,7 +106,8 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
     mutable Mat4 localToWorld_{1};
-    uint32_t version_ = 0;
+    uint64_t changed_ = 0;  // stamp of the last change of its local pose or parent
+    static inline uint64_t stamps_ = 0;
 };
 
 }  // namespace sk

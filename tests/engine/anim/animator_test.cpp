@@ -4,6 +4,7 @@
 
 #include "anim_test_util.h"
 #include "engine/anim/animation_system.h"
+#include "engine/anim/clip_player.h"
 #include "support/runtime_fixture.h"
 
 namespace sk {
@@ -102,6 +103,27 @@ TEST_F(AnimatorTest, NormalizedTimeCountsLoopsAndStopsAtTheEndOfAOneShot) {
     EXPECT_FLOAT_EQ(animator->GetNormalizedTime(), 1);
     EXPECT_TRUE(animator->IsFinished());
     EXPECT_FLOAT_EQ(HipsX(), 3);  // holds the last pose
+}
+
+TEST_F(AnimatorTest, AnimatorsAndClipPlayersJoinTheSystemOfTheirOwnRuntime) {
+    auto other = std::make_unique<Runtime>();  // now the current runtime
+    AnimationSystem* theirs = AnimationSystem::Install(*other);
+    ASSERT_EQ(AnimationSystem::Current(), theirs);
+    auto* mine = runtime().GetSystem<AnimationSystem>();
+    Model second(scene(), "Second");
+    auto* late = second.root->AddComponent<Animator>();
+    late->AddState("Walk", SlideClip("walk", "Hips", 10, 0, 10));
+    auto* player = second.root->AddComponent<ClipPlayer>();
+    EXPECT_EQ(mine->animatorCount(), 2);
+    EXPECT_EQ(mine->clipPlayerCount(), 1);
+    EXPECT_EQ(theirs->animatorCount() + theirs->clipPlayerCount(), 0);
+    // Stepped by its own runtime while the other is still current.
+    Step(30);
+    EXPECT_NEAR(second.hips->localPosition().x, 0.5f, 1e-3f);
+    player->SetEnabled(false);
+    late->SetEnabled(false);
+    EXPECT_EQ(mine->animatorCount(), 1);
+    EXPECT_EQ(mine->clipPlayerCount(), 0);
 }
 
 TEST_F(AnimatorTest, SwitchedOffItFreezesAndInactiveItIsNotWalked) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics/joint.h"
 #include "physics_fixture.h"
 
 namespace sk::test {
@@ -355,6 +356,21 @@ TEST_F(RigidbodyTest, DisabledBodyKeepsItsSettingsAndVelocity) {
     EXPECT_NEAR(o->transform().position().z, parked.z + 2 * kStep, 1e-5f);
 }
 
+// A body on a child object (made before the parent's body, so it is listed first) falls on its
+// own, not carried along by its parent's fall as well.
+TEST_F(RigidbodyTest, NestedBodyFallsOnItsOwn) {
+    GameObject* outer = Object("outer", Vec3(0, 50, 0));
+    GameObject* inner = Object("inner", Vec3(3, 0, 0), &outer->transform());
+    Body(inner);
+    Sphere(inner, 0.5f);
+    Body(outer);
+    Sphere(outer, 0.5f);
+    FixedSteps(50);  // one second: 4 units down at 8 units/s²
+    EXPECT_NEAR(outer->transform().position().y, 46, 0.1f);
+    EXPECT_NEAR(inner->transform().position().y, 46, 0.1f);
+    EXPECT_NEAR(inner->transform().position().x, 3, 1e-3f);
+}
+
 class NoWorldTest : public RuntimeFixture {};
 
 TEST_F(NoWorldTest, ComponentsWarnOnceAndDoNothing) {
@@ -380,6 +396,19 @@ TEST_F(NoWorldTest, InstallingLaterPicksUpLiveComponents) {
     EXPECT_EQ(w.bodyCount(), 1);
     EXPECT_EQ(w.colliderCount(), 1);
     EXPECT_NE(o->GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+}
+
+TEST_F(NoWorldTest, AWorldInstalledLaterHoldsTheJointsThatWereWaiting) {
+    GameObject* o = scene().CreateObject("weight");
+    o->transform().SetPosition(Vec3(0, 5, 0));
+    o->AddComponent<Rigidbody>();
+    o->AddComponent<BoxCollider>();
+    auto* j = o->AddComponent<FixedJoint>();
+    PhysicsWorld& w = PhysicsWorld::Install(runtime());
+    Step(25, 0.02f);
+    EXPECT_EQ(w.jointCount(), 1);
+    EXPECT_TRUE(j->inWorld());
+    EXPECT_NEAR(o->transform().position().y, 5, 0.01f);
 }
 
 }  // namespace

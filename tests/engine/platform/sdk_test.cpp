@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -59,6 +61,33 @@ TEST_F(AdSdkTest, FillNoFillAndOfflineGiveTheirLoadEvents) {
         EXPECT_EQ(events, std::vector<std::string>{expected}) << AdsModeName(mode);
         EXPECT_EQ(sdk().IsRewardedAdReady("unit"), mode == AdsMode::Fill);
     }
+}
+
+// Runs a function once, from its Update.
+class OnUpdate : public Component {
+public:
+    std::function<void()> fn;
+    void Update() override {
+        if (fn) std::exchange(fn, nullptr)();
+    }
+};
+
+TEST_F(AdSdkTest, TicksInAFreshRuntimeWithNothingInItsScene) {
+    AdSdk::Instance().Reset();
+    runtime_.reset();
+    runtime_ = std::make_unique<Runtime>();
+    events.clear();
+    record();
+    sdk().SetSdkKey("key");
+    // First asked from inside a frame: the ticking starts at that frame's end.
+    scene().CreateObject("asker")->AddComponent<OnUpdate>()->fn = [this] {
+        sdk().InitializeSdk();
+        sdk().LoadRewardedAd("unit");
+    };
+    Advance(sdk().behaviour().loadLatency + sdk().behaviour().initLatency + 0.1);
+    EXPECT_TRUE(sdk().IsInitialized());
+    EXPECT_EQ(events, std::vector<std::string>{"loaded"});
+    EXPECT_EQ(scene().roots().size(), 1u);  // the asker only
 }
 
 TEST_F(AdSdkTest, OffModeFailsInitialisation) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/render/gl_backend.h"
-#include "engine/render/window.h"
+#include "engine/platform/window.h"
 #include "render_fixture.h"
 
 namespace sk::test {

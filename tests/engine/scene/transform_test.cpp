@@ -1,6 +1,9 @@
 // Transforms in the world convention: left-handed, y up, z forward; Euler = Ry * Rx * Rz.
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 #include "support/runtime_fixture.h"
 
 namespace sk {
@@ -102,6 +105,50 @@ TEST_F(TransformTest, WorldPoseFollowsParents) {
     ExpectNear(c->transform().forward(), {1, 0, 0});
     ExpectNear(c->transform().lossyScale(), {2, 2, 2});
     ExpectNear(p->transform().InverseTransformPoint(c->transform().position()), {0, 0, 1});
+}
+
+// Writes stop marking the subtree at the first node already stale: whatever mix of writes and
+// reads, every node reads its true world pose, and its version moves exactly when it or a
+// node above it changed.
+TEST_F(TransformTest, StaleSubtreesStayCorrectAndVersionsTellWhoMoved) {
+    std::vector<Transform*> chain;  // 0 → 1 → 2 → 3, and 4 a second child of 1
+    for (int i = 0; i < 4; ++i)
+        chain.push_back(&scene().CreateObject("n" + std::to_string(i), i ? chain.back() : nullptr)->transform());
+    chain.push_back(&scene().CreateObject("n4", chain[1])->transform());
+    const int parentOf[] = {-1, 0, 1, 2, 1};
+    std::vector<Vec3> local(5, Vec3(0));
+    auto truth = [&](int i) {
+        Vec3 p(0);
+        for (int k = i; k >= 0; k = parentOf[k]) p += local[k];
+        return p;
+    };
+    auto movedWith = [&](int node, int written) {
+        for (int k = node; k >= 0; k = parentOf[k])
+            if (k == written) return true;
+        return false;
+    };
+    // Each step writes one node, then reads the nodes listed (others stay stale).
+    const struct {
+        int write;
+        std::vector<int> read;
+    } steps[] = {
+        {3, {}}, {0, {}}, {0, {3}}, {2, {}}, {1, {0, 4}}, {3, {3}}, {1, {}}, {0, {}}, {2, {0, 1, 2, 3, 4}},
+    };
+    std::vector<uint64_t> seen(5);
+    for (int i = 0; i < 5; ++i) seen[i] = chain[i]->version();
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << n);
+        local[step.write] += Vec3(1.0f + static_cast<float>(n), 0.5f, -static_cast<float>(step.write));
+        chain[step.write]->SetLocalPosition(local[step.write]);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(chain[i]->version() != seen[i], movedWith(i, step.write)) << "node " << i;
+            seen[i] = chain[i]->version();
+        }
+        for (int r : step.read) ExpectNear(chain[r]->position(), truth(r));
+        ++n;
+    }
+    for (int i = 0; i < 5; ++i) ExpectNear(chain[i]->position(), truth(i));
 }
 
 TEST_F(TransformTest, ReparentingKeepsOrDropsWorldPose) {

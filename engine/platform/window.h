@@ -1,6 +1,8 @@
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context, and the frame loop that
 // drives a Runtime in it. With no display (DISPLAY and WAYLAND_DISPLAY unset) SDL's offscreen
 // driver with EGL gives a context with no window at all, so screenshots work anywhere.
+// Part of the platform layer: nothing outside engine/platform includes SDL, and this header
+// does not either.
 #pragma once
 
 #include <csignal>
@@ -8,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/render/sdl_input.h"
 
 struct SDL_Window;
 
@@ -25,7 +25,7 @@ struct WindowConfig {
 
 class Window {
 public:
-    Window() = default;
+    Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -45,8 +45,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    SdlInputMapper mapper_;
-    std::vector<InputEvent> events_;
+    struct Events;  // the SDL event mapper and this frame's input events
+    std::unique_ptr<Events> events_;
     int drawableW_ = 0, drawableH_ = 0;
     bool minimized_ = false;
 };

@@ -1,10 +1,11 @@
-#include "engine/render/window.h"
+#include "engine/platform/window.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 
 #include "engine/base/log.h"
+#include "engine/platform/sdl_input.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/runtime.h"
 
@@ -20,6 +21,13 @@
 #endif
 
 namespace sk {
+
+struct Window::Events {
+    SdlInputMapper mapper;
+    std::vector<InputEvent> list;
+};
+
+Window::Window() : events_(std::make_unique<Events>()) {}
 
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -66,7 +74,7 @@ void Window::UpdateSizes(Runtime* runtime) {
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
     if (drawableW_ <= 0 || drawableH_ <= 0) { drawableW_ = ww; drawableH_ = wh; }
-    mapper_.SetSizes(ww, wh, drawableW_, drawableH_);
+    events_->mapper.SetSizes(ww, wh, drawableW_, drawableH_);
     if (runtime) runtime->input().SetScreenSize(drawableW_, drawableH_);
     if (RenderSystem* rs = RenderSystem::Current()) rs->SetSurfaceSize(drawableW_, drawableH_);
 }
@@ -74,7 +82,7 @@ void Window::UpdateSizes(Runtime* runtime) {
 void Window::PumpEvents(Runtime& runtime) {
     UpdateSizes(&runtime);
     SDL_Event e;
-    events_.clear();
+    events_->list.clear();
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
             runtime.Quit();
@@ -85,7 +93,7 @@ void Window::PumpEvents(Runtime& runtime) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(&runtime); break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimized_ = true;
-                mapper_.CancelAll(events_);
+                events_->mapper.CancelAll(events_->list);
                 runtime.Pause(true);
                 break;
             case SDL_WINDOWEVENT_RESTORED:
@@ -93,7 +101,7 @@ void Window::PumpEvents(Runtime& runtime) {
                 runtime.Pause(false);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                mapper_.CancelAll(events_);
+                events_->mapper.CancelAll(events_->list);
                 runtime.Pause(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.Pause(false); break;
@@ -101,9 +109,9 @@ void Window::PumpEvents(Runtime& runtime) {
             }
             continue;
         }
-        mapper_.Translate(e, events_);
+        events_->mapper.Translate(e, events_->list);
     }
-    SdlInputMapper::Apply(events_, runtime.input());
+    SdlInputMapper::Apply(events_->list, runtime.input());
 }
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }

@@ -2,7 +2,8 @@
 // with no button held only moves the pointer), SDL touch fingers get small ids from 1 up, and
 // y is flipped so the origin is the bottom-left pixel of the drawable. Positions scale from
 // window points to drawable pixels (high-DPI). The mapper keeps only the finger-id table, so a
-// test can feed it hand-made SDL_Events and read what comes out.
+// test can feed it hand-made SDL_Events and read what comes out. Platform layer only: the
+// window includes it, nothing outside engine/platform does.
 #pragma once
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-#include "engine/render/sdl_input.h"
+#include "engine/platform/sdl_input.h"
 
 #include <algorithm>
 

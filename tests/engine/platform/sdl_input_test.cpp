@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
-#include "engine/render/sdl_input.h"
+#include "engine/platform/sdl_input.h"
 
 namespace sk {
 namespace {

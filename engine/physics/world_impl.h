@@ -1,0 +1,80 @@
+// What the physics world keeps of Bullet, and the small helpers its parts share. Internal to
+// the physics module: only its .cpp files include this.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
+
+namespace sk::physics_detail {
+
+// The user pointer of a Bullet object means one thing: the Collider whose volume it is (the
+// collider's trigger-and-query object, or its static solid). Rigid bodies have none.
+inline Collider* ColliderOf(const btCollisionObject* o) { return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr; }
+inline Collider* ColliderOf(const btBroadphaseProxy* p) {
+    return p ? ColliderOf(static_cast<const btCollisionObject*>(p->m_clientObject)) : nullptr;
+}
+
+inline int LayerOf(const Component& c) { return std::clamp(static_cast<int>(c.gameObject().layer), 0, 31); }
+
+// Pairs that can ever report: a trigger among them, a body among them, not one body.
+inline bool MayTrigger(const Collider& a, const Collider& b) {
+    if (!a.isTrigger() && !b.isTrigger()) return false;
+    Rigidbody* ra = a.attachedRigidbody();
+    Rigidbody* rb = b.attachedRigidbody();
+    if (!ra && !rb) return false;
+    return ra != rb;
+}
+
+// Trigger world: only pairs that may report enter the pair cache.
+struct TriggerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const Collider* a = ColliderOf(p0);
+        const Collider* b = ColliderOf(p1);
+        return a && b && MayTrigger(*a, *b);
+    }
+};
+
+// Dynamics world: the layer matrix through group and mask, and no pairs between two
+// objects that never move under physics.
+struct DynamicsFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
+        if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return !(o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
+    }
+};
+
+}  // namespace sk::physics_detail
+
+namespace sk {
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::DynamicsFilter dynamicsFilter;
+
+    btCollisionDispatcher queryDispatcher{&config};
+    btDbvtBroadphase queryBroadphase;
+    btCollisionWorld query{&queryDispatcher, &queryBroadphase, &config};
+    physics_detail::TriggerFilter triggerFilter;
+
+    Impl() {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynamicsFilter);
+        queryBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&triggerFilter);
+        query.setForceUpdateAllAabbs(false);
+        dynamics.setForceUpdateAllAabbs(false);
+    }
+};
+
+}  // namespace sk
