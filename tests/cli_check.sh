@@ -52,6 +52,16 @@ check "unknown --lang names the flag and the known languages" "grep -q -- '--lan
 "$bin" --headless --seconds 2 --ads off --data-dir "$work/h" >"$work/h.out" 2>&1
 check "--ads off is info, not a warning" "grep -q '\[I\] TolvaneApplovinMax: ads are off for this run' '$work/h/slingkeep.log' && ! grep -q 'ad SDK failed' '$work/h/slingkeep.log'"
 
+# A store that is not a database: kept aside, replaced, and the next run saves into the new one.
+j="$work/j"
+mkdir -p "$j"
+head -c 8192 /dev/urandom > "$j/prefs.sqlite3"
+cp "$j/prefs.sqlite3" "$work/j.bad"
+"$bin" --headless --seconds 2 --data-dir "$j" >"$work/j.out" 2>&1
+check "a broken store is kept aside" "ls '$j' | grep -qE '^prefs\.sqlite3\.corrupt\.[0-9]+$' && cmp -s '$work/j.bad' '$j'/prefs.sqlite3.corrupt.*"
+check "a broken store is said once" "[ \$(grep -c 'could not be used' '$j/slingkeep.log') -eq 1 ]"
+check "the fresh store holds the progress" "python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); sys.exit(0 if c.execute(\\\"select 1 from prefs where key='GameData'\\\").fetchone() else 1)\" '$j/prefs.sqlite3'"
+
 # Two copies on one data folder: the second says so, runs without saving and leaves the first
 # one's store alone.
 i="$work/i"
