@@ -3,7 +3,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 #include "engine/render/render_system.h"
 #include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
+#include "game/core/run_report.h"
+#include "game/core/touch_script.h"
 
 namespace {
 
@@ -71,6 +75,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::vector<sk::game::ScriptTouch> script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        std::stringstream text;
+        if (in) text << in.rdbuf();
+        if (!in) {
+            std::fprintf(stderr, "slingkeep: --script %s: cannot read the file\n", o.script.c_str());
+            return 2;
+        }
+        std::string error;
+        auto parsed = sk::game::ParseTouchScript(text.str(), error);
+        if (!parsed) {
+            std::fprintf(stderr, "slingkeep: --script %s: %s\n", o.script.c_str(), error.c_str());
+            return 2;
+        }
+        script = std::move(*parsed);
+    }
+
     if (o.dataDir.empty()) o.dataDir = sk::DefaultDataDir();
     if (o.assetsDir.empty()) o.assetsDir = exeDir(argv[0]) + "/assets";
     std::error_code ec;
@@ -79,7 +101,8 @@ int main(int argc, char** argv) {
     if (!sk::Log::OpenFile(o.dataDir + "/slingkeep.log"))
         sk::Log::Warning("cannot write the log file in " + o.dataDir + "; logging to stderr only");
     sk::Log::Always(sk::RunLine(SK_VERSION, argc, argv, static_cast<long>(::getpid())));
-    sk::Random::Seed(o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr)));
+    const unsigned long long seed = o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr));
+    sk::Random::Seed(seed);
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -92,6 +115,12 @@ int main(int argc, char** argv) {
     if (!o.headless && !windowed) sk::Log::Warning("no window could be opened; running headless");
     if (!windowed) sk::RenderSystem::Install(runtime, std::make_unique<sk::NullBackend>());
     if (auto* rs = sk::RenderSystem::Current()) rs->crowd().ForceInstancingOff(o.noInstancing);
+    std::unique_ptr<sk::game::TouchDriver> touches;
+    if (!o.script.empty() || !o.record.empty()) {
+        touches = std::make_unique<sk::game::TouchDriver>(runtime.input());
+        touches->Play(std::move(script));
+        touches->Record(!o.record.empty());
+    }
     if (!o.demo.empty()) {
         if (!sk::BuildDemo(o.demo, runtime)) {
             std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
@@ -114,6 +143,25 @@ int main(int argc, char** argv) {
         rc = runHeadless(runtime, o);
         if (!o.screenshot.empty()) rc = 1;
     }
+    if (!o.report.empty()) {
+        sk::game::RunReport& report = sk::game::RunReport::Get();
+        report.seed = seed;
+        report.frames = static_cast<long long>(runtime.clock().frameCount);
+        report.fps = o.fps;
+        std::string error;
+        if (!report.Write(o.report, runtime.clock().time, error)) {
+            std::fprintf(stderr, "slingkeep: --report: %s\n", error.c_str());
+            rc = rc ? rc : 1;
+        }
+    }
+    if (touches && !o.record.empty()) {
+        std::string error;
+        if (!touches->WriteRecording(o.record, error)) {
+            std::fprintf(stderr, "slingkeep: --record: %s\n", error.c_str());
+            rc = rc ? rc : 1;
+        }
+    }
+    touches.reset();
     sk::Log::OpenFile("");
     return rc;
 }

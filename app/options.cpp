@@ -85,6 +85,9 @@ std::string UsageText() {
            "  --lang NAME             device language (English, Korean, ...)\n"
            "  --offline               report the network as unreachable\n"
            "  --ads MODE              ad stand-in: off, fill, nofill or offline\n"
+           "  --script FILE           play the touches of FILE (JSON) from the first play start\n"
+           "  --record FILE           write every touch of the run to FILE at exit (--script format)\n"
+           "  --report FILE           write what the run did to FILE (JSON) at exit\n"
            "  --help                  this text\n"
            "  --version               the version\n";
 }
@@ -155,6 +158,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
                 return fail("--lang needs a language name or a locale such as ko_KR, not \"" + *v + "\" (known: " +
                             KnownLanguageNames() + ")");
             (a == "--screenshot" ? o.screenshot : a == "--demo" ? o.demo : o.lang) = *v;
+        } else if (a == "--script" || a == "--record" || a == "--report") {
+            auto v = takesValue(a);
+            if (!need(v) || v->empty()) return fail(a + " needs a file");
+            (a == "--script" ? o.script : a == "--record" ? o.record : o.report) = *v;
         } else if (a == "--stage") {
             auto v = takesValue(a);
             long long n = 0;

@@ -29,6 +29,9 @@ struct Options {
     std::string lang;                 // device language name
     bool offline = false;
     std::string ads = "fill";         // off, fill, nofill, offline
+    std::string script;               // touches to play (JSON), from the first play start
+    std::string record;               // every touch of the run written here at exit
+    std::string report;               // the run's report (JSON) written here at exit
 };
 
 struct ParseResult {

@@ -38,6 +38,7 @@ check "first run leaves no EtcUserInfo" "! echo '$keys' | grep -qw EtcUserInfo"
 
 "$bin" --headless --seconds 1 --stage 12 --start --data-dir "$work/e" >"$work/e.out" 2>&1
 check "stage pick runs" "[ $? -eq 0 ]"
+
 "$bin" --headless --stage 31 --data-dir "$work/f" >"$work/f.out" 2>&1
 rc=$?
 check "--stage beyond the catalogue exits 2" "[ $rc -eq 2 ]"
@@ -82,4 +83,30 @@ check "the second copy says the data folder is in use" "grep -q 'the data folder
 check "the first copy's store is untouched" "[ \"\$before\" = \"\$after\" ] && [ -n \"\$before\" ]"
 check "nothing is moved aside" "! ls '$i' | grep -q corrupt"
 check "each run opens its own run line" "[ \$(grep -c 'started: pid' '$i/slingkeep.log') -eq 2 ]"
+
+# Touch scripts, recordings and the report.
+printf '{"touches": [{"t": 0.5, "phase": "down", "x": 288, "y": 1101}, {"t": 0.6, "phase": "sideways", "x": 1, "y": 1}]}' >"$work/bad.json"
+"$bin" --headless --frames 10 --data-dir "$work/s" --script "$work/bad.json" >"$work/s.out" 2>&1
+rc=$?
+check "malformed script exits 2" "[ $rc -eq 2 ]"
+check "malformed script names the entry" "grep -q 'touches\[1\].phase' '$work/s.out'"
+"$bin" --headless --frames 10 --data-dir "$work/s" --script "$work/missing.json" >"$work/s2.out" 2>&1
+check "missing script exits 2" "[ $? -eq 2 ]"
+
+# A drag from seat 1 (its centre at play start is in the report) and a release.
+cat >"$work/drag.json" <<'JSON'
+{"touches": [
+ {"t": 0.5, "phase": "down", "x": 288, "y": 1101},
+ {"t": 0.55, "phase": "move", "x": 320, "y": 1060},
+ {"t": 0.6, "phase": "move", "x": 372, "y": 973},
+ {"t": 0.7, "phase": "up", "x": 372, "y": 973}]}
+JSON
+"$bin" --headless --seconds 6 --start --seed 7 --data-dir "$work/p" --script "$work/drag.json" \
+    --record "$work/rec.json" --report "$work/rep1.json" >"$work/p.out" 2>&1
+check "scripted run exits 0" "[ $? -eq 0 ]"
+check "report has every field" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); k={'seed','frames','fps','seats','throws','copies','landings','deaths','characters_max','stages'}; sys.exit(0 if k <= set(d) and d['seed']==7 and d['frames']==360 and len(d['seats'])>=1 and d['seats'][0]['no']==1 else 1)\" '$work/rep1.json'"
+check "the drag threw one character that landed" "python3 -c \"import json,sys; t=json.load(open(sys.argv[1]))['throws']; sys.exit(0 if len(t)==1 and t[0]['seat']==1 and t[0]['landed'] is not None else 1)\" '$work/rep1.json'"
+"$bin" --headless --seconds 6 --start --seed 7 --data-dir "$work/q" --script "$work/rec.json" \
+    --report "$work/rep2.json" >"$work/q.out" 2>&1
+check "the recording replays to the same report" "cmp -s '$work/rep1.json' '$work/rep2.json'"
 exit $fail

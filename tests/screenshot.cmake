@@ -26,3 +26,20 @@ if(SK_XVFB_RUN AND TARGET test_engine_render)
             $<TARGET_FILE:test_engine_render> --gtest_filter=GlFrameTest.*)
   set_tests_properties(gl_frame_under_xvfb PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# The aim preview mid-drag on stage 1, played from its touch script in a real window, then
+# checked for the arc's dots and the target marker.
+if(SK_XVFB_RUN AND TARGET slingkeep)
+  add_executable(sk_aim_preview_check ${CMAKE_CURRENT_SOURCE_DIR}/game/stage/tools/aim_preview_check.cpp)
+  target_include_directories(sk_aim_preview_check SYSTEM PRIVATE /usr/include/stb)
+  set(SK_AIM_DIR ${CMAKE_CURRENT_BINARY_DIR}/aim_preview)
+  add_test(NAME aim_preview_screenshot
+    COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
+            ${SK_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+            $<TARGET_FILE:slingkeep> --start --frames 200 --window 540x960 --seed 1
+            --script ${CMAKE_SOURCE_DIR}/docs/aim-preview-mid-drag.script.json
+            --screenshot ${SK_AIM_DIR}/aim_preview.png --data-dir ${SK_AIM_DIR}/data)
+  set_tests_properties(aim_preview_screenshot PROPERTIES FIXTURES_SETUP aim_preview_png TIMEOUT 120)
+  add_test(NAME aim_preview_screenshot_check COMMAND sk_aim_preview_check ${SK_AIM_DIR}/aim_preview.png)
+  set_tests_properties(aim_preview_screenshot_check PROPERTIES FIXTURES_REQUIRED aim_preview_png)
+endif()

@@ -30,6 +30,12 @@ Touch* Input::Find(int finger) {
 }
 
 void Input::Poll() {
+    if (beforePoll) beforePoll();
+    PollEvents();
+    if (afterPoll) afterPoll();
+}
+
+void Input::PollEvents() {
     // Touches that ended last frame are gone; the rest start out stationary.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {

@@ -57,11 +57,15 @@ public:
 
     // Builds this frame's touch list from the events since the last poll.
     void Poll();
+    // Around every poll: `beforePoll` may feed this frame's events (a touch script), and
+    // `afterPoll` sees the touch list the frame will use (a touch recorder). Empty by default.
+    std::function<void()> beforePoll, afterPoll;
 
 private:
     enum class Kind { Down, Move, Up, Cancel };
     struct Event { Kind kind; int finger; Vec2 pos; };
     Touch* Find(int finger);
+    void PollEvents();
 
     std::vector<Event> queue_;
     std::vector<Event> carry_;

@@ -214,6 +214,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.body_ = body;
     colliders_.Join(c);
     c.seenVersion_ = c.transform().version();
+    c.queryLayer_ = LayerOf(c);
+    c.queryMatrix_ = matrix_[c.queryLayer_];
     c.hasPrev_ = false;
     impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 
@@ -319,6 +321,10 @@ void PhysicsWorld::PushTransforms() {
                 rebuild.push_back(c);  // its object moved to another layer, or the matrix changed
                 continue;
             }
+        }
+        if (c->queryLayer_ != LayerOf(*c) || c->queryMatrix_ != matrix_[c->queryLayer_]) {
+            rebuild.push_back(c);  // its pairs were filtered for another layer or matrix row
+            continue;
         }
         const Transform& t = c->transform();
         if (t.version() == c->seenVersion_) continue;

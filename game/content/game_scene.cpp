@@ -1,6 +1,12 @@
 #include "game/content/game_scene.h"
 
+#include "engine/physics/layers.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "game/content/aim_preview_builder.h"
+#include "game/content/character_builder.h"
+#include "game/content/effect_builder.h"
 #include "game/content/stage_builder.h"
 #include "game/content/stage_file.h"
 #include "game/content/ui_layout.h"
@@ -10,6 +16,7 @@
 #include "game/core/time_manager.h"
 #include "game/core/ui_message.h"
 #include "game/data/user_data_manager.h"
+#include "game/enemies/effect_manager.h"
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
@@ -38,7 +45,13 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
     scene.CreateObject("Analytics")->AddComponent<Analytics>();
     scene.CreateObject("TolvaneApplovinMax")->AddComponent<TolvaneApplovinMax>();
     scene.CreateObject("UIMessageProcess")->AddComponent<UIMessageProcess>();
-    scene.CreateObject("CharacterList")->AddComponent<CharacterList>();
+    // Thrown characters pass through each other: a crowd of them must not test every pair.
+    Physics::IgnoreLayerCollision(Layers::Player, Layers::Player);
+    RenderSystem* rs = RenderSystem::For(scene);
+    auto* characters = scene.CreateObject("CharacterList")->AddComponent<CharacterList>();
+    FillCharacterList(*characters, LoadCharacterCatalogue(assetsDir), rs ? &rs->crowd() : nullptr);
+    scene.CreateObject("EffectManager")->AddComponent<EffectManager>()->EffectList = BuildEffectTemplates();
+    BuildAimPreview(scene);
 
     Template catalogue{"StageManager", [&cat](GameObject& root) {
                            auto* sm = root.AddComponent<StageManager>();

@@ -8,6 +8,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "game/content/camera_builder.h"
+#include "game/content/launcher_builder.h"
 #include "game/content/shapes.h"
 #include "game/stage/stage.h"
 
@@ -133,9 +135,8 @@ GameObject* buildCastle(GameObject& root, const CastleDef& c, const Palette& pal
     return castle;
 }
 
-Enemy* buildEnemy(GameObject& root, const EnemyDef& e, const std::string& name) {
-    GameObject* o = child(root, name, e.position);
-    o->transform().SetLocalRotation(Math::Euler(0, e.yaw, 0));
+// Assembles an enemy of `e.kind` on `o` (its pose is the caller's).
+Enemy* assembleEnemy(GameObject* o, const EnemyDef& e) {
     o->layer = Layers::Enemy;
     auto* enemy = o->AddComponent<Enemy>();
     enemy->kind = e.kind;
@@ -173,6 +174,12 @@ Enemy* buildEnemy(GameObject& root, const EnemyDef& e, const std::string& name) 
     return enemy;
 }
 
+Enemy* buildEnemy(GameObject& root, const EnemyDef& e, const std::string& name) {
+    GameObject* o = child(root, name, e.position);
+    o->transform().SetLocalRotation(Math::Euler(0, e.yaw, 0));
+    return assembleEnemy(o, e);
+}
+
 StageMultiply* buildGate(GameObject& root, const GateDef& g, int index) {
     GameObject* o = child(root, "Gate_" + std::to_string(index), g.position);
     o->layer = Layers::Gate;
@@ -208,7 +215,9 @@ StageMultiply* buildGate(GameObject& root, const GateDef& g, int index) {
 void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palette& pal) {
     GameObject* o = child(root, "Spawner_" + std::to_string(index), d.position);
     auto* spawn = o->AddComponent<StageEnemySpawn>();
-    spawn->enemy = d.enemy;
+    EnemyDef released;
+    released.kind = d.enemy;
+    spawn->enemy = Template{"Enemy_" + d.enemy, [released](GameObject& o) { assembleEnemy(&o, released); }};
     spawn->enemyCreateCount = d.count;
     spawn->spawnTerm = d.term;
     static MeshPtr block = Primitives::RoundedBox(Vec3(1), 0.06f, 1);
@@ -221,45 +230,6 @@ void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palett
     GameObject* portal = Part(*o, "Portal", Primitives::Box(Vec3(1)), Shapes::Transparent(Shapes::Hex(0x3b1d5e, 0.8f)),
                               Vec3(0, 1.2f, 0.05f));
     portal->transform().SetLocalScale(Vec3(1.7f, 2.3f, 0.1f));
-}
-
-GameObject* buildLauncher(GameObject& root, const StageDef& def, std::vector<GameObject*>& layouts, Slingshot*& sling) {
-    GameObject* pivot = child(root, "StartPos", def.launcherPivot);
-    GameObject* model = child(*pivot, "Slingshot");
-    sling = model->AddComponent<Slingshot>();
-    static MeshPtr post = Primitives::Cylinder(0.09f, 1.0f, 8);
-    const Vec4 wood = Hex(0x9b6a3c);
-    Part(*model, "Handle", post, Lit(wood, 0.2f), Vec3(0, 0.35f, 0))->transform().SetLocalScale(Vec3(1.4f, 0.7f, 1.4f));
-    for (int side = -1; side <= 1; side += 2) {
-        GameObject* fork = Part(*model, "Fork", post, Lit(wood, 0.2f), Vec3(side * 0.22f, 0.95f, 0),
-                                Math::Euler(0, 0, -side * 22.0f));
-        fork->transform().SetLocalScale(Vec3(1, 0.6f, 1));
-    }
-    GameObject* band = Part(*model, "Band", Primitives::Box(Vec3(1)), Lit(Hex(0xe8553f), 0.3f), Vec3(0, 1.2f, -0.05f));
-    band->transform().SetLocalScale(Vec3(0.62f, 0.06f, 0.06f));
-
-    // Seat layouts: layout k holds k + 1 seats, in front of the pivot.
-    static MeshPtr cushion = Primitives::Cylinder(0.36f, 0.16f, 16);
-    static MeshPtr ring = Primitives::Disc(0.5f, 28);
-    for (size_t k = 0; k < def.slotLayouts.size(); ++k) {
-        GameObject* layout = child(root, "Slots_" + std::to_string(k + 1), def.launcherPivot + Vec3(0, -0.25f, 0.9f));
-        for (size_t i = 0; i < def.slotLayouts[k].size(); ++i) {
-            GameObject* seat = child(*layout, "Slot_" + std::to_string(i + 1), def.slotLayouts[k][i]);
-            seat->layer = Layers::StageCharacterSlot;
-            seat->AddComponent<Rigidbody>()->SetKinematic(true);
-            auto* box = seat->AddComponent<BoxCollider>();
-            box->SetSize(Vec3(0.8f, 1.2f, 0.8f));
-            box->SetCenter(Vec3(0, 0.5f, 0));
-            seat->AddComponent<StageCharacterSlot>();
-            Part(*seat, "Cushion", cushion, Lit(Hex(0xf4d35e), 0.3f), Vec3(0, 0.08f, 0));
-            auto gauge = MakeMaterial(ShaderKind::RadialGauge, Hex(0x54e38a));
-            gauge->SetFloat("_Arc1", 0.0f);
-            GameObject* g = Part(*seat, "Gauge", ring, gauge, Vec3(0, 0.17f, 0));
-            g->transform().SetLocalScale(Vec3(0.9f, 1, 0.9f));
-        }
-        layouts.push_back(layout);
-    }
-    return pivot;
 }
 
 }  // namespace
@@ -278,18 +248,10 @@ Template BuildStageTemplate(const StageDef& def) {
                             stage->enemyList.push_back(buildEnemy(root, def.enemies[i], "Enemy_" + std::to_string(i + 1)));
                         for (size_t i = 0; i < def.spawners.size(); ++i) buildSpawner(root, def.spawners[i], int(i), pal);
                         for (size_t i = 0; i < def.gates.size(); ++i) stage->multiply.push_back(buildGate(root, def.gates[i], int(i)));
-                        stage->startPos = buildLauncher(root, def, stage->characterSlot, stage->sllingshot);
+                        stage->startPos = BuildLauncher(root, def, stage->characterSlot, stage->sllingshot);
                         stage->throwPos = child(root, "ThrowPos", def.throwPos);
 
-                        GameObject* cam = child(root, "StageCamera", def.cameraPosition);
-                        cam->transform().SetLocalRotation(Math::Euler(def.cameraEuler));
-                        auto* camera = cam->AddComponent<Camera>();
-                        camera->fieldOfView = def.cameraFov;
-                        camera->nearClipPlane = 0.3f;
-                        camera->farClipPlane = 300;
-                        camera->skyTop = pal.skyTop;
-                        camera->skyBottom = pal.skyBottom;
-                        stage->camera = cam;
+                        stage->camera = BuildStageCamera(root, def, pal.skyTop, pal.skyBottom, stage->startPos);
                     }};
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/game_play_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
+#include "game/enemies/effect_manager.h"
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/ui/ui_global.h"
@@ -77,7 +78,7 @@ void GameManager::AfterAnalytics() {
 }
 
 void GameManager::InitLoad() {
-    // The effect pools are filled here once the effects exist.
+    if (EffectManager* effects = EffectManager::instance()) effects->InitEffect();
     StartLoad([](std::function<void()> finish) { TableManager::instance()->LoadGameTable(std::move(finish)); });
 }
 

@@ -8,9 +8,11 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
 #include "game/stage/stage_manager.h"
+#include "game/throw/character_list.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
@@ -68,7 +70,7 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 }
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
-    // The character pools are built here once they exist.
+    if (CharacterList* pools = CharacterList::instance()) pools->InitCharacterPool();
     GameManager* gm = GameManager::instance();
     if (!gm) return;
     gm->Delay(0.5f, this, [this, finish = std::move(finish)] {
@@ -107,6 +109,7 @@ bool GamePlayManager::StartPlay() {
 
 void GamePlayManager::BeginPlay() {
     if (input) input->SetEnable(true);
+    RunReport::Get().PlayStarted(stageNo, Time::time());
     if (Stage* s = CurrentStage()) s->StartPlay();
     // The play HUD's own start comes with the HUD.
     startPlay = true;
@@ -152,6 +155,7 @@ void GamePlayManager::OnTouchUp(const Vec3& pos) {
 void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (!startPlay) return;
     const int playedEvent = stageNoEvent;
+    RunReport::Get().StageEnded("clear", Time::time());
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
@@ -184,6 +188,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
 
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
+    RunReport::Get().StageEnded("fail", Time::time());
     if (Stage* s = CurrentStage()) s->ClearStage(false, false);
     startPlay = false;
     inputEnable = false;
@@ -193,6 +198,7 @@ void GamePlayManager::StageFail() {
 
 void GamePlayManager::ExitPlay(bool exitForce) {
     if (exitForce && !startPlay) return;
+    RunReport::Get().StageEnded("none", Time::time());
     startPlay = false;
     GoLobby();
 }

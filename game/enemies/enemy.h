@@ -16,8 +16,11 @@ public:
     // The stage failed: the enemy stops where it stands.
     virtual void Stop() { isPlay = false; }
 
+    bool IsDie() const { return die; }
+
     std::string kind;     // which enemy this is (the content builders' name for its look)
     bool isPlay = false;  // between StartPlay and Stop
+    bool die = false;     // dead: its body parts are no longer hits
 };
 
 }  // namespace sk::game

@@ -2,12 +2,35 @@
 
 #include <algorithm>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/ray.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/object.h"
+#include "engine/time/clock.h"
+#include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
+#include "game/core/run_report.h"
+#include "game/core/touch_script.h"
+#include "game/stage/trajectory.h"
 #include "game/throw/character_list.h"
 
 namespace sk::game {
+
+namespace {
+
+Camera* cameraOf(GameObject* o) { return o ? o->GetComponent<Camera>() : nullptr; }
+
+// The tunables, looked up (and made with their defaults when the scene has none).
+const GameConfig& config() {
+    static const GameConfig defaults;  // only while the game is quitting and makes no services
+    const GameConfig* c = GameConfig::instance();
+    return c ? *c : defaults;
+}
+
+}  // namespace
 
 void Stage::Awake() {
     enemyListCheck.assign(enemyList.begin(), enemyList.end());
@@ -20,8 +43,9 @@ void Stage::Awake() {
 }
 
 void Stage::Start() {
-    // The crowd renderer of the character pools draws through this stage's camera; it is
-    // handed over when the pools exist.
+    // The crowd of thrown characters is drawn (and culled) by this stage's camera.
+    if (RenderSystem* rs = RenderSystem::For(scene()))
+        if (auto* cam = camera ? camera->GetComponent<Camera>() : nullptr) rs->crowd().SetCamera(cam);
 }
 
 void Stage::LoadCharacterSlot() {
@@ -44,6 +68,7 @@ void Stage::LoadCharacterSlot() {
 
 void Stage::StartPlay() {
     startPlay = true;
+    ReportSeats();
     for (Enemy* e : enemyList)
         if (e) e->StartPlay();
     for (StageEnemySpawn* s : enemySpawnList)
@@ -55,8 +80,22 @@ void Stage::StartPlay() {
         }
 }
 
+void Stage::ReportSeats() const {
+    auto& seats = RunReport::Get().seats;
+    seats.clear();
+    Camera* cam = cameraOf(camera);
+    if (!cam) return;
+    for (StageCharacterSlot* slot : slotList) {
+        const auto* box = slot->GetComponent<Collider>();
+        const Vec3 centre = slot->transform().TransformPoint(box ? box->center() : Vec3(0));
+        const Vec3 screen = cam->WorldToScreenPoint(centre);
+        seats.push_back({slot->characterNo, ScreenToDesign(Vec2(screen))});
+    }
+}
+
 void Stage::ClearStage(bool /*clear*/, bool /*skipStage*/) {
-    // Hides the aim preview once the preview exists; the stage stays on screen behind the result.
+    // The stage stays on screen behind the result, without the aim preview.
+    if (Trajectory::IsInstance()) Trajectory::instance()->ClearTrajectory();
 }
 
 void Stage::Release() {
@@ -64,6 +103,8 @@ void Stage::Release() {
     for (auto& ref : playerList)
         if (PlayerThrow* p = ref.get(); p && list) list->ReleaseCharacter(&p->gameObject(), p->characterNo);
     playerList.clear();
+    // The seats give back the characters they show, so a stage change costs the pools nothing.
+    for (StageCharacterSlot* slot : slotList) slot->ReleaseCharacter();
 }
 
 void Stage::RemoveEnemy(Enemy* enemy) {
@@ -105,7 +146,9 @@ void Stage::RemoveCastle(GameObject* castle) {
 }
 
 void Stage::AddPlayer(PlayerThrow* p) {
-    if (p) playerList.emplace_back(p);
+    if (!p) return;
+    playerList.emplace_back(p);
+    RunReport::Get().CharactersInPlay(static_cast<int>(playerList.size()));
 }
 
 void Stage::RemovePlayer(PlayerThrow* p) {
@@ -165,8 +208,97 @@ GameObject* Stage::FindEnemyTargetPlayer(const Vec3& pos) const {
     return best ? &best->gameObject() : nullptr;
 }
 
-void Stage::OnTouchDown(const Vec3& /*pos*/) {}
-void Stage::OnTouchMove(const Vec3& /*pos*/) {}
-void Stage::OnTouchUp(const Vec3& /*pos*/) {}
+void Stage::OnTouchDown(const Vec3& pos) {
+    if (!startPlay) return;
+    touchStart = touchCurrent = touchScreenPos = pos;
+    Camera* cam = cameraOf(camera);
+    if (cam) {
+        const Ray ray = cam->ScreenPointToRay(Vec2(pos));
+        static const uint32_t seats = LayerMask::GetMask({"StageCharacterSlot"});
+        RaycastHit hit;
+        if (Physics::Raycast(ray.origin, ray.direction, 500.0f, seats, hit) && hit.collider)
+            if (auto* slot = hit.collider->gameObject().GetComponentInParent<StageCharacterSlot>(); slot && slot->GetPlayer())
+                selectSlot = slot;
+    }
+    StageCharacterSlot* slot = selectSlot.get();
+    if (!slot || !throwPos) return;
+    // The first arc goes to the default aim point, at the preview's own speed.
+    throwTargetPoint = Trajectory::instance()->SetTrajectory(slot->transform().position(), throwPos->transform().position(),
+                                                             10.0f, config().gravityY, Vec3(0, 0, -1));
+}
+
+void Stage::OnTouchMove(const Vec3& pos) {
+    StageCharacterSlot* slot = selectSlot.get();
+    if (!startPlay || !slot) return;
+    const GameConfig& cfg = config();
+    const Vec3 d = pos - touchCurrent;
+    touchCurrent = pos;
+    touchScreenPos += d * cfg.TouchSensitive;
+
+    const Input* in = Input::Current();
+    const float w = in ? static_cast<float>(in->screenWidth()) : 0.0f;
+    const float h = in ? static_cast<float>(in->screenHeight()) : 0.0f;
+    if (touchScreenPos.x < w * 0.05f) touchScreenPos.x = w * 0.05f;
+    else if (touchScreenPos.x > w * 0.95f) touchScreenPos.x = w * 0.95f;
+    if (touchScreenPos.y < touchStart.y) touchScreenPos.y = touchStart.y;
+    else if (touchScreenPos.y > h * 0.9f) touchScreenPos.y = h * 0.9f;
+
+    Camera* cam = cameraOf(camera);
+    if (!cam) return;
+    const Ray ray = cam->ScreenPointToRay(Vec2(touchScreenPos));
+    // The point on the ray as far from the camera as the remembered enemy is deep behind it
+    // (measured along the ray, so it falls a little short of that depth).
+    auto projected = [&] { return ray.origin + ray.direction * (targetPointAim.z - ray.origin.z); };
+    const bool memory = glm::length(targetPointAim) > 0;
+    Vec3 marker(0, 0, -1);
+    static const int floorLayer = Layers::NameToLayer("Floor");
+    static const int enemyLayer = Layers::NameToLayer("Enemy");
+    static const uint32_t aimMask = LayerMask::GetMask({"Enemy", "Structure", "Floor"});
+    RaycastHit hit;
+    if (Physics::Raycast(ray.origin, ray.direction, cfg.MaxThrowDistance, aimMask, hit) && hit.collider) {
+        throwTargetPoint = hit.point;
+        const int layer = hit.collider->gameObject().layer;
+        if (layer == floorLayer) {
+            marker = Vec3(0, 1, 0);
+            if (memory && hit.point.z > targetPointAim.z) {
+                throwTargetPoint = projected();
+                marker = Vec3(0, 0, -1);
+            }
+        } else if (layer == enemyLayer) {
+            targetPointAim = hit.point;
+        }
+    } else {
+        throwTargetPoint = memory ? projected() : ray.origin + ray.direction * cfg.MaxThrowDistance;
+    }
+    throwTargetPoint = Trajectory::instance()->SetTrajectory(slot->transform().position(), throwTargetPoint,
+                                                             cfg.characterThrowSpeed, cfg.gravityY, marker);
+    if (sllingshot && startPos) {
+        const Vec3 p = startPos->transform().position();
+        sllingshot->transform().SetRotation(
+            Math::LookRotation(Vec3(throwTargetPoint.x - p.x, 0, throwTargetPoint.z - p.z)));
+    }
+}
+
+void Stage::OnTouchUp(const Vec3& /*pos*/) {
+    if (!startPlay) return;
+    Trajectory::instance()->ClearTrajectory();
+    StageCharacterSlot* slot = selectSlot.get();
+    if (!slot) return;
+    selectSlot = nullptr;
+    if (sllingshot) sllingshot->transform().SetRotation(Math::Identity());
+    PlayerThrow* c = slot->NextCharacter();
+    if (!c) return;
+    const GameConfig& cfg = config();
+    c->transform().SetParent(&transform(), true);
+    c->Throw(throwTargetPoint, cfg.characterThrowSpeed, cfg.gravityY);
+    if (!c->throwStart) {
+        // A target with no ground distance from the seat cannot be flown to: the character
+        // goes back to its pool instead of standing in the air.
+        if (CharacterList* pools = CharacterList::instance()) pools->ReleaseCharacter(&c->gameObject(), c->characterNo);
+        return;
+    }
+    AddPlayer(c);
+    RunReport::Get().AddThrow(Time::time(), slot->characterNo, throwTargetPoint, c);
+}
 
 }  // namespace sk::game

@@ -55,10 +55,23 @@ public:
     GameObject* FindEnemyTargetPlayer(const Vec3& pos) const;
     GameObject* GetCamera() const { return camera; }
 
-    // Touches forwarded by the play flow while input is on (aiming and launch).
+    // Touches forwarded by the play flow while input is on (aiming and launch), in screen
+    // pixels with 0 in z; each does nothing before play starts. A touch that starts on a ready
+    // seat selects it and shows the arc to the default aim point; moving drives a virtual cursor
+    // (TouchSensitive times the finger's movement, kept inside the screen and never below the
+    // start) whose ray from the stage camera picks the aim point, redraws the arc and turns the
+    // launcher; lifting throws one fresh character of the seat at the last aim point.
     void OnTouchDown(const Vec3& pos);
     void OnTouchMove(const Vec3& pos);
     void OnTouchUp(const Vec3& pos);
+
+    // ---- aiming ----
+    Ref<StageCharacterSlot> selectSlot;  // the seat being aimed from
+    Vec3 touchStart{0};                  // pixels: where the touch began
+    Vec3 touchCurrent{0};                // pixels: the last raw touch position
+    Vec3 touchScreenPos{0};              // pixels: the virtual aim cursor
+    Vec3 throwTargetPoint{0};            // world: where the next throw goes
+    Vec3 targetPointAim{0};              // world: the last enemy hit of the aim ray (aim memory)
 
     bool failing = false;  // the base castle fell; the fail follows 2 s later
 
@@ -68,6 +81,8 @@ public:
 
 private:
     void CheckClear();
+    // Where each seat shows on screen at play start, for the run report.
+    void ReportSeats() const;
 };
 
 }  // namespace sk::game

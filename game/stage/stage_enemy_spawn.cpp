@@ -1,5 +1,7 @@
 #include "game/stage/stage_enemy_spawn.h"
 
+#include "game/enemies/enemy.h"
+
 namespace sk::game {
 
 void StageEnemySpawn::StartPlay() {
@@ -10,9 +12,22 @@ void StageEnemySpawn::StartPlay() {
 void StageEnemySpawn::StopPlay() { spawnCo.Stop(); }
 
 Routine StageEnemySpawn::Spawn() {
-    // The release itself (an enemy made from `enemy` under the stage) comes with the enemy unit;
-    // the count and the pacing are kept here so that the stage's clock runs as it will.
-    for (released = 0; released < enemyCreateCount; ++released) co_await WaitForSeconds{spawnTerm};
+    released = 0;
+    const bool endless = enemyCreateCount <= 0;
+    int left = enemyCreateCount;
+    while (true) {
+        Release();
+        if (!endless && --left == 0) break;
+        co_await WaitForSeconds{spawnTerm};
+    }
+}
+
+void StageEnemySpawn::Release() {
+    ++released;
+    if (!enemy) return;
+    GameObject* o = scene().Instantiate(enemy, &transform());
+    o->transform().SetPositionAndRotation(transform().position(), Math::LookRotation(Vec3(0, 0, -1)));
+    if (Enemy* e = o->GetComponentInChildren<Enemy>()) e->StartPlay();
 }
 
 }  // namespace sk::game

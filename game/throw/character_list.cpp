@@ -1,12 +1,137 @@
 #include "game/throw/character_list.h"
 
+#include "engine/render/render_system.h"
+#include "engine/scene/object.h"
+#include "game/core/game_manager.h"
+#include "game/throw/player_throw.h"
+
 namespace sk::game {
 
-void CharacterList::Awake() {
-    SceneboundSingleton<CharacterList>::Awake();
-    if (characterList.empty())
-        characterList = {{"sword", 3.0f}, {"bow", 4.0f}, {"bomb", 6.0f},
-                         {"log", 5.0f},   {"frost", 7.0f}, {"slow", 7.0f}};
+// ---- CharacterPoolList ----------------------------------------------------------------------
+
+void CharacterPoolList::push_back(GameObject* o) {
+    if (count_ == static_cast<int>(ring_.size())) {
+        // Full: unroll into a larger ring, oldest first.
+        std::vector<GameObject*> grown;
+        grown.reserve(ring_.empty() ? 16 : ring_.size() * 2);
+        for (int i = 0; i < count_; ++i) grown.push_back(at(i));
+        grown.resize(grown.capacity(), nullptr);
+        ring_.swap(grown);
+        head_ = 0;
+    }
+    ring_[(head_ + count_) % ring_.size()] = o;
+    ++count_;
+}
+
+GameObject* CharacterPoolList::pop_front() {
+    if (count_ == 0) return nullptr;
+    GameObject* o = ring_[head_];
+    ring_[head_] = nullptr;
+    head_ = (head_ + 1) % static_cast<int>(ring_.size());
+    --count_;
+    return o;
+}
+
+// ---- CharacterList --------------------------------------------------------------------------
+
+void CharacterList::InitCharacterPool() {
+    RenderSystem* rs = RenderSystem::For(scene());
+    useAnimInstancing = rs && rs->crowd().IsInstancingSupported();
+
+    for (size_t i = 0; i < characterList.size(); ++i) {
+        const int no = static_cast<int>(i) + 1;
+        characterPool[no];
+        if (characterList[i].characterAnimIns) characterPoolAnimIns[no + 100];
+    }
+    for (size_t i = 0; i < characterList.size(); ++i) {
+        const CharacterInfo& info = characterList[i];
+        const int no = static_cast<int>(i) + 1;
+        if (!info.characterAnimIns) {
+            CreateCharacter(initPoolAmount, no, info.character, characterPool[no]);
+        } else {
+            CreateCharacter(10, no, info.character, characterPool[no]);
+            CreateCharacter(initPoolAmount, no + 100, useAnimInstancing ? info.characterAnimIns : info.character,
+                            characterPoolAnimIns[no + 100]);
+        }
+    }
+    for (size_t i = 0; i < characterChangeList.size(); ++i) {
+        const int no = 201 + static_cast<int>(i);
+        CreateCharacter(initPoolAmount, no, characterChangeList[i], characterPool[no]);
+    }
+}
+
+GameObject* CharacterList::Make(const Template& t, int no) {
+    if (!t) return nullptr;
+    GameObject* o = scene().Instantiate(t, &transform());
+    ++instantiated_;
+    if (auto* p = o->GetComponent<PlayerThrow>()) p->SetCharacterNo(no);
+    return o;
+}
+
+void CharacterList::CreateCharacter(int amount, int no, const Template& t, CharacterPoolList& list) {
+    GameManager* gm = GameManager::instance();
+    for (int k = 0; k < amount; ++k) {
+        GameObject* o = Make(t, no);
+        if (!o) return;
+        o->transform().SetPosition(Vec3(2.0f * static_cast<float>(k), 100.0f, 0.0f));
+        list.push_back(o);
+        // Its creation steps run while it is active and out of sight; then it parks.
+        ObjectRef ref(o);
+        auto park = [ref] {
+            if (GameObject* g = ref.get()) g->SetActive(false);
+        };
+        if (gm) gm->Delay(0.2f, park);
+        else park();
+    }
+}
+
+GameObject* CharacterList::GetCharacter(int no, bool checkAnimInsPool) {
+    if (checkAnimInsPool) {
+        const int key = no < 100 ? no + 100 : no;
+        if (auto it = characterPoolAnimIns.find(key); it != characterPoolAnimIns.end()) {
+            if (it->second.empty()) {
+                const size_t entry = static_cast<size_t>(key - 101);
+                return entry < characterList.size() ? Make(characterList[entry].characterAnimIns, no) : nullptr;
+            }
+            return it->second.pop_front();
+        }
+    }
+    auto it = characterPool.find(no);
+    if (it == characterPool.end()) return nullptr;
+    if (it->second.empty()) {
+        if (no < 200) {
+            const size_t entry = static_cast<size_t>(no - 1);
+            return entry < characterList.size() ? Make(characterList[entry].character, no) : nullptr;
+        }
+        const size_t entry = static_cast<size_t>(no - 201);
+        return entry < characterChangeList.size() ? Make(characterChangeList[entry], no) : nullptr;
+    }
+    return it->second.pop_front();
+}
+
+GameObject* CharacterList::GetCharacterAnimIns(int no) {
+    auto it = characterPool.find(no);
+    if (it == characterPool.end()) return nullptr;
+    if (!it->second.empty()) return it->second.pop_front();
+    const size_t entry = static_cast<size_t>(no - 1);
+    if (entry >= characterList.size()) return nullptr;
+    const CharacterInfo& info = characterList[entry];
+    return Make(info.characterAnimIns ? info.characterAnimIns : info.character, no);
+}
+
+void CharacterList::ReleaseCharacter(GameObject* object, int no) {
+    if (!object) return;
+    if (auto* p = object->GetComponent<PlayerThrow>()) p->ResetState();
+    object->SetActive(false);
+    object->transform().SetParent(&transform(), true);
+    auto& pools = (no >= 101 && no <= 199) ? characterPoolAnimIns : characterPool;
+    auto it = pools.find(no);
+    if (it == pools.end()) {
+        // Only numbers the pools handed out come back; anything else stays parked, unpooled.
+        Log::Warning("CharacterList::ReleaseCharacter: no pool for character number " + std::to_string(no));
+        return;
+    }
+    it->second.push_back(object);
 }
 
 float CharacterList::GetSpawnTime(int no) const {
@@ -14,10 +139,9 @@ float CharacterList::GetSpawnTime(int no) const {
     return characterList[no - 1].spawnTime;
 }
 
-void CharacterList::ReleaseCharacter(GameObject* object, int /*no*/) {
-    if (!object) return;
-    object->SetActive(false);
-    object->transform().SetParent(&transform(), false);
+uint32_t CharacterList::GetUIImage(int no) const {
+    const size_t i = static_cast<size_t>(no - 1);
+    return no >= 1 && i < characterImageList.size() ? characterImageList[i] : 0;
 }
 
 }  // namespace sk::game

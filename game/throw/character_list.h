@@ -1,31 +1,87 @@
-// The character catalogue: one entry per launcher character (number n is entry n - 1), and
-// the holding pen that characters leaving play go back to. The pools that hand out fresh
-// character objects are built on top of this catalogue.
+// The character pools: one first-in, first-out pool per character number, filled once while
+// play is set up (InitCharacterPool) so that throws and gate copies during play only move
+// objects between lists. Numbers: 1..N the standard form of catalogue entry n - 1, 101..100+N
+// its instanced form (drawn by the crowd renderer; only for entries with an instanced
+// template), 201 and 202 the change characters (archer, fire fighter). Idle objects are
+// inactive children of this service's object and owned by the pools; a taken object belongs
+// to its taker until it is released. Nothing is destroyed; pools only grow.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/render/material.h"
+#include "engine/scene/scene.h"
 #include "game/core/singleton.h"
 
 namespace sk::game {
 
+// One catalogue entry (authored data, filled from assets/ by the content builders).
 struct CharacterInfo {
-    std::string kind;        // "sword", "bow", "bomb", "log", "frost", "slow"
-    float spawnTime = 3.0f;  // seconds a launcher seat needs to bring this character back
+    std::string kind;            // "sword", "bow", "bomb", "log", "frost", "slow"
+    Template character;          // the standard form
+    Template characterAnimIns;   // the instanced form; empty when the entry has none
+    float spawnTime = 3.0f;      // seconds a launcher seat needs to bring this character back
+};
+
+// A template with its picture for the screens; declared for the catalogue, used by nothing yet.
+struct CharacterResInfo {
+    Template character;
+    uint32_t image = 0;
+};
+
+// A FIFO of parked objects that reuses its storage: taking and returning never allocates once
+// the ring has grown to the most objects it held at one time.
+class CharacterPoolList {
+public:
+    bool empty() const { return count_ == 0; }
+    int size() const { return count_; }
+    void push_back(GameObject* o);
+    GameObject* pop_front();
+    GameObject* at(int i) const { return ring_[(head_ + i) % ring_.size()]; }
+
+private:
+    std::vector<GameObject*> ring_;
+    int head_ = 0;
+    int count_ = 0;
 };
 
 class CharacterList : public SceneboundSingleton<CharacterList> {
 public:
-    void Awake() override;
-
+    // Builds every pool: 30 (initPoolAmount) objects per character in its instanced pool when
+    // it has an instanced form (plus 10 standard ones), else all in its standard pool, and
+    // initPoolAmount per change character. New objects park at height 100 for 0.2 s.
+    void InitCharacterPool();
     int CharacterAmount() const { return static_cast<int>(characterList.size()); }
+    // An object of number `no`, inactive and under this object; `checkAnimInsPool` prefers the
+    // instanced pool (no + 100). Made on the spot when the pool is dry; none for a number
+    // without a pool.
+    GameObject* GetCharacter(int no, bool checkAnimInsPool);
+    GameObject* GetCharacterAnimIns(int no);
+    // Back to the pool of `no`: reset, deactivated, parented here, appended at the end.
+    void ReleaseCharacter(GameObject* object, int no);
     // Seconds of refill for a character number; 10 for a number outside the catalogue.
     float GetSpawnTime(int no) const;
-    // A character leaves play: it is parked, inactive, under the catalogue's object.
-    void ReleaseCharacter(GameObject* object, int no);
+    // Texture id of the character's picture; 0 when none.
+    uint32_t GetUIImage(int no) const;
+    // Objects instantiated by the pools so far (building and growth), for tests and benches.
+    int InstantiatedCount() const { return instantiated_; }
 
-    std::vector<CharacterInfo> characterList;
+    bool useAnimInstancing = false;
+    std::vector<CharacterInfo> characterList;   // index = number - 1
+    std::vector<uint32_t> characterImageList;   // index = number - 1
+    std::vector<Template> characterChangeList;  // index = number - 201
+    int initPoolAmount = 30;
+    MaterialPtr disableMaterial;                // the not-yet-ready look of a launcher figure
+    std::map<int, CharacterPoolList> characterPool;
+    std::map<int, CharacterPoolList> characterPoolAnimIns;
+
+private:
+    void CreateCharacter(int amount, int no, const Template& t, CharacterPoolList& list);
+    GameObject* Make(const Template& t, int no);
+    int instantiated_ = 0;
 };
 
 }  // namespace sk::game

@@ -182,6 +182,16 @@ TEST_F(TriggerTest, IgnoredLayerPairsStaySilent) {
     Physics::IgnoreLayerCollision(Layers::Player, Layers::Gate, false);
     FixedSteps();
     EXPECT_EQ(events, (Strings{"a<-b", "b<-a"}));
+    // Kept apart again, then one of them moves to a layer that meets the other.
+    Physics::IgnoreLayerCollision(Layers::Player, Layers::Gate, true);
+    b->transform().SetPosition(Vec3(5, 0, 0));
+    FixedSteps();
+    b->transform().SetPosition(Vec3(0.5f, 0, 0));
+    FixedSteps();
+    events.clear();
+    a->layer = Layers::Default;
+    FixedSteps();
+    EXPECT_EQ(events, (Strings{"a<-b", "b<-a"}));
 }
 
 TEST_F(TriggerTest, FastSmallTriggersDoNotTunnel) {

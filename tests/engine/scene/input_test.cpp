@@ -37,6 +37,20 @@ TEST(InputTest, PhasesAcrossFrames) {
     EXPECT_FALSE(in.pointerDown());
 }
 
+TEST(InputTest, HooksFeedThisPollAndSeeItsTouches) {
+    Input in;
+    std::string seen;
+    int polls = 0;
+    in.beforePoll = [&] {
+        if (++polls == 2) in.FingerDown(0, {5, 6});
+    };
+    in.afterPoll = [&] { seen += std::to_string(polls) + ":" + phases(in); };
+    in.Poll();
+    in.Poll();
+    in.Poll();
+    EXPECT_EQ(seen, "1:2:0B 3:0S ") << "a touch fed before the poll is part of that very poll";
+}
+
 TEST(InputTest, TapWithinOneFrameIsSeenAsBeganThenEnded) {
     Input in;
     in.FingerDown(0, {1, 1});

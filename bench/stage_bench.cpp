@@ -1,0 +1,164 @@
+// A stage in a storm of throws: the game booted headless on the null backend, stage 5 (two
+// gates) in play, and a director that keeps N characters alive: it throws from the launcher
+// through the gates (whose copies make most of the crowd) and releases characters that have
+// walked for a few seconds, so every frame has characters flying, landing and walking. One
+// iteration is one whole runtime frame: starts, physics steps, updates, routines, animation,
+// render collection and backend submission.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "bench/alloc_counter.h"
+#include "engine/anim/animation_system.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/game_scene.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_play_manager.h"
+#include "game/core/singleton.h"
+#include "game/core/time_manager.h"
+#include "game/fighters/player.h"
+#include "game/stage/stage.h"
+#include "game/stage/stage_manager.h"
+#include "game/throw/character_list.h"
+#include "game/throw/player_throw.h"
+
+namespace {
+
+using namespace sk;
+using namespace sk::game;
+
+// Keeps about `target` characters alive on the current stage; lives in the scene like any
+// behaviour. It throws one character a frame through the gates (their copies make most of the
+// crowd) and lets the longest-landed characters go back to their pools to make room, so every
+// frame has characters flying, landing and walking.
+class GateStorm : public Component {
+public:
+    int target = 1000;
+
+    void Update() override {
+        Stage* stage = StageManager::instance()->GetCurrentStage();
+        CharacterList* pools = CharacterList::instance();
+        if (!stage || !pools) return;
+        live_ = 0;
+        flying_ = 0;
+        for (const auto& r : stage->playerList)
+            if (PlayerThrow* p = r.get()) {
+                ++live_;
+                if (p->throwStart) ++flying_;
+            }
+        // The list keeps the order characters joined in: the front landed first.
+        int released = 0;
+        for (size_t i = 0; i < stage->playerList.size() && live_ > target - 8 && released < 16;) {
+            PlayerThrow* p = stage->playerList[i].get();
+            if (p && !p->throwStart) {
+                stage->RemovePlayer(p);
+                --live_;
+                ++released;
+            } else {
+                ++i;
+            }
+        }
+        const int throws = filling_ ? 6 : 1;
+        if (live_ >= target) filling_ = false;
+        for (int k = 0; k < throws && live_ < target; ++k) {
+            const int no = 1 + (next_++ % pools->CharacterAmount());
+            GameObject* o = pools->GetCharacter(no, true);
+            if (!o) return;
+            o->transform().SetParent(&stage->transform(), true);
+            o->SetActive(true);
+            // From across the launcher, aimed to pass the first gate's inner edge so that the
+            // spread carries part of its copies through the second.
+            const float x = Random::Range(-1.2f, 0.2f);
+            o->transform().SetPositionAndRotation(Vec3(x, 3.2f, -3.4f), Math::Identity());
+            auto* p = o->GetComponent<PlayerThrow>();
+            p->Ready();
+            stage->AddPlayer(p);
+            p->Throw(Vec3(x * 0.2f, 0, 13.5f), 10, -8);
+            ++live_;
+        }
+    }
+    int live() const { return live_; }
+    int flying() const { return flying_; }
+
+private:
+    int live_ = 0, flying_ = 0;
+    int next_ = 0;
+    bool filling_ = true;
+};
+
+struct World {
+    std::unique_ptr<Runtime> runtime;
+    GateStorm* storm = nullptr;
+};
+
+World Boot(int count) {
+    World w;
+    SingletonStatics::ResetAll();
+    Log::SetStderr(false);
+    Random::Seed(7);
+    const std::string data = (std::filesystem::temp_directory_path() / "sk-stage-bench").string();
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    PlatformSettings settings;
+    settings.dataDir = data;
+    settings.assetsDir = std::string(SK_SOURCE_DIR) + "/assets";
+    Platform::Configure(settings);
+    w.runtime = std::make_unique<Runtime>();
+    Runtime& rt = *w.runtime;
+    RenderSystem::Install(rt, std::make_unique<NullBackend>());
+    PhysicsWorld::Install(rt);
+    AnimationSystem::Install(rt);
+    RenderSystem::Current()->AddOverlay(ui::UiSystem::Install(rt));
+    if (!BuildGameScene(rt.scene(), Platform::AssetsDir())) return w;
+    GameManager::OnGameStart();
+    for (int i = 0; i < 600 && !GamePlayManager::instance()->initLoad; ++i) rt.Step(1, 1.0f / 60);
+    GamePlayManager::instance()->StartPlay(5);
+    rt.Advance(0.5, 1.0f / 60);
+    w.storm = rt.scene().CreateObject("GateStorm")->AddComponent<GateStorm>();
+    w.storm->target = count;
+    // Until the crowd is full and in its steady mix of flights, landings and walks.
+    rt.Advance(8.0, 1.0f / 60);
+    return w;
+}
+
+void BM_GateStorm(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    // Booted once: the benchmark library calls this function more than once per argument.
+    static World w = Boot(count);
+    if (!w.storm) {
+        state.SkipWithError("the game could not be built");
+        return;
+    }
+    Runtime& rt = *w.runtime;
+    RenderSystem* rs = RenderSystem::Current();
+    double live = 0, flying = 0;
+    int frames = 0;
+    const uint64_t allocsBefore = bench::AllocationCount();
+    for (auto _ : state) {
+        rt.Frame(1.0f / 60);
+        live += w.storm->live();
+        flying += w.storm->flying();
+        ++frames;
+    }
+    const RenderStats& s = rs->lastFrameStats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["instances"] = s.instances;
+    state.counters["live"] = live / std::max(frames, 1);
+    state.counters["flying"] = flying / std::max(frames, 1);
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_GateStorm)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,100 @@
+#include "game/core/run_report.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/component.h"
+#include "game/core/singleton.h"
+
+namespace sk::game {
+namespace {
+nlohmann::json vec(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+}  // namespace
+
+RunReport& RunReport::Get() {
+    static RunReport report;
+    // Tests start every run from an empty report, as a fresh process does.
+    static const bool registered = (SingletonStatics::RegisterReset([] { RunReport::Get().Reset(); }), true);
+    (void)registered;
+    return report;
+}
+
+void RunReport::Reset() { *this = RunReport{}; }
+
+void RunReport::PlayStarted(int stageNo, double now) {
+    if (!playStart) playStart = now;
+    // A stage left for the lobby or replayed before its end keeps "none" and stops counting.
+    if (!stages.empty() && stages.back().open) {
+        stages.back().open = false;
+        stages.back().seconds = now - stages.back().start;
+    }
+    stages.push_back({stageNo, "none", now, 0, true});
+}
+
+void RunReport::StageEnded(const std::string& result, double now) {
+    if (stages.empty() || !stages.back().open) return;
+    stages.back().open = false;
+    stages.back().result = result;
+    stages.back().seconds = now - stages.back().start;
+}
+
+void RunReport::AddThrow(double now, int seat, const Vec3& target, const Component* character) {
+    throws.push_back({PlayTime(now), seat, target, std::nullopt, character ? character->handle() : Handle{}});
+}
+
+void RunReport::FlightEnded(const Component* character, const Vec3& position) {
+    if (!character) return;
+    ++landings;
+    landingPoints.push_back(position);
+    const Handle h = character->handle();
+    for (auto it = throws.rbegin(); it != throws.rend(); ++it)
+        if (it->character == h) {
+            if (!it->landed) it->landed = position;
+            return;
+        }
+}
+
+void RunReport::CharactersInPlay(int count) { charactersMax = std::max(charactersMax, count); }
+
+nlohmann::json RunReport::ToJson(double now) const {
+    nlohmann::json j;
+    j["seed"] = seed;
+    j["frames"] = frames;
+    j["fps"] = fps;
+    j["seats"] = nlohmann::json::array();
+    for (const Seat& s : seats) j["seats"].push_back({{"no", s.no}, {"x", s.design.x}, {"y", s.design.y}});
+    j["throws"] = nlohmann::json::array();
+    for (const Throw& t : throws)
+        j["throws"].push_back({{"t", t.t},
+                               {"seat", t.seat},
+                               {"target", vec(t.target)},
+                               {"landed", t.landed ? vec(*t.landed) : nlohmann::json(nullptr)}});
+    j["copies"] = copies;
+    j["landings"] = landings;
+    j["deaths"] = deaths;
+    j["characters_max"] = charactersMax;
+    j["stages"] = nlohmann::json::array();
+    for (const StageRun& s : stages) {
+        j["stages"].push_back({{"stage", s.stage}, {"result", s.result}, {"seconds", s.open ? now - s.start : s.seconds}});
+    }
+    return j;
+}
+
+bool RunReport::Write(const std::string& path, double now, std::string& error) const {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) {
+        error = "cannot write the report file " + path;
+        return false;
+    }
+    out << ToJson(now).dump(1) << "\n";
+    out.close();
+    if (!out) {
+        error = "cannot write the report file " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sk::game

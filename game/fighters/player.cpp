@@ -1,0 +1,397 @@
+#include "game/fighters/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/animator.h"
+#include "engine/base/random.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/crowd.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/object.h"
+#include "game/core/game_config.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_play_manager.h"
+#include "game/core/run_report.h"
+#include "game/core/time_manager.h"
+#include "game/enemies/enemy.h"
+#include "game/stage/stage.h"
+#include "game/stage/stage_manager.h"
+#include "game/throw/character.h"
+#include "game/throw/character_list.h"
+#include "game/throw/character_rigid_body.h"
+#include "game/throw/player_throw.h"
+
+namespace sk::game {
+
+namespace {
+
+float gameTime() {
+    TimeManager* t = TimeManager::instance();
+    return t ? t->GetScaledGameTime() : 0.0f;
+}
+
+Stage* currentStage() {
+    StageManager* sm = StageManager::instance();
+    return sm ? sm->GetCurrentStage() : nullptr;
+}
+
+void gatherTransforms(GameObject* model, std::vector<Transform*>& out) {
+    out.clear();
+    if (!model) return;
+    std::vector<Transform*> stack{&model->transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        out.push_back(t);
+        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+    }
+}
+
+Character* characterOf(GameObject* model) { return model ? model->GetComponent<Character>() : nullptr; }
+
+}  // namespace
+
+// ---- creation and reset ---------------------------------------------------------------------
+
+void Player::Awake() { Create(); }
+
+void Player::Create() {
+    animator = characterAnimIns ? characterAnimIns->GetComponentInChildren<Animator>(true) : nullptr;
+    rigidBodyList.clear();
+    if (Character* c = characterOf(character)) rigidBodyList = c->rigidBodyList;
+    for (Rigidbody* b : rigidBodyList)
+        if (b) b->SetKinematic(true);
+    if (!rigidBodyList.empty() && rigidBodyList.front() && !rigidBodyList.front()->GetComponent<CharacterRigidBody>())
+        rigidBodyList.front()->gameObject().AddComponent<CharacterRigidBody>();
+    gatherTransforms(character, trList);
+    gatherTransforms(characterAnimIns, trListAnimIns);
+    initPos = transform().position();
+    initRot = transform().rotation();
+    rootBody_ = GetComponent<Rigidbody>();
+    if (GameObject* main = GetRigidBodyMain()) scaleTest = main->transform().localScale();
+    if (character) character->SetActive(true);
+    if (characterAnimIns) characterAnimIns->SetActive(true);
+    if (Character* c = characterOf(character); c && c->hips) {
+        hipsInitPos = c->hips->transform().localPosition();
+        hipsIinitRot = c->hips->transform().localRotation();
+    }
+}
+
+void Player::Start() { SetupInstancing(); }
+
+void Player::SetupInstancing() {
+    if (initStart) return;
+    initStart = true;
+    Character* play = characterOf(characterAnimIns);
+    GameObject* holder = play && play->character ? play->character : characterAnimIns;
+    animInstancing = holder ? holder->GetComponent<CrowdCharacter>() : nullptr;
+    if (!animInstancing) return;
+    RenderSystem* rs = RenderSystem::For(scene());
+    CrowdBake* kind = rs ? rs->crowd().FindKind(crowdKind) : nullptr;
+    if (kind) animInstancing->Setup(kind);
+}
+
+void Player::SetPlayModelAnimating(bool on) {
+    if (animInstancing) animInstancing->SetEnabled(on);
+    else if (animator) animator->SetEnabled(on);
+}
+
+void Player::ResetState() {
+    ++useGeneration_;
+    if (Character* c = characterOf(character)) c->ResetState();
+    SetupInstancing();
+    SetPlayModelAnimating(true);
+    for (Rigidbody* b : rigidBodyList)
+        if (b) b->SetKinematic(true);
+    if (rootBody_) rootBody_->SetKinematic(true);
+    startPlay = isBattle = die = false;
+    currentAttack = attack;
+    transform().SetRotation(Math::Identity());
+    multiplyApply = false;
+    if (Character* c = characterOf(character); c && c->hips)
+        c->hips->transform().SetLocalPositionAndRotation(hipsInitPos, hipsIinitRot);
+    PlayAnimation("Idle");
+}
+
+void Player::Ready() {
+    ready = true;
+    if (character) character->SetActive(false);
+    if (characterAnimIns) characterAnimIns->SetActive(true);
+    ResetState();
+}
+
+void Player::ShowActive(bool enable) {
+    if (Character* c = characterOf(characterAnimIns)) c->SetEnable(enable);
+    if (Character* c = characterOf(character)) c->SetEnable(enable);
+}
+
+void Player::StartJump() { PlayAnimation("Fall"); }
+void Player::Win() { PlayAnimation("Win"); }
+
+void Player::PlayAnimation(const std::string& name) {
+    if (animInstancing) {
+        const int index = animInstancing->GetAnimationIndex(name);
+        if (index < 0) return;
+        animInstancing->PlayAnimation(index);
+        currentAnim_ = name;
+        return;
+    }
+    if (animator && animator->HasState(name)) {
+        animator->Play(name);
+        currentAnim_ = name;
+    }
+}
+
+GameObject* Player::GetRigidBodyMain() const {
+    return !rigidBodyList.empty() && rigidBodyList.front() ? &rigidBodyList.front()->gameObject() : nullptr;
+}
+
+PlayerThrow* Player::GetPlayerThrow() const { return GetComponent<PlayerThrow>(); }
+
+// ---- shadow ---------------------------------------------------------------------------------
+
+void Player::LateUpdate() { UpdateShadow(); }
+
+void Player::UpdateShadow() {
+    if (!shadow) return;
+    static const uint32_t mask = LayerMask::GetMask({"Enemy", "Structure", "Floor"});
+    static const int enemyLayer = Layers::NameToLayer("Enemy");
+    GamePlayManager* play = GamePlayManager::IsInstance() ? GamePlayManager::instance() : nullptr;
+    const Vec3 dir = play && play->light ? play->light->transform().forward() : Vec3(0, -1, 0);
+    GameObject* main = GetRigidBodyMain();
+    const Vec3 from = main ? main->transform().position() : transform().position();
+    RaycastHit hit;
+    if (!Physics::Raycast(from, dir, 100.0f, mask, hit)) return;
+    Transform& st = shadow->transform();
+    if (hit.collider && hit.collider->gameObject().layer == enemyLayer) {
+        st.SetLocalPositionAndRotation(Vec3(0), Math::Identity());
+        return;
+    }
+    // The shadow disc lies in its local xz plane: turn its up onto the surface normal.
+    st.SetPositionAndRotation(hit.point + hit.normal * 0.02f, Math::FromToRotation(Math::Up, hit.normal));
+}
+
+// ---- walking --------------------------------------------------------------------------------
+
+void Player::Move(GameObject* target, float minDistance, std::function<void()> finish) {
+    move = true;
+    if (character) character->SetActive(false);
+    if (characterAnimIns) characterAnimIns->SetActive(true);
+    StopRoutine(moveEnemyCo);
+    moveEnemyCo = StartRoutine(MovePlayer(target, minDistance, std::move(finish)));
+}
+
+Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<void()> finish) {
+    static const uint32_t floorMask = LayerMask::GetMask({"Floor"});
+    static const uint32_t structureMask = LayerMask::GetMask({"Structure"});
+    ObjectRef targetRef(target);
+    PlayAnimation("Walk");
+    bool falling = false;
+    const Vec3 noise(static_cast<float>(Random::RangeHalfOpen(-3, 3)), 0, 0);
+    const float turn = Random::RangeInclusive(0, 1) == 0 ? 1.0f : -1.0f;
+    float last = gameTime();
+    co_await WaitForSeconds{0.016666f};
+    while (true) {
+        const float now = gameTime();
+        const float dt = now - last;
+        last = now;
+        GameObject* main = GetRigidBodyMain();
+        const Vec3 probe = (main ? main->transform().position() : transform().position());
+        RaycastHit hit;
+        const bool ground = Physics::Raycast(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
+        if (falling && ground) {
+            PlayAnimation("Walk");
+            if (rootBody_) rootBody_->SetKinematic(true);
+            const Vec3 p = transform().position();
+            transform().SetPosition(Vec3(p.x, hit.point.y, p.z));
+            move = true;
+            falling = false;
+        } else if (!falling && !ground) {
+            PlayAnimation("Fall");
+            if (rootBody_) rootBody_->SetKinematic(false);
+            move = false;
+            falling = true;
+        }
+        if (transform().position().y < -10.0f) {
+            Die(0);
+            co_return;
+        }
+        // The walk follows its target wherever it goes; a target gone from the scene ends it.
+        GameObject* goal = targetRef.get();
+        if (!goal) co_return;
+        if (move) {
+            const Vec3 p = transform().position();
+            const Vec3 t = goal->transform().position();
+            Vec3 d(t.x + noise.x - p.x, 0, t.z + noise.z - p.z);
+            RaycastHit wall;
+            const Vec3 from = main ? main->transform().position() : p;
+            if (glm::dot(d, d) > 0 && Physics::Raycast(from, glm::normalize(d), 2.0f, structureMask, wall)) {
+                const Vec3 n(wall.normal.x, 0, wall.normal.z);
+                d = Math::AngleAxis(turn * 90.0f, Math::Up) * n;
+            }
+            const float speed = d.z < 0 ? 6.0f : 3.0f;
+            const Vec3 step = Math::NormalizedOrZero(d) * speed * dt;
+            if (glm::dot(d, d) > 0) transform().SetPositionAndRotation(p + step, Math::LookRotation(d, Math::Up));
+            else transform().SetPosition(p + step);
+            const Vec3 q = transform().position();
+            const Vec3 rest(t.x + noise.x - q.x, 0, t.z + noise.z - q.z);
+            if (glm::length(rest) < minDistance) {
+                if (finish) finish();
+                co_return;
+            }
+        }
+        co_await WaitForSeconds{0.016666f};
+    }
+}
+
+void Player::MoveTo(const Vec3& point, std::function<void()> finish) {
+    StartRoutine(Move2(point, std::move(finish)));
+}
+
+Routine Player::Move2(Vec3 point, std::function<void()> finish) {
+    const float length = GameConfig::instance() ? GameConfig::instance()->characterSpawnDelay : 3.0f;
+    const Vec3 start = transform().position();
+    float elapsed = 0;
+    float last = gameTime();
+    while (true) {
+        co_await WaitForSeconds{0.016666f};
+        const float now = gameTime();
+        elapsed += now - last;
+        last = now;
+        const float k = length > 0 ? std::clamp(elapsed / length, 0.0f, 1.0f) : 1.0f;
+        transform().SetPosition(start + (point - start) * k);
+        if (k >= 1.0f) break;
+    }
+    if (finish) finish();
+}
+
+// ---- landing (until the fighters of each kind bring their own) --------------------------------
+
+void Player::OnFloor(bool moveEnable) {
+    if (!ready || die) return;
+    // Stand upright where the flight ended, facing down the lane.
+    transform().SetRotation(Math::Identity());
+    Stage* stage = currentStage();
+    Enemy* enemy = stage ? stage->GetNearestEnemy(transform().position()) : nullptr;
+    if (!moveEnable || !enemy) {
+        PlayAnimation("Idle");
+        return;
+    }
+    Ref<Player> self(this);
+    Move(&enemy->gameObject(), 1.5f, [self] {
+        if (Player* p = self.get()) p->PlayAnimation("Idle");
+    });
+}
+
+void Player::Attack(Enemy* enemy, GameObject* /*attach*/, const Vec3& /*forward*/) {
+    if (!ready || die) return;
+    transform().SetRotation(Math::Identity());
+    if (!enemy) return;
+    // Off the enemy's body it finds no floor below, falls, and walks on from where it lands.
+    Move(&enemy->gameObject(), 1.5f, nullptr);
+}
+
+// ---- leaving play ---------------------------------------------------------------------------
+
+void Player::Die(float delay) {
+    if (die) return;
+    die = true;
+    ++RunReport::Get().deaths;
+    StopRoutine(moveEnemyCo);
+    StopRoutine(attackCo);
+    if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);
+    SetPlayModelAnimating(false);
+    for (Rigidbody* b : rigidBodyList) {
+        if (!b) continue;
+        b->SetKinematic(false);
+        if (auto* c = b->GetComponent<Collider>()) c->SetEnabled(false);
+    }
+    ObjectRef self(&gameObject());
+    const uint32_t generation = useGeneration_;
+    Ref<Player> me(this);
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    gm->Delay(delay, [self, me, generation] {
+        GameObject* o = self.get();
+        Player* p = me.get();
+        if (!o || !p || !o->activeInHierarchy() || p->useGeneration_ != generation) return;
+        if (Stage* stage = currentStage())
+            if (auto* flight = o->GetComponent<PlayerThrow>()) stage->RemovePlayer(flight);
+    });
+}
+
+void Player::Throw(const Vec3& dir) {
+    SetPlayModelAnimating(false);
+    for (Rigidbody* b : rigidBodyList) {
+        if (!b) continue;
+        b->SetKinematic(false);
+        b->SetVelocity(Vec3(0));
+    }
+    if (rigidBodyList.empty() || !rigidBodyList.front()) return;
+    Rigidbody* root = rigidBodyList.front();
+    root->AddForce(dir);
+    root->SetMaxAngularVelocity(50);
+    root->AddTorque(Vec3(static_cast<float>(Random::RangeHalfOpen(-50, 50)),
+                         static_cast<float>(Random::RangeHalfOpen(-50, 50)),
+                         static_cast<float>(Random::RangeHalfOpen(-50, 50))));
+}
+
+void Player::OnWall() {
+    if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);
+    if (animator) animator->SetEnabled(false);
+    for (Rigidbody* b : rigidBodyList)
+        if (b) b->SetKinematic(false);
+}
+
+void Player::ChangeCharacter(CharacterChangeType type, float y) {
+    StopRoutine(moveEnemyCo);
+    if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);
+    const int no = type == CharacterChangeType::fire ? 202 : type == CharacterChangeType::arrow ? 201 : 0;
+    if (no == 0) return;
+    CharacterList* list = CharacterList::instance();
+    GameObject* n = list ? list->GetCharacter(no, false) : nullptr;
+    if (!n) return;
+    Stage* stage = currentStage();
+    if (stage) n->transform().SetParent(&stage->transform(), true);
+    n->SetActive(true);
+    const Vec3 p = transform().position();
+    n->transform().SetPositionAndRotation(Vec3(p.x, y, p.z), transform().rotation());
+    if (auto* np = n->GetComponent<Player>()) {
+        np->Ready();
+        np->StartAttack();
+    }
+    if (stage) {
+        if (auto* flight = GetComponent<PlayerThrow>()) stage->RemovePlayer(flight);
+        if (auto* nf = n->GetComponent<PlayerThrow>()) stage->AddPlayer(nf);
+    }
+}
+
+void Player::SetScale(float scale) {
+    if (GameObject* main = GetRigidBodyMain()) main->transform().SetLocalScale(main->transform().localScale() * scale);
+}
+
+void Player::DisableCollider(float /*time*/) {
+    if (!character) return;
+    // Every collider of the ragdoll model goes off, and on again 0.2 s later while active.
+    std::vector<Collider*> colliders = character->GetComponentsInChildren<Collider>(true);
+    for (Collider* c : colliders) c->SetEnabled(false);
+    ObjectRef self(&gameObject());
+    ObjectRef model(character);
+    if (GameManager* gm = GameManager::instance())
+        gm->Delay(0.2f, [self, model] {
+            GameObject* o = self.get();
+            GameObject* m = model.get();
+            if (!o || !m || !o->activeInHierarchy()) return;
+            for (Collider* c : m->GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
+        });
+}
+
+void Player::SetInitPosition(GameObject* startPos) {
+    if (startPos) transform().SetPositionAndRotation(startPos->transform().position(), startPos->transform().rotation());
+}
+
+}  // namespace sk::game

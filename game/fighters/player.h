@@ -1,0 +1,125 @@
+// The skeletal fighter: the common implementation of every character with a body. It switches
+// between its two models (the ragdoll model `character`, the play model `characterAnimIns`),
+// plays animations by name, walks a landed character over the floor toward a target (turning
+// along walls, falling off edges), keeps a blob shadow under it, and dies and leaves play.
+// Melee, ranged, frost and slow fighters derive from it. Lives on the character object's root.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "game/core/game_types.h"
+#include "game/fighters/player_base.h"
+
+namespace sk {
+class Animator;
+class CrowdCharacter;
+class GameObject;
+class Rigidbody;
+class Transform;
+}  // namespace sk
+
+namespace sk::game {
+
+class PlayerThrow;
+
+class Player : public PlayerBase {
+public:
+    // ---- authored ----
+    GameObject* character = nullptr;         // the ragdoll model
+    GameObject* characterAnimIns = nullptr;  // the play model
+    float moveSpeed = 3;                     // kept for the templates; walking uses 3
+    int attack = 10;
+    float attackTime = 5;
+    GameObject* shadow = nullptr;
+    std::string crowdKind;  // the crowd renderer's kind of the instanced form ("" in a standard form)
+
+    // ---- runtime ----
+    bool ready = false;
+    Animator* animator = nullptr;                 // under the play model (standard form)
+    CrowdCharacter* animInstancing = nullptr;     // the crowd renderer part (instanced form)
+    std::vector<Rigidbody*> rigidBodyList;        // ragdoll bodies; the first is the root body
+    std::vector<Transform*> trList, trListAnimIns;
+    bool initStart = false;
+    Vec3 initPos{0};
+    Quat initRot{1, 0, 0, 0};
+    Vec3 hipsInitPos{0};
+    Quat hipsIinitRot{1, 0, 0, 0};
+    int currentAttack = 10;
+    bool startPlay = false, isBattle = false;
+    bool move = false;
+    bool moveToEnemy = false;
+    bool multiplyApply = false;
+    RoutineHandle moveEnemyCo;
+    RoutineHandle attackCo;
+    bool throwStart = false;
+    Vec3 throwTarget{0};
+    Vec3 scaleTest{1};
+
+    // PlayerBase
+    void Ready() override;
+    void OnWall() override;
+    void Die(float delay) override;
+    void ShowActive(bool enable) override;
+    // Until the fighters of each kind bring their own landings, a landed Player walks toward
+    // the nearest enemy (OnFloor(true)), stands (OnFloor(false)), and one that hit an enemy
+    // drops from it and walks on.
+    void OnFloor(bool moveEnable) override;
+    void Attack(Enemy* enemy, GameObject* attach, const Vec3& forward) override;
+
+    // The creation step (runs in Awake, before the object is parked in its pool).
+    virtual void Create();
+    virtual void StartAttack() {}
+
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+
+    void ResetState();
+    void StartJump();
+    // Walks toward `target` until within `minDistance` horizontally, then calls `finish`.
+    void Move(GameObject* target, float minDistance, std::function<void()> finish);
+    void MoveTo(const Vec3& point, std::function<void()> finish);
+    void MoveStop(bool enable) { move = !enable; }
+    // Ragdoll push: `Push` calls `Throw`.
+    void Throw(const Vec3& dir);
+    void Push(const Vec3& force) { Throw(force); }
+    // Replaces this character by change character 201 (arrow) or 202 (fire) standing at height y.
+    void ChangeCharacter(CharacterChangeType type, float y);
+    void Win();
+    void PlayAnimation(const std::string& name);
+    void SetScale(float scale);
+    void DisableCollider(float time);
+    void SetInitPosition(GameObject* startPos);
+    void StartPlay() { startPlay = true; }
+    void EndPlay() { startPlay = false; }
+    void StartBattle() { isBattle = true; }
+    void FinishBattle(int /*amount*/) { isBattle = false; }
+    void AddAttack(int amount) { currentAttack += amount; }
+
+    Animator* GetAnimator() const { return animator; }
+    GameObject* GetRigidBodyMain() const;
+    int GetAttack() const { return currentAttack; }
+    bool MultiplayApply() const { return multiplyApply; }
+    void MultiplayApply(bool on) { multiplyApply = on; }
+    Vec3 GetThrowTarget() const { return throwTarget; }
+    PlayerThrow* GetPlayerThrow() const;
+    // The clip now playing ("" before the first); for tests and the report.
+    const std::string& currentAnimation() const { return currentAnim_; }
+
+private:
+    void SetupInstancing();
+    void SetPlayModelAnimating(bool on);
+    void UpdateShadow();
+    Routine MovePlayer(GameObject* target, float minDistance, std::function<void()> finish);
+    Routine Move2(Vec3 point, std::function<void()> finish);
+    std::string currentAnim_;
+    Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
+    // Counts the uses of this object (every reset); a removal scheduled in one use is void in
+    // the next, so a character reused from the pool before an old delay ran is not removed.
+    uint32_t useGeneration_ = 0;
+};
+
+}  // namespace sk::game

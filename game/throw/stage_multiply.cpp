@@ -1,0 +1,110 @@
+#include "game/throw/stage_multiply.h"
+
+#include <string>
+
+#include "engine/anim/clip_player.h"
+#include "engine/base/random.h"
+#include "engine/physics/collider.h"
+#include "engine/render/renderers.h"
+#include "engine/scene/object.h"
+#include "game/core/game_config.h"
+#include "game/core/time_manager.h"
+#include "game/throw/character_multiply_collider.h"
+#include "game/throw/player_throw.h"
+#include "game/throw/stage_weapon_info.h"
+
+namespace sk::game {
+
+namespace {
+float gameTime() {
+    TimeManager* t = TimeManager::instance();
+    return t ? t->GetScaledGameTime() : 0.0f;
+}
+}  // namespace
+
+void StageMultiply::Start() {
+    if (auto* relay = gameObject().GetComponentInChildren<StageMultiplyCollider>(true)) relay->SetParent(this);
+}
+
+void StageMultiply::Run() {
+    running = true;
+    StopRoutine(cycle_);
+    cycle_ = StartRoutine(ChangeMultiply());
+}
+
+Routine StageMultiply::ChangeMultiply() {
+    float elapsed = 0;
+    float last = gameTime();
+    const float wait = GameConfig::instance() ? GameConfig::instance()->multiplyRefreshTime : 5.0f;
+    SetMultiply();
+    while (true) {
+        co_await WaitForSeconds{0.016666f};
+        const float now = gameTime();
+        elapsed += now - last;
+        last = now;
+        if (elapsed > wait) {
+            elapsed = 0;
+            SetMultiply();
+        }
+    }
+}
+
+void StageMultiply::SetMultiply() {
+    const auto type = static_cast<StageWeaponType>(Random::RangeInclusive(0, 1));
+    int amount = 1;
+    if (!amountList.empty())
+        amount = amountList[static_cast<size_t>(Random::RangeHalfOpen(0, static_cast<int>(amountList.size())))];
+    if (amount <= 1) amount = 1;
+    weaponAmount = amount;
+    SetWeaponType(type, amount);
+    if (contents) contents->SetActive(true);
+    if (auto* clip = GetComponent<ClipPlayer>()) clip->Play();
+}
+
+void StageMultiply::SetWeaponType(StageWeaponType type, int amount) {
+    weaponType = type;
+    if (type == StageWeaponType::big) {
+        if (amountText) amountText->text.clear();
+        if (image) {
+            image->gameObject().SetActive(true);
+            if (StageWeaponInfo* info = StageWeaponInfo::instance()) image->texture = info->GetWeaponImage(type);
+        }
+    } else {
+        if (amountText) amountText->text = "x" + std::to_string(amount);
+        if (image) image->gameObject().SetActive(false);
+    }
+    weaponAmount = amount;
+}
+
+void StageMultiply::OnTriggerEnter(Collider& other) { Enter(other); }
+
+void StageMultiply::Enter(Collider& other) {
+    auto* record = other.GetComponent<CharacterMultiplyCollider>();
+    if (!record || !record->enabled() || record->Check(this)) return;
+    record->Add(this);
+    if (PlayerThrow* owner = record->GetPlayer()) owner->Copy(weaponAmount - 1);
+}
+
+void StageMultiply::StartScroll(const Vec3& arrive, std::function<void(StageMultiply*)> finish) {
+    StartRoutine(Move(arrive, std::move(finish)));
+}
+
+Routine StageMultiply::Move(Vec3 arrive, std::function<void(StageMultiply*)> finish) {
+    float last = gameTime();
+    while (true) {
+        const float now = gameTime();
+        const float dt = now - last;
+        last = now;
+        const Vec3 p = Math::MoveTowards(transform().localPosition(), arrive, 6.0f * dt);
+        transform().SetLocalPosition(p);
+        if (glm::distance(p, arrive) <= Math::Epsilon) break;
+        co_await WaitForSeconds{0.016666f};
+    }
+    if (finish) finish(this);
+}
+
+void StageMultiplyCollider::OnTriggerEnter(Collider& other) {
+    if (parent) parent->Enter(other);
+}
+
+}  // namespace sk::game

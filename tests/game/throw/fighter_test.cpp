@@ -1,0 +1,156 @@
+// The skeletal fighter on the ground: walking speed, wall turns, falls and deaths, removal
+// after the delay, and animation by name.
+#include <gmock/gmock.h>
+
+#include "engine/anim/animator.h"
+#include "game/core/time_manager.h"
+#include "throw_world.h"
+
+namespace sk::game {
+namespace {
+
+class FighterTest : public test::ThrowWorld {
+protected:
+    // A landed character standing at `at` (on ground the test has made).
+    Player* Standing(const Vec3& at) {
+        PlayerThrow* p = Take(1, at);
+        return p ? p->GetComponent<Player>() : nullptr;
+    }
+    GameObject* Target(const Vec3& at) {
+        GameObject* o = scene().CreateObject("Target");
+        o->transform().SetPosition(at);
+        return o;
+    }
+    bool Listed(Player* p) {
+        for (const auto& r : CurrentStage()->playerList)
+            if (r.get() == p->GetPlayerThrow()) return true;
+        return false;
+    }
+};
+
+TEST_F(FighterTest, WalksThreeUnitsASecondAheadAndSixBack) {
+    Ground(40, 80, -40, 60);
+    struct Case {
+        float targetZ, speed;
+    } cases[] = {{50, 3}, {-35, 6}};
+    float x = 45;
+    for (const Case& c : cases) {
+        x += 10;
+        Player* p = Standing(Vec3(x, 0, 10));
+        p->Move(Target(Vec3(x, 0, c.targetZ)), 0.5f, nullptr);
+        Step();
+        const Vec3 start = p->transform().position();
+        const float t0 = TimeManager::instance()->GetScaledGameTime();
+        Advance(1.0);
+        const float t = TimeManager::instance()->GetScaledGameTime() - t0;
+        const float moved = glm::length(p->transform().position() - start);
+        EXPECT_NEAR(moved / t, c.speed, 0.15f) << c.targetZ;
+        EXPECT_EQ(p->currentAnimation(), "Walk");
+    }
+}
+
+TEST_F(FighterTest, AWalkEndsWithinTheDistanceAndCallsFinish) {
+    Ground(40, 80, -10, 30);
+    Player* p = Standing(Vec3(60, 0, 10));
+    bool finished = false;
+    p->Move(Target(Vec3(60, 0, 10.5f)), 5.0f, [&] { finished = true; });
+    Advance(0.1);
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(p->moveEnemyCo.IsRunning());
+}
+
+TEST_F(FighterTest, AWallAheadTurnsTheWalkToOneSide) {
+    Ground(30, 90, -10, 40);
+    Box(Layers::Structure, Vec3(60, 1, 13), Vec3(40, 2, 0.5f));
+    Player* p = Standing(Vec3(60, 0, 10));
+    p->Move(Target(Vec3(60, 0, 35)), 0.5f, nullptr);
+    Advance(1.2);
+    const float side = p->transform().position().x - 60;
+    EXPECT_GT(std::abs(side), 0.5f) << "turned along the wall";
+    EXPECT_LT(p->transform().position().z, 12.8f) << "never through it";
+    Advance(1.0);
+    const float later = p->transform().position().x - 60;
+    EXPECT_GT(later * side, 0) << "the same side all along";
+    EXPECT_GT(std::abs(later), std::abs(side));
+}
+
+TEST_F(FighterTest, FallsOffAnEdgeAndWalksOnWhereItLands) {
+    Ground(50, 70, 0, 12, 0);
+    Ground(50, 70, 12, 40, -1);
+    Player* p = Standing(Vec3(60, 0, 10));
+    p->Move(Target(Vec3(60, 0, 38)), 0.5f, nullptr);
+    bool fell = false;
+    ASSERT_TRUE(RunUntil([&] {
+        fell = fell || p->currentAnimation() == "Fall";
+        return fell && p->currentAnimation() == "Walk";
+    }, 3));
+    EXPECT_NEAR(p->transform().position().y, -1, 1e-3f);
+    EXPECT_TRUE(p->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_FALSE(p->IsDie());
+}
+
+TEST_F(FighterTest, FallingBelowTheWorldEndsInDeathAndThePool) {
+    Ground(50, 70, 0, 12, 0);
+    Player* p = Standing(Vec3(60, 0, 10));
+    bool called = false;
+    p->Move(Target(Vec3(60, 0, 38)), 0.5f, [&] { called = true; });
+    ASSERT_TRUE(RunUntil([&] { return !p->gameObject().activeSelf(); }, 6));
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(Listed(p));
+    EXPECT_EQ(p->transform().parent(), &Pools()->transform());
+}
+
+TEST_F(FighterTest, DieOnceThenLeaveAfterTheFirstDelay) {
+    Ground(50, 70, 0, 12, 0);
+    Player* p = Standing(Vec3(60, 0, 5));
+    p->Die(3);
+    p->Die(0);
+    Advance(0.2);
+    EXPECT_TRUE(Listed(p)) << "the second call changed nothing";
+    EXPECT_FALSE(p->GetPlayerThrow()->enabled());
+    Advance(3.0);
+    EXPECT_FALSE(Listed(p));
+    EXPECT_FALSE(p->gameObject().activeSelf());
+}
+
+TEST_F(FighterTest, AnOldRemovalDoesNotTakeTheNextUseOfTheObject) {
+    Ground(50, 70, 0, 12, 0);
+    Player* p = Standing(Vec3(60, 0, 5));
+    p->Die(2);
+    CurrentStage()->RemovePlayer(p->GetPlayerThrow());  // the stage let it go first
+    // Taken again straight away (the pool is first in, first out: make it the next one).
+    auto& pool = Pools()->characterPoolAnimIns[101];
+    pool = {};
+    pool.push_back(&p->gameObject());
+    ASSERT_EQ(Take(1, Vec3(60, 0, 6)), p->GetPlayerThrow());
+    Advance(2.5);
+    EXPECT_TRUE(Listed(p));
+    EXPECT_TRUE(p->gameObject().activeSelf());
+    EXPECT_FALSE(p->IsDie());
+}
+
+TEST_F(FighterTest, AnUnknownAnimationLeavesTheCurrentOnePlaying) {
+    PlayerThrow* standard = Take(1, Vec3(60, 0, 5), false);
+    auto* p = standard->GetComponent<Player>();
+    p->PlayAnimation("Win");
+    p->PlayAnimation("NoSuchClip");
+    EXPECT_EQ(p->currentAnimation(), "Win");
+    EXPECT_TRUE(p->GetAnimator()->IsInState("Win"));
+    p->StartJump();
+    EXPECT_TRUE(p->GetAnimator()->IsInState("Fall"));
+}
+
+TEST_F(FighterTest, LandingWalksTowardTheNearestEnemy) {
+    Ground(-10, 10, -8, 30, 0);
+    PlayerThrow* t = Take(1, Vec3(0, 3, 2));
+    t->Throw(Vec3(0, 0, 6), 10, -8);
+    ASSERT_TRUE(RunUntil([&] { return !t->throwStart; }, 3));
+    auto* p = t->GetComponent<Player>();
+    EXPECT_TRUE(p->moveEnemyCo.IsRunning());
+    const float z = p->transform().position().z;
+    Advance(1.0);
+    EXPECT_GT(p->transform().position().z, z + 2.0f) << "toward the stage's enemy down the lane";
+}
+
+}  // namespace
+}  // namespace sk::game

@@ -1,0 +1,129 @@
+// Multiplier gates: copies per gate, copies never multiplying at gates their source passed,
+// and the spread of the copies around the flight line.
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "engine/render/renderers.h"
+#include "game/throw/character_multiply_collider.h"
+#include "game/throw/stage_multiply.h"
+#include "throw_world.h"
+
+namespace sk::game {
+namespace {
+
+class GateTest : public test::ThrowWorld {
+protected:
+    StageMultiply* Gate(const Vec3& at, int amount) {
+        GameObject* o = scene().CreateObject("TestGate", &CurrentStage()->transform());
+        o->layer = Layers::Gate;
+        o->transform().SetPosition(at);
+        auto* gate = o->AddComponent<StageMultiply>();
+        gate->amountList = {amount};
+        auto* box = o->AddComponent<BoxCollider>();
+        box->SetSize(Vec3(5, 5, 0.4f));
+        box->SetTrigger(true);
+        GameObject* label = scene().CreateObject("Label", &o->transform());
+        gate->amountText = label->AddComponent<TextMesh3D>();
+        gate->Run();
+        return gate;
+    }
+    int Living() {
+        int n = 0;
+        for (const auto& r : CurrentStage()->playerList)
+            if (r.get() && r->gameObject().activeInHierarchy()) ++n;
+        return n;
+    }
+};
+
+TEST_F(GateTest, ThreeThenTwoMakesSix) {
+    StageMultiply* three = Gate(Vec3(60, 4.2f, 5), 3);
+    StageMultiply* two = Gate(Vec3(60, 4.2f, 8), 2);
+    EXPECT_EQ(three->amountText->text, "x3");
+    EXPECT_EQ(two->amountText->text, "x2");
+    const int before = Living();
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    p->Throw(Vec3(60, 3, 10), 10, -8);
+    Advance(0.6);
+    EXPECT_EQ(Living() - before, 3) << "the x3 gate adds two";
+    Advance(0.3);
+    EXPECT_EQ(Living() - before, 6) << "every one of the three gets one more at the x2 gate";
+    for (const auto& r : CurrentStage()->playerList) {
+        if (!r.get() || r->GetCharacterNo() != 101) continue;
+        EXPECT_TRUE(r->multiplyCollider->Check(three));
+        EXPECT_TRUE(r->multiplyCollider->Check(two));
+        EXPECT_TRUE(r->throwStart);
+    }
+}
+
+TEST_F(GateTest, AOneGateRecordsAndCopiesNothing) {
+    StageMultiply* one = Gate(Vec3(60, 4.2f, 5), 0);  // 0 and below count as 1
+    EXPECT_EQ(one->amountText->text, "x1");
+    const int before = Living();
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    p->Throw(Vec3(60, 3, 10), 10, -8);
+    Advance(0.6);
+    EXPECT_EQ(Living(), before + 1);
+    EXPECT_TRUE(p->multiplyCollider->Check(one));
+}
+
+TEST_F(GateTest, CopiesDriftOutToTheirOffsetsAndFlyParallel) {
+    Gate(Vec3(60, 4.2f, 5), 3);
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    p->Throw(Vec3(60, 3, 10), 10, -8);
+    Advance(0.55);  // through the gate (about 0.5 s in) ...
+    std::vector<PlayerThrow*> copies;
+    for (const auto& r : CurrentStage()->playerList)
+        if (r.get() && r.get() != p && r->throwStart) copies.push_back(r.get());
+    ASSERT_EQ(copies.size(), 2u);
+    Advance(0.4);  // ... and past the 0.3 s spread
+    // Both copies started at the same point with the same velocity: what separates them now
+    // is the difference of their offsets, across the lane.
+    const Vec3 apart = copies[0]->dummy->position() - copies[1]->dummy->position();
+    const Vec3 expected = p->throwPointList[0] - p->throwPointList[1];
+    EXPECT_NEAR(glm::distance(apart, expected), 0, 0.05f);
+}
+
+TEST_F(GateTest, SpreadOffsetsSpiralOutAroundTheFlightLine) {
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    const float r = 0.35f;
+    auto angle = [](const Vec3& v) { return std::atan2(v.y, v.x) * 57.29578f; };
+    // The turn from a to b, in [0, 360).
+    auto turn = [&](const Vec3& a, const Vec3& b) {
+        const float d = std::fmod(angle(b) - angle(a) + 720.0f, 360.0f);
+        return d > 359.99f ? 0.0f : d;
+    };
+    auto ring = [&](const Vec3& v, int i) {
+        const float unit = glm::length(v) / static_cast<float>(i % 7 + 1);
+        EXPECT_GE(unit, 0.7f * r - 1e-4f);
+        EXPECT_LE(unit, 1.3f * r + 1e-4f);
+        EXPECT_EQ(v.z, 0.0f);
+    };
+    p->GetThrowPoint(3);
+    ASSERT_EQ(p->throwPointList.size(), 3u);
+    for (int i = 0; i < 3; ++i) ring(p->throwPointList[i], i);
+    EXPECT_NEAR(turn(p->throwPointList[0], p->throwPointList[1]), 120, 0.01f);
+    EXPECT_NEAR(turn(p->throwPointList[1], p->throwPointList[2]), 120, 0.01f);
+
+    p->GetThrowPoint(10);
+    ASSERT_EQ(p->throwPointList.size(), 10u);
+    for (int i = 0; i < 10; ++i) ring(p->throwPointList[i], i);
+    EXPECT_NEAR(turn(p->throwPointList[0], p->throwPointList[1]), 360.0f / 7, 0.01f);
+    for (int i = 7; i < 10; ++i)
+        EXPECT_NEAR(turn(p->throwPointList[i - 7], p->throwPointList[i]), 0, 0.01f) << i;
+
+    p->GetThrowPoint(0);
+    EXPECT_TRUE(p->throwPointList.empty());
+}
+
+TEST_F(GateTest, AReusedCharacterPassesEveryGateAfresh) {
+    StageMultiply* two = Gate(Vec3(60, 4.2f, 5), 2);
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    p->multiplyCollider->Add(two);
+    CurrentStage()->RemovePlayer(p);
+    EXPECT_TRUE(p->multiplyCollider->checkList.empty());
+    EXPECT_TRUE(p->multiplyCollider->enabled());
+}
+
+}  // namespace
+}  // namespace sk::game

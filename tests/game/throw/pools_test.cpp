@@ -1,0 +1,115 @@
+// The character pools: first in, first out; growth only when dry; the numbers objects carry;
+// reused characters start clean.
+#include <gmock/gmock.h>
+
+#include "engine/render/crowd.h"
+#include "engine/render/renderers.h"
+#include "game/throw/character.h"
+#include "throw_world.h"
+
+namespace sk::game {
+namespace {
+
+TEST(CharacterPoolListTest, FirstInFirstOutAcrossTheRingsGrowth) {
+    CharacterPoolList list;
+    std::vector<GameObject*> fake(40);
+    for (size_t i = 0; i < fake.size(); ++i) fake[i] = reinterpret_cast<GameObject*>(0x1000 + i * 16);
+    // Half in, a few out, the rest in: the ring wraps and then grows with the order kept.
+    for (int i = 0; i < 12; ++i) list.push_back(fake[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(list.pop_front(), fake[i]);
+    for (int i = 12; i < 40; ++i) list.push_back(fake[i]);
+    EXPECT_EQ(list.size(), 35);
+    for (int i = 5; i < 40; ++i) EXPECT_EQ(list.pop_front(), fake[i]);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.pop_front(), nullptr);
+}
+
+class PoolTest : public test::ThrowWorld {};
+
+TEST_F(PoolTest, PoolsAreBuiltFromTheCatalogue) {
+    CharacterList* pools = Pools();
+    ASSERT_EQ(pools->CharacterAmount(), 6);
+    for (int no = 1; no <= 6; ++no) {
+        EXPECT_EQ(pools->characterPool[no].size(), 10 - 1) << no << ": one sits on its launcher seat";
+        EXPECT_EQ(pools->characterPoolAnimIns[no + 100].size(), 30) << no;
+    }
+    EXPECT_EQ(pools->characterPool[201].size(), 30);
+    EXPECT_EQ(pools->characterPool[202].size(), 30);
+    EXPECT_EQ(pools->InstantiatedCount(), 6 * 40 + 2 * 30);
+    // Parked: inactive children of the pools' object, each carrying its number.
+    GameObject* o = pools->characterPoolAnimIns[103].at(0);
+    EXPECT_FALSE(o->activeSelf());
+    EXPECT_EQ(o->transform().parent(), &pools->transform());
+    EXPECT_EQ(o->GetComponent<PlayerThrow>()->GetCharacterNo(), 103);
+    EXPECT_EQ(pools->GetSpawnTime(1), 3.0f);
+    EXPECT_EQ(pools->GetSpawnTime(0), 10.0f);
+    EXPECT_EQ(pools->GetSpawnTime(7), 10.0f);
+    EXPECT_EQ(pools->GetCharacter(7, true), nullptr);
+    EXPECT_EQ(pools->GetCharacter(300, false), nullptr);
+}
+
+TEST_F(PoolTest, TakesInstantiateNothingUntilThePoolIsDry) {
+    CharacterList* pools = Pools();
+    const int made = pools->InstantiatedCount();
+    std::vector<GameObject*> taken;
+    for (int i = 0; i < 30; ++i) taken.push_back(pools->GetCharacter(1, true));
+    EXPECT_EQ(pools->InstantiatedCount(), made);
+    for (GameObject* o : taken) EXPECT_EQ(o->GetComponent<PlayerThrow>()->GetCharacterNo(), 101);
+    GameObject* fresh = pools->GetCharacter(1, true);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(pools->InstantiatedCount(), made + 1);
+    EXPECT_EQ(fresh->GetComponent<PlayerThrow>()->GetCharacterNo(), 1) << "numbered as asked";
+    // It is of the instanced form, and goes back to the standard pool of the number it carries.
+    EXPECT_NE(fresh->GetComponentInChildren<CrowdCharacter>(true), nullptr);
+    pools->ReleaseCharacter(fresh, 1);
+    EXPECT_EQ(pools->characterPool[1].size(), 10 - 1 + 1);  // the seat's one is still out
+}
+
+TEST_F(PoolTest, ReleasedObjectsComeBackInTheirOrder) {
+    CharacterList* pools = Pools();
+    std::vector<GameObject*> all;
+    while (!pools->characterPool[202].empty()) all.push_back(pools->GetCharacter(202, false));
+    pools->ReleaseCharacter(all[7], 202);
+    pools->ReleaseCharacter(all[3], 202);
+    EXPECT_EQ(pools->GetCharacter(202, false), all[7]);
+    EXPECT_EQ(pools->GetCharacter(202, false), all[3]);
+    // Without an instanced form the flag makes no difference.
+    pools->ReleaseCharacter(all[5], 202);
+    EXPECT_EQ(pools->GetCharacter(202, true), all[5]);
+}
+
+TEST_F(PoolTest, AReleasedCharacterIsResetAndDrawsNoOldTrail) {
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    p->Throw(Vec3(60, 3, 10), 10, -8);
+    Advance(0.4);
+    ASSERT_GT(p->trail->pointCount(), 0) << "a throw streaks";
+    CurrentStage()->RemovePlayer(p);
+    EXPECT_EQ(p->trail->pointCount(), 0);
+    EXPECT_FALSE(p->throwStart);
+    EXPECT_FALSE(p->dummy->gameObject().activeSelf());
+    EXPECT_EQ(p->dummy->transform().parent(), &p->transform());
+    EXPECT_EQ(p->dummy->transform().localPosition(), p->dummyInitPos);
+    EXPECT_EQ(Pools()->characterPoolAnimIns[101].at(Pools()->characterPoolAnimIns[101].size() - 1), &p->gameObject());
+    // Taken again from elsewhere, it starts without a streak from its old place.
+    Pools()->characterPoolAnimIns[101] = {};
+    Pools()->characterPoolAnimIns[101].push_back(&p->gameObject());
+    PlayerThrow* again = Take(1, Vec3(-60, 3, 0));
+    ASSERT_EQ(again, p);
+    Step();
+    EXPECT_LE(again->trail->pointCount(), 1);
+}
+
+TEST_F(PoolTest, TheNotReadyLookComesAndGoes) {
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0), false);
+    auto* fighter = p->GetComponent<Player>();
+    Character* play = fighter->characterAnimIns->GetComponent<Character>();
+    ASSERT_NE(play->renderer, nullptr);
+    const MaterialPtr own = play->renderer->sharedMaterial();
+    p->ActiveCharacter(false);
+    EXPECT_EQ(play->renderer->sharedMaterial(), Pools()->disableMaterial);
+    p->ActiveCharacter(true);
+    EXPECT_EQ(play->renderer->sharedMaterial(), own);
+}
+
+}  // namespace
+}  // namespace sk::game
