@@ -1,6 +1,7 @@
 # The crowd demo rendered in a real GL context under xvfb-run for 60 frames, its screenshot
-# then checked for size, content and layout by a small checker. Leak checking is off for the
-# GL runs: Mesa and libdbus leak from modules they unload, which no suppression can name.
+# then checked for size, content and layout by a small checker. Leak checking is off for every
+# GL run in this file: Mesa and libdbus leak from modules they unload, which no suppression can
+# name (make sanitize turns it on for everything else).
 find_program(SK_XVFB_RUN xvfb-run)
 if(SK_XVFB_RUN AND TARGET slingkeep)
   add_executable(sk_screenshot_check ${CMAKE_CURRENT_SOURCE_DIR}/engine/render/tools/screenshot_check.cpp)
@@ -39,7 +40,8 @@ if(SK_XVFB_RUN AND TARGET slingkeep)
             $<TARGET_FILE:slingkeep> --start --frames 200 --window 540x960 --seed 1
             --script ${CMAKE_SOURCE_DIR}/docs/aim-preview-mid-drag.script.json
             --screenshot ${SK_AIM_DIR}/aim_preview.png --data-dir ${SK_AIM_DIR}/data)
-  set_tests_properties(aim_preview_screenshot PROPERTIES FIXTURES_SETUP aim_preview_png TIMEOUT 120)
+  set_tests_properties(aim_preview_screenshot PROPERTIES FIXTURES_SETUP aim_preview_png TIMEOUT 120
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   add_test(NAME aim_preview_screenshot_check COMMAND sk_aim_preview_check ${SK_AIM_DIR}/aim_preview.png)
   set_tests_properties(aim_preview_screenshot_check PROPERTIES FIXTURES_REQUIRED aim_preview_png)
 endif()
