@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         touches->Record(!o.record.empty());
     }
     if (!o.demo.empty()) {
-        if (!sk::BuildDemo(o.demo, runtime)) {
+        if (!sk::BuildDemo(o.demo, runtime, o.assetsDir)) {
             std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
             return 2;
         }

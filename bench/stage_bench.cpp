@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "bench/alloc_counter.h"
@@ -14,10 +15,14 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/ad_sdk.h"
+#include "engine/platform/analytics_sdk.h"
+#include "engine/platform/kv_store.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
+#include "engine/time/clock.h"
 #include "engine/ui/ui_system.h"
 #include "game/content/game_scene.h"
 #include "game/core/game_manager.h"
@@ -42,6 +47,7 @@ using namespace sk::game;
 class GateStorm : public Component {
 public:
     int target = 1000;
+    float throwsPerSecond = 2;  // once the crowd is full
 
     void Update() override {
         Stage* stage = StageManager::instance()->GetCurrentStage();
@@ -66,8 +72,13 @@ public:
                 ++i;
             }
         }
-        const int throws = filling_ ? 6 : 1;
         if (live_ >= target) filling_ = false;
+        int throws = 6;
+        if (!filling_) {
+            due_ += throwsPerSecond * Time::deltaTime();
+            throws = static_cast<int>(due_);
+            due_ -= static_cast<float>(throws);
+        }
         for (int k = 0; k < throws && live_ < target; ++k) {
             const int no = 1 + (next_++ % pools->CharacterAmount());
             GameObject* o = pools->GetCharacter(no, true);
@@ -92,6 +103,7 @@ private:
     int live_ = 0, flying_ = 0;
     int next_ = 0;
     bool filling_ = true;
+    float due_ = 0;
 };
 
 struct World {
@@ -99,7 +111,7 @@ struct World {
     GateStorm* storm = nullptr;
 };
 
-World Boot(int count) {
+World Boot(int count, float throwsPerSecond) {
     World w;
     SingletonStatics::ResetAll();
     Log::SetStderr(false);
@@ -124,6 +136,7 @@ World Boot(int count) {
     rt.Advance(0.5, 1.0f / 60);
     w.storm = rt.scene().CreateObject("GateStorm")->AddComponent<GateStorm>();
     w.storm->target = count;
+    w.storm->throwsPerSecond = throwsPerSecond;
     // Until the crowd is full and in its steady mix of flights, landings and walks.
     rt.Advance(8.0, 1.0f / 60);
     return w;
@@ -131,8 +144,20 @@ World Boot(int count) {
 
 void BM_GateStorm(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    // Booted once: the benchmark library calls this function more than once per argument.
-    static World w = Boot(count);
+    const float rate = static_cast<float>(state.range(1));
+    // Booted once per argument set: the benchmark library calls this function more than once.
+    static std::map<std::pair<int, float>, World> worlds;
+    auto found = worlds.find({count, rate});
+    if (found == worlds.end()) {
+        // One game at a time; the next boots as a fresh process would.
+        worlds.clear();
+        Prefs::Close();
+        AdSdk::Instance().Reset();
+        AnalyticsSdk::Instance().Reset();
+        SingletonStatics::ResetAll();
+        found = worlds.emplace(std::make_pair(count, rate), Boot(count, rate)).first;
+    }
+    World& w = found->second;
     if (!w.storm) {
         state.SkipWithError("the game could not be built");
         return;
@@ -157,7 +182,11 @@ void BM_GateStorm(benchmark::State& state) {
         static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_GateStorm)->Arg(1000)->Unit(benchmark::kMillisecond);
+// throws_per_s: 2 is about what six refilling seats allow a player; 60 is a storm, one
+// throw a frame, where a hundred trails are in the air at once; 0 is the full crowd with no
+// new throws (the last flights land and everyone walks), which separates what the crowd costs
+// from what each new flight costs.
+BENCHMARK(BM_GateStorm)->Args({1000, 2})->Args({1000, 60})->Args({1000, 0})->ArgNames({"", "throws_per_s"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

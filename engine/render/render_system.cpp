@@ -189,7 +189,7 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
             m = m * glm::scale(Mat4(1), Vec3(s->size, 1));
             const Vec3 centre(m[3]);
             if (!sphereVisible(planes, centre, maxScale(m))) break;
-            const Material base(ShaderKind::Sprite);
+            static const Material base(ShaderKind::Sprite);  // made once: a Material allocates
             InstanceData d = instanceFor(mat ? *mat : base, m, s->color);
             const uint32_t tex = s->texture ? s->texture : (mat ? mat->texture : 0);
             const ShaderKind kind = mat ? mat->shader : ShaderKind::Sprite;
@@ -242,9 +242,10 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
             if (tm->faceCamera)
                 m = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(camRot) *
                     glm::scale(Mat4(1), t.lossyScale());
-            Material textMat(ShaderKind::Text, tm->color);
+            // White and made once (a Material allocates); the text's colour tints it.
+            static const Material textMat(ShaderKind::Text);
             Item it{0, glm::dot(t.position() - pass.position, camFwd), ri,
-                    instanceFor(mat ? *mat : textMat, m, mat ? tm->color : Vec4(1)), mesh, tex,
+                    instanceFor(mat ? *mat : textMat, m, tm->color), mesh, tex,
                     ShaderKind::Text};
             it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
                      static_cast<uint32_t>((mat ? mat->renderQueue : 0) + (1 << 20));
@@ -291,9 +292,12 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
 
     // Blended: by sorting order, then render queue, then far to near; neighbours that share a
     // mesh, shader and texture go out as one instanced draw.
-    std::stable_sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
+    // Equal keys and distances keep the renderers' order (each renderer gives one item), so a
+    // plain sort is as stable as stable_sort without its scratch buffer each frame.
+    std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
         if (a.key != b.key) return a.key < b.key;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.renderer < b.renderer;
     });
     batch_.clear();
     for (const Item& it : blended_) batch_.push_back(it.inst);

@@ -67,6 +67,8 @@ public:
     // The first (in hierarchy order) component of type T on an active object.
     template <class T> T* FindObjectOfType() const;
     template <class T> std::vector<T*> FindObjectsOfType() const;
+    // The same into `out` (cleared first), which keeps its storage: no allocation once grown.
+    template <class T> void FindObjectsOfType(std::vector<T*>& out) const;
     const std::vector<GameObject*>& roots() const { return roots_; }
 
     GameObject* Resolve(Handle h) const;
@@ -178,6 +180,12 @@ T* Scene::FindObjectOfType() const {
         if (!out.empty()) return out.front();
     }
     return nullptr;
+}
+
+template <class T>
+void Scene::FindObjectsOfType(std::vector<T*>& out) const {
+    out.clear();
+    for (GameObject* r : roots_) FindIn(r, out, false);
 }
 
 template <class T>

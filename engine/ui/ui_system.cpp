@@ -83,7 +83,8 @@ RectTransform* UiSystem::Live(const Node& n) const {
 void UiSystem::Layout(int w, int h) {
     nodes_.clear();
     canvases_.clear();
-    for (Canvas* c : runtime_.scene().FindObjectsOfType<Canvas>()) {
+    runtime_.scene().FindObjectsOfType(found_);
+    for (Canvas* c : found_) {
         if (!c->isActiveAndEnabled()) continue;
         bool nested = false;
         for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())

@@ -83,6 +83,7 @@ private:
     Runtime& runtime_;
     std::vector<Node> nodes_;   // draw order of the last layout
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> found_;  // scratch of Layout's search, kept to spare an allocation a frame
     std::vector<std::pair<RectTransform*, LayoutController*>> controllers_;  // of the last layout
     std::vector<std::vector<RectTransform*>> childScratch_;  // per depth, reused
     int depth_ = 0;

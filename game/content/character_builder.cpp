@@ -12,6 +12,7 @@
 #include "engine/anim/clip.h"
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/crowd.h"
@@ -415,6 +416,28 @@ void buildRagdoll(GameObject& model, const CharacterDef& d) {
     body_(ArmR, 0.07f, 0.36f, Vec3(0, -0.14f, 0));
     body_(LegL, 0.08f, 0.32f, Vec3(0, -0.16f, 0));
     body_(LegR, 0.08f, 0.32f, Vec3(0, -0.16f, 0));
+    // Each bone hangs from its parent at its own origin: a stiff neck and waist, loose
+    // shoulders, hips that swing forward and back.
+    auto rbOf = [&](int bone) { return bones[static_cast<size_t>(bone)]->GetComponent<Rigidbody>(); };
+    auto cone = [&](int bone, int parent, float swing, float twist) {
+        auto* j = bones[static_cast<size_t>(bone)]->AddComponent<ConeTwistJoint>();
+        j->SetConnectedBody(rbOf(parent));
+        j->SetAnchor(Vec3(0));
+        j->SetAxis(Vec3(0, 1, 0));
+        j->SetSwingAxis(Vec3(1, 0, 0));
+        j->SetLimits(swing, swing, twist);
+    };
+    cone(Body, Hips, 20, 15);
+    cone(Head, Body, 30, 25);
+    cone(ArmL, Body, 80, 40);
+    cone(ArmR, Body, 80, 40);
+    for (int leg : {LegL, LegR}) {
+        auto* j = bones[static_cast<size_t>(leg)]->AddComponent<HingeJoint>();
+        j->SetConnectedBody(rbOf(Hips));
+        j->SetAnchor(Vec3(0));
+        j->SetAxis(Vec3(1, 0, 0));
+        j->SetLimits({.min = -70, .max = 70});
+    }
 }
 
 // The play model, standard form: bones with primitive meshes under an animator.

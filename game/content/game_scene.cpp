@@ -24,13 +24,14 @@
 
 namespace sk::game {
 
-bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
-    CatalogueDef cat = LoadCatalogue(assetsDir);
+bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::string& stageFile) {
+    CatalogueDef cat = stageFile.empty() ? LoadCatalogue(assetsDir) : LoadStageFile(stageFile, assetsDir);
     int stages = 0;
     for (const ActDef& a : cat.acts)
         for (const StageDef& s : a.stages) stages += s.loaded ? 1 : 0;
     if (stages == 0) {
-        Log::Error("no stage could be loaded from " + assetsDir + "/stages; the game cannot start");
+        Log::Error("no stage could be loaded from " + (stageFile.empty() ? assetsDir + "/stages" : stageFile) +
+                   "; the game cannot start");
         return false;
     }
 
@@ -56,7 +57,7 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
     Template catalogue{"StageManager", [&cat](GameObject& root) {
                            auto* sm = root.AddComponent<StageManager>();
                            // A stage that failed to load keeps its place as an empty template.
-                           auto build = [](const StageDef& s) { return s.loaded ? BuildStageTemplate(s) : Template{s.path, nullptr}; };
+                           auto build = [&cat](const StageDef& s) { return s.loaded ? BuildStageTemplate(s, cat.kinds) : Template{s.path, nullptr}; };
                            for (const ActDef& a : cat.acts) {
                                ActList act;
                                for (const StageDef& s : a.stages) {

@@ -38,7 +38,14 @@ MaterialPtr Transparent(const Vec4& color) { return cached(ShaderKind::Transpare
 
 GameObject* BlobShadow(GameObject& parent, float radius, float groundY) {
     static MeshPtr disc = Primitives::Disc(0.5f, 20);
-    GameObject* o = Part(parent, "Shadow", disc, Transparent({0.05f, 0.08f, 0.12f, 0.35f}), Vec3(0, groundY, 0));
+    // Shadows lie flat under everything see-through: drawn first among the blended, in one
+    // key of their own, so a crowd's shadows go out as one instanced draw.
+    static MaterialPtr shade = [] {
+        MaterialPtr m = MakeMaterial(ShaderKind::Transparent, Vec4(0.05f, 0.08f, 0.12f, 0.35f));
+        m->renderQueue = -1000;
+        return m;
+    }();
+    GameObject* o = Part(parent, "Shadow", disc, shade, Vec3(0, groundY, 0));
     o->transform().SetLocalScale(Vec3(radius * 2, 1, radius * 2));
     return o;
 }

@@ -9,6 +9,7 @@
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/ui/ui_global.h"
+#include "game/ui/ui_lobby.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
 
@@ -104,7 +105,11 @@ void GameManager::LoadComplete() {
     user->Load();
     CheckStageReward();
     ui->LoadInit();
-    play->InitLoad([] {});
+    // The lobby shows the saved stage's strip once the play flow knows it.
+    play->InitLoad([] {
+        if (UIManager* u = UIManager::instance())
+            if (UILobby* lobby = u->GetLobbyUI()) lobby->Refresh();
+    });
     if (UIGlobal* global = ui->GetGlobalUI()) global->SetGoldAmount(user->Gold());
     if (user->GetSoundState() == 1) Device::SetAudioPaused(true);
     bootFinished = true;
@@ -155,7 +160,8 @@ void GameManager::OpenRating() {
 void GameManager::SetPurchaseInAppItem(InAppItemType item) {
     if (item != InAppItemType::removeAds) return;
     if (UserDataManager* user = UserDataManager::instance()) user->SetRemoveAdsState();
-    // The lobby hides its remove-ads button here once the lobby exists.
+    if (UIManager* ui = UIManager::instance())
+        if (UILobby* lobby = ui->GetLobbyUI()) lobby->HideRemoveAds();
 }
 
 bool GameManager::IsChina() {

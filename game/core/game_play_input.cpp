@@ -15,8 +15,8 @@ void GamePlayInput::Update() {
     Input* in = Input::Current();
     if (!in) return;
     const int count = in->touchCount();
-    bool overUI = in->IsOverWidget(-1);
-    if (count > 0 && in->IsOverWidget(in->GetTouch(0).fingerId)) overUI = true;
+    // Only a single touch asks the UI (each question lays the UI out anew).
+    const bool overUI = count == 1 && (in->IsOverWidget(-1) || in->IsOverWidget(in->GetTouch(0).fingerId));
 
     auto at = [](Vec2 p) { return Vec3(p.x, p.y, 0.0f); };
     bool finish = count != 1;

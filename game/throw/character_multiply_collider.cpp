@@ -5,8 +5,18 @@
 
 namespace sk::game {
 
+bool CharacterMultiplyCollider::Check(const StageMultiply* gate) const {
+    for (const auto& entry : checkList)
+        if (entry.first == gate) return true;
+    return false;
+}
+
+void CharacterMultiplyCollider::Add(const StageMultiply* gate) {
+    if (!Check(gate)) checkList.emplace_back(gate, 0);
+}
+
 void CharacterMultiplyCollider::CopyList(const CharacterMultiplyCollider& other) {
-    for (const auto& [gate, v] : other.checkList) checkList.emplace(gate, v);
+    for (const auto& entry : other.checkList) Add(entry.first);
 }
 
 void CharacterMultiplyCollider::OnEnable() {

@@ -3,7 +3,8 @@
 // every reset, copied into each gate copy so no copy multiplies at a gate its source passed).
 #pragma once
 
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/component.h"
 
@@ -14,8 +15,8 @@ class StageMultiply;
 
 class CharacterMultiplyCollider : public Component {
 public:
-    bool Check(const StageMultiply* gate) const { return checkList.count(gate) != 0; }
-    void Add(const StageMultiply* gate) { checkList.emplace(gate, 0); }
+    bool Check(const StageMultiply* gate) const;
+    void Add(const StageMultiply* gate);
     void Clear() { checkList.clear(); }
     void CopyList(const CharacterMultiplyCollider& other);
     void SetPlayer(PlayerThrow* p) { playerBase = p; }
@@ -26,8 +27,10 @@ public:
     void OnDisable() override;
 
     PlayerThrow* playerBase = nullptr;
-    // Gates passed; the value is always 0. Keys are identities only, never dereferenced.
-    std::map<const StageMultiply*, int> checkList;
+    // Gates passed, each once; the value is always 0. Keys are identities only, never
+    // dereferenced. A handful per throw: a flat list that keeps its storage across reuses, so
+    // passing a gate allocates nothing once the list has grown.
+    std::vector<std::pair<const StageMultiply*, int>> checkList;
 };
 
 }  // namespace sk::game

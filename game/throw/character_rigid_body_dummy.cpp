@@ -4,6 +4,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
+#include "game/enemies/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/enemies/stage_castle_landing.h"
@@ -31,6 +32,11 @@ void CharacterRigidBodyDummy::OnTriggerEnter(Collider& other) {
     if (o.layer == water) {
         // The body keeps falling (and may touch the floor below); the fighter leaves later.
         if (fighter) fighter->Die(3.0f);
+        if (EffectManager::IsInstance())
+            if (Effect* splash = EffectManager::instance()->GetEffect(EffectManager::EffectType::Splash)) {
+                splash->transform().SetPosition(transform().position());
+                splash->StartPlay(true);
+            }
         return;
     }
     if (o.layer == floor) {

@@ -154,3 +154,34 @@ TEST_F(FighterTest, LandingWalksTowardTheNearestEnemy) {
 
 }  // namespace
 }  // namespace sk::game
+
+namespace sk::game {
+namespace {
+
+class RagdollTest : public test::ThrowWorld {};
+
+TEST_F(RagdollTest, APushFreesTheRagdollAndItsJointsHoldItTogether) {
+    Ground(40, 80, -10, 30);
+    PlayerThrow* t = Take(1, Vec3(60, 0, 5), false);
+    auto* p = t->GetComponent<Player>();
+    // The ragdoll model shows only where something shows it (the play model stands in for it).
+    p->character->SetActive(true);
+    Rigidbody* hips = p->rigidBodyList.front();
+    Rigidbody* head = p->rigidBodyList[2];
+    const float neck = glm::distance(hips->transform().position(), head->transform().position());
+    const Vec3 start = hips->transform().position();
+    p->Push(Vec3(0, 1500, 400));
+    for (Rigidbody* b : p->rigidBodyList) EXPECT_FALSE(b->isKinematic());
+    EXPECT_EQ(hips->maxAngularVelocity(), 50);
+    Advance(0.25);
+    EXPECT_GT(hips->transform().position().y, start.y + 0.3f) << "thrown up";
+    EXPECT_GT(hips->transform().position().z, start.z + 0.1f);
+    EXPECT_NEAR(glm::distance(hips->transform().position(), head->transform().position()), neck, 0.1f)
+        << "the head stays on its neck";
+    Advance(3.0);
+    EXPECT_NEAR(glm::distance(hips->transform().position(), head->transform().position()), neck, 0.1f);
+    EXPECT_LT(hips->transform().position().y, 1.0f) << "and it falls back to the ground";
+}
+
+}  // namespace
+}  // namespace sk::game

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render/renderers.h"
+#include "engine/time/clock.h"
 #include "game/throw/character_multiply_collider.h"
 #include "game/throw/stage_multiply.h"
 #include "throw_world.h"
@@ -114,6 +115,27 @@ TEST_F(GateTest, SpreadOffsetsSpiralOutAroundTheFlightLine) {
 
     p->GetThrowPoint(0);
     EXPECT_TRUE(p->throwPointList.empty());
+}
+
+TEST_F(GateTest, TheMultiplierChangesOnlyAfterItsRefreshTimeOfGameTime) {
+    StageMultiply* gate = Gate(Vec3(60, 4.2f, 5), 3);
+    ASSERT_TRUE(gate->contents == nullptr);
+    // Every draw shows the contents: hide them to see the next draw come.
+    GameObject* contents = scene().CreateObject("Contents", &gate->transform());
+    gate->contents = contents;
+    contents->SetActive(false);
+    Advance(4.8);
+    EXPECT_FALSE(contents->activeSelf()) << "not yet 5 s";
+    Advance(0.4);
+    EXPECT_TRUE(contents->activeSelf());
+    // With the game clock stopped, the gate keeps its value however long it waits.
+    contents->SetActive(false);
+    Time::SetTimeScale(0);
+    Advance(8);
+    EXPECT_FALSE(contents->activeSelf());
+    Time::SetTimeScale(1);
+    Advance(5.2);
+    EXPECT_TRUE(contents->activeSelf());
 }
 
 TEST_F(GateTest, AReusedCharacterPassesEveryGateAfresh) {
