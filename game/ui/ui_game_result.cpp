@@ -268,7 +268,7 @@ void UIGameResult::PayAndLeave(int gold, bool restart) {
     }
     const bool changeCharacter = resultInfo.clear && resultInfo.rewardComplete;
     const bool leaveOnRestart = restart;
-    GameManager::instance()->Delay(stay, [changeCharacter, leaveOnRestart] {
+    if (GameManager* gm = GameManager::instance()) gm->Delay(stay, [changeCharacter, leaveOnRestart] {
         GamePlayManager* play = GamePlayManager::instance();
         if (changeCharacter && play) play->CheckChangeCharacter();
         UIManager* ui = UIManager::instance();
