@@ -118,9 +118,20 @@ void Stage::RemoveEnemy(Enemy* enemy) {
                            [enemy](const Ref<Enemy>& r) { return r.get() == enemy; });
     if (it == enemyListCheck.end()) return;
     enemyListCheck.erase(it);
-    if (!enemyListCheck.empty()) return;
+    CheckClear();
+}
+
+// An enemy destroyed without being removed no longer counts as standing: once every listed
+// enemy is gone, either way, the stage is cleared.
+void Stage::CheckClear() {
+    if (std::any_of(enemyListCheck.begin(), enemyListCheck.end(), [](const Ref<Enemy>& r) { return r.get(); })) return;
+    enemyListCheck.clear();
     for (StageCharacterSlot* s : slotList) s->Win();
     if (GamePlayManager* play = GamePlayManager::instance()) play->StageClear(false, 3);
+}
+
+void Stage::Update() {
+    if (startPlay && !enemyListCheck.empty()) CheckClear();
 }
 
 void Stage::RemoveCastle(GameObject* castle) {
@@ -132,7 +143,7 @@ void Stage::RemoveCastle(GameObject* castle) {
     for (StageCharacterSlot* s : slotList) s->Destroyed();
     failing = true;
     Ref<Stage> self(this);
-    GameManager::instance()->Delay(2.0f, [self] {
+    if (GameManager* gm = GameManager::instance()) gm->Delay(2.0f, [self] {
         Stage* stage = self.get();
         if (!stage) return;
         for (auto& e : stage->enemyListCheck)
