@@ -265,7 +265,6 @@ void AutoplayBot::TrackEnemies(Stage& stage) {
         Tracked t;
         t.enemy = e;
         t.position = e->transform().position();
-        t.seen = now;
         for (const Tracked& old : tracked_)
             if (old.enemy.get() == e && dt > 0) {
                 const Vec3 v = (t.position - old.position) / static_cast<float>(dt);

@@ -44,7 +44,6 @@ private:
         Ref<Enemy> enemy;
         Vec3 position{0};
         Vec3 velocity{0};
-        double seen = 0;
     };
     enum class Drag { None, Down, Aiming };
 
