@@ -20,6 +20,7 @@
 #include "engine/platform/kv_store.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
+#include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/time/clock.h"
@@ -327,9 +328,18 @@ void BM_Battle(benchmark::State& state) {
     for (Enemy* e : stage->enemyList)
         for (EnemyCollider* c : e->colliderList) clinging += c->GetPlayerCount();
     for (const Transform* t : stage->transform().children())
-        if (t->gameObject().name == "Arrow") ++arrows;
+        if (t->gameObject().name == "Arrow" && t->gameObject().activeInHierarchy()) ++arrows;
+    // What the draws are made of: every particle system with particles and every trail with a
+    // ribbon is a draw of its own.
+    int particleDraws = 0, trailDraws = 0;
+    for (ParticleSystem* ps : rt.scene().FindObjectsOfType<ParticleSystem>())
+        if (ps->visible && !ps->particles().empty()) ++particleDraws;
+    for (TrailRenderer* tr : rt.scene().FindObjectsOfType<TrailRenderer>())
+        if (tr->visible && tr->pointCount() >= 2) ++trailDraws;
     const RenderStats& s = rs->lastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
+    state.counters["particle_draws"] = particleDraws;
+    state.counters["trail_draws"] = trailDraws;
     state.counters["instances"] = s.instances;
     state.counters["live"] = live / std::max(frames, 1);
     state.counters["clinging"] = clinging;

@@ -4,7 +4,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
-#include "game/core/game_manager.h"
+#include "engine/render/renderers.h"
+#include "game/stage/stage.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
@@ -21,6 +22,35 @@ constexpr float kLostHeight = -10.0f;
 }  // namespace
 
 void Arrow::Awake() { rigidBody = GetComponent<Rigidbody>(); }
+
+GameObject* ArrowQuiver::Take(const Template& t, GameObject& stageRoot) {
+    auto* quiver = stageRoot.GetComponent<ArrowQuiver>();
+    if (!quiver) quiver = stageRoot.AddComponent<ArrowQuiver>();
+    for (size_t i = quiver->spare_.size(); i-- > 0;) {
+        GameObject* o = quiver->spare_[i].get();
+        auto* a = o ? o->GetComponent<Arrow>() : nullptr;
+        if (o && (!a || a->templateName_ != t.name)) continue;
+        quiver->spare_.erase(quiver->spare_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!o) continue;
+        o->transform().SetParent(&stageRoot.transform(), false);
+        o->transform().SetLocalPositionAndRotation(Vec3(0), Math::Identity());
+        o->SetActive(true);
+        if (a->rigidBody) a->rigidBody->SetKinematic(true);
+        if (auto* c = o->GetComponent<Collider>()) c->SetEnabled(true);
+        if (auto* trail = o->GetComponent<TrailRenderer>()) trail->Clear();
+        a->throwed = false;
+        return o;
+    }
+    GameObject* o = stageRoot.scene().Instantiate(t, &stageRoot.transform());
+    if (auto* a = o->GetComponent<Arrow>()) a->templateName_ = t.name;
+    return o;
+}
+
+void ArrowQuiver::Give(GameObject& arrow) {
+    arrow.SetActive(false);
+    arrow.transform().SetParent(&transform(), false);
+    spare_.emplace_back(&arrow);
+}
 
 Vec3 Arrow::AimPoint(const Vec3& from, const Vec3& head, float distance) {
     const Vec3 d = head - from;
@@ -87,7 +117,7 @@ void Arrow::Update() {
     if (!throwed || !rigidBody) return;
     if (transform().position().y < kLostHeight) {
         throwed = false;
-        scene().Destroy(&gameObject());
+        Release();
         return;
     }
     if (rigidBody->isKinematic()) return;
@@ -100,16 +130,23 @@ void Arrow::StopFlight() {
     if (auto* c = GetComponent<Collider>()) c->SetEnabled(false);
 }
 
+void Arrow::Release() {
+    StopRoutine(throwCo);
+    Stage* stage = Stage::Of(*this);
+    auto* quiver = stage ? stage->GetComponent<ArrowQuiver>() : nullptr;
+    if (quiver && !templateName_.empty()) quiver->Give(gameObject());
+    else scene().Destroy(&gameObject());
+}
+
+Routine Arrow::ReleaseAfter(float seconds) {
+    co_await WaitForSeconds{seconds};
+    Release();
+}
+
 void Arrow::DestroyAfter(float seconds) {
-    GameManager* gm = GameManager::instance();
-    ObjectRef self(&gameObject());
-    if (!gm) {
-        scene().Destroy(&gameObject());
-        return;
-    }
-    gm->Delay(seconds, [self] {
-        if (GameObject* o = self.get()) o->scene().Destroy(o);
-    });
+    // On the arrow itself: a release that finds the arrow already parked (or taken again for
+    // another shot) cannot happen, since parking ends the arrow's routines.
+    StartRoutine(ReleaseAfter(seconds));
 }
 
 void Arrow::OnTriggerEnter(Collider& other) {

@@ -1,17 +1,36 @@
-// An archer's arrow: made per shot under the stage, aimed at an enemy's head (no farther than
-// `distance`, with a random offset), flown along a shallow arc at `speed`, then handed to
-// physics. It sticks in the enemy body part it hits and deals the part's factor times
-// `damage`, sinks in water, drops off a structure, and is destroyed a few seconds later.
+// An archer's arrow: taken per shot from the stage's quiver (made the first times), aimed at
+// an enemy's head (no farther than `distance`, with a random offset), flown along a shallow arc
+// at `speed`, then handed to physics. It sticks in the enemy body part it hits and deals the
+// part's factor times `damage`, sinks in water, drops off a structure, and goes back to the
+// quiver a few seconds later. The quiver lives on the stage's root and goes with the stage.
 #pragma once
 
 #include "engine/base/math.h"
+#include <string>
+#include <vector>
+
 #include "engine/scene/object.h"
+#include "engine/scene/scene.h"
 
 namespace sk { class Rigidbody; }
 
 namespace sk::game {
 
 class Enemy;
+
+// The spare arrows of one stage: a shot takes one of its template's, a spent arrow comes back,
+// so a long fight makes no new objects for its arrows.
+class ArrowQuiver : public Component {
+public:
+    // An active arrow of template `t` under `stageRoot`, from its quiver or newly made.
+    static GameObject* Take(const Template& t, GameObject& stageRoot);
+    // Parks a spent arrow (inactive, under the quiver's object) for the next shot.
+    void Give(GameObject& arrow);
+    int Spare() const { return static_cast<int>(spare_.size()); }
+
+private:
+    std::vector<ObjectRef> spare_;
+};
 
 class Arrow : public Component {
 public:
@@ -39,7 +58,12 @@ public:
     static constexpr float kGravity = -2.0f;
 
 private:
+    friend class ArrowQuiver;
+    std::string templateName_;  // which quiver slot it goes back to
     Routine Fire2(Vec3 dir);
+    Routine ReleaseAfter(float seconds);
+    // Back to the stage's quiver, or destroyed where there is none.
+    void Release();
     void DestroyAfter(float seconds);
     void StopFlight();
 };

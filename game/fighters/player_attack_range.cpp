@@ -70,7 +70,7 @@ Routine PlayerAttackRange::AttackStart() {
         co_await WaitForSeconds{1.0f};
         stage = Stage::Of(*this);
         if (Enemy* e = aim.get(); e && stage) {
-            GameObject* a = scene().Instantiate(arrow, &stage->transform());
+            GameObject* a = ArrowQuiver::Take(arrow, stage->gameObject());
             if (a) {
                 a->transform().SetPosition(FirePosition());
                 if (auto* shot = a->GetComponent<Arrow>()) shot->Fire(e);

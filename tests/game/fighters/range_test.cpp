@@ -28,7 +28,7 @@ protected:
     }
     PlayerAttackRange* Archer(const Vec3& at) { return Fighter<PlayerAttackRange>(Take(2, at)); }
     GameObject* Shoot(PlayerAttackRange* from, const Vec3& at, Enemy* e) {
-        GameObject* a = scene().Instantiate(from->arrow, &stage->transform());
+        GameObject* a = ArrowQuiver::Take(from->arrow, stage->gameObject());
         a->transform().SetPosition(at);
         a->GetComponent<Arrow>()->Fire(e);
         return a;
@@ -127,9 +127,18 @@ TEST_F(RangeTest, AnArrowSticksInThePartItHitsAndHurtsByItsFactor) {
     EXPECT_NEAR(hp - e->currentHP, arrow->damage * part->damageX, 1e-4f);
     EXPECT_FALSE(shot->GetComponent<Collider>()->enabled());
     Advance(1.8);
-    EXPECT_TRUE(ref) << "stays a while";
+    EXPECT_TRUE(shot->activeInHierarchy()) << "stays a while";
     Advance(0.4);
-    EXPECT_FALSE(ref) << "gone 2 s after the hit";
+    EXPECT_FALSE(shot->activeInHierarchy()) << "gone 2 s after the hit";
+    auto* quiver = stage->GetComponent<ArrowQuiver>();
+    ASSERT_NE(quiver, nullptr);
+    EXPECT_EQ(quiver->Spare(), 1) << "back in the quiver";
+    // The next shot takes it again, ready to fly.
+    GameObject* next = Shoot(a, Vec3(0, 3, 8), e);
+    EXPECT_EQ(next, shot);
+    EXPECT_EQ(quiver->Spare(), 0);
+    EXPECT_TRUE(next->GetComponent<Collider>()->enabled());
+    EXPECT_TRUE(RunUntil([&] { return e->currentHP < hp - arrow->damage * part->damageX; }, 3)) << "and hits";
 }
 
 TEST_F(RangeTest, AnArrowDropsOffAStructureSinksInWaterAndFallsOnPastTheFloor) {
@@ -158,9 +167,9 @@ TEST_F(RangeTest, AnArrowDropsOffAStructureSinksInWaterAndFallsOnPastTheFloor) {
         EXPECT_EQ(arrow->throwed, !c.drops);
         EXPECT_EQ(!arrow->rigidBody->isKinematic(), c.drops);
         Advance(c.gone - 0.2);
-        EXPECT_TRUE(ref);
+        EXPECT_TRUE(ref && shot->activeInHierarchy());
         Advance(0.4);
-        EXPECT_FALSE(ref);
+        EXPECT_FALSE(ref && shot->activeInHierarchy());
         EXPECT_EQ(e->currentHP, e->totalHP);
         scene().Destroy(wall);
         Step();
