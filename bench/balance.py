@@ -55,26 +55,22 @@ def main():
 
     def idea(rel):
         with open(os.path.join(ROOT, "assets", "stages", rel)) as f:
-            return json.load(f).get("idea", "")
+            d = json.load(f)
+        return d.get("idea", ""), d.get("name", rel)
     per_act = [len(a["stages"]) for a in catalogue["acts"]]
 
     rows = []
     with tempfile.TemporaryDirectory() as tmp:
         main_report = run(args.bin, args.seed, os.path.join(tmp, "main"), os.path.join(tmp, "main.json"), [])
-        rows += [dict(row, idea=idea(files[int(row["stage"]) - 1])) for row in rows_of(main_report)]
+        for row in rows_of(main_report):
+            what, name = idea(files[int(row["stage"]) - 1])
+            rows.append(dict(row, idea=what, name=name))
         for i, rel in enumerate(catalogue["second"], 1):
             path = os.path.join(ROOT, "assets", "stages", rel)
             r = run(args.bin, args.seed, os.path.join(tmp, "b%d" % i), os.path.join(tmp, "b%d.json" % i),
                     ["--stage-file", path, "--stages", "1"])
-            rows += [dict(row, idea=idea(rel)) for row in rows_of(r, "second %d" % i)]
-
-    def act_of(stage):
-        n = int(stage)
-        for k, count in enumerate(per_act):
-            if n <= count:
-                return "%s %d" % (acts[k], n)
-            n -= count
-        return stage
+            what, name = idea(rel)
+            rows += [dict(row, idea=what, name=name) for row in rows_of(r, "second %d" % i)]
 
     cleared = {r["stage"] for r in rows if r["result"] == "clear"}
     main_count = sum(per_act)
@@ -95,7 +91,7 @@ def main():
         "|---|---|---|---|---:|---:|---:|---:|---:|",
     ]
     for r in rows:
-        name = act_of(r["stage"]) if r["stage"].isdigit() else r["stage"]
+        name = r["name"]
         lines.append("| %s | %s | %s | %s | %.1f | %d | %d | %d | %d |" % (
             r["stage"], name, r["idea"], r["result"], r["seconds"], r["throws"], r["kills"], r["castles_lost"], r["gold"]))
     with open(args.out, "w") as f:

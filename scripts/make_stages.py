@@ -78,7 +78,7 @@ ACT_HP = [0.6, 0.72, 0.8]
 KIND_HP = {"goblin": 60, "troll": 220, "ogre": 300, "golem": 420, "giant": 900}
 
 
-def stage(act_index, n, theme, kinds, rnd, second=False):
+def stage(act_index, n, theme, kinds, rnd, second=None):
     """One stage: n counts 1.. within its act; difficulty grows with n and the act."""
     level = act_index * 10 + n
     width = 8.0 - 0.03 * level + rnd.choice([0, 0.5, -0.5])
@@ -154,7 +154,7 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
         amounts = [2] if n < 4 else ([2, 3] if level < 18 else [2, 3, 5])
         gates.append({"position": [x, 2.2, round(10 + i * 3 + rnd.uniform(-1, 1), 2)],
                       "size": [2.6 if gcount == 1 else 2.2, 2.4], "amounts": amounts})
-    name = ("Bonus %d" % n) if second else ("%s %d" % (ACTS[act_index][0], n))
+    name = ("Bonus %d" % second) if second else ("%s %d" % (ACTS[act_index][0], n))
     extra = {}
     item = None if second else STUFF.get((act_index + 1, n))
     if item:
@@ -197,7 +197,7 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         a = (n - 1) % 3
         with open(path, "w") as f:
-            json.dump(stage(a, n + 4, ACTS[a][1], ACTS[a][2], rnd, second=True), f, indent=1)
+            json.dump(stage(a, n + 4, ACTS[a][1], ACTS[a][2], rnd, second=n), f, indent=1)
             f.write("\n")
         catalogue["second"].append(rel)
     with open(os.path.join(OUT, "catalogue.json"), "w") as f:
