@@ -5,9 +5,10 @@
 namespace sk {
 
 void BuildCrowdDemo(Runtime& runtime);
+bool BuildEnemiesDemo(Runtime& runtime, const std::string& assetsDir);
 void BuildCharactersDemo(Runtime& runtime);
 
-bool BuildDemo(const std::string& name, Runtime& runtime) {
+bool BuildDemo(const std::string& name, Runtime& runtime, const std::string& assetsDir) {
     if (name == "crowd") {
         BuildCrowdDemo(runtime);
         return true;
@@ -16,9 +17,10 @@ bool BuildDemo(const std::string& name, Runtime& runtime) {
         BuildCharactersDemo(runtime);
         return true;
     }
+    if (name == "enemies") return BuildEnemiesDemo(runtime, assetsDir);
     return false;
 }
 
-std::string DemoNames() { return "crowd, characters"; }
+std::string DemoNames() { return "crowd, characters, enemies"; }
 
 }  // namespace sk

@@ -8,8 +8,9 @@ namespace sk {
 
 class Runtime;
 
-// Builds demo `name` into the runtime's scene; false when there is no such demo.
-bool BuildDemo(const std::string& name, Runtime& runtime);
+// Builds demo `name` into the runtime's scene; false when there is no such demo (or its data in
+// `assetsDir` cannot be read).
+bool BuildDemo(const std::string& name, Runtime& runtime, const std::string& assetsDir = "");
 // The names BuildDemo knows, comma separated.
 std::string DemoNames();
 

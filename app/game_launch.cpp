@@ -8,25 +8,107 @@
 #include "game/content/game_scene.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/ui_message.h"
+#include "game/ui/ui_lobby.h"
+#include "game/ui/ui_play.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_popup_manager.h"
 
 namespace sk {
 namespace {
 
-// Presses start once boot has loaded the first stage, as the lobby's start button (or the
-// stage list, with --stage) would.
+// Presses the lobby's start button once boot has finished and the loading screen is gone: a
+// finger goes down on the button's centre and lifts on the next frame, so the press travels
+// the same way as a player's (UI hit test, button click, UILobby::OnStartPlay). With --stage
+// the stage list's pick is made directly, as that popup would.
 class AutoStart : public Component {
 public:
     std::optional<int> stage;
     void Update() override {
         game::GamePlayManager* play = game::GamePlayManager::instance();
-        if (!play || !play->initLoad) return;
-        if (game::UIManager* ui = game::UIManager::instance()) ui->StartPlay();
-        if (stage) play->StartPlay(*stage);
-        else play->StartPlay();
-        Log::Info(stage ? "Auto start: stage " + std::to_string(*stage) : std::string("Auto start"));
-        scene().Destroy(this);
+        game::GameManager* gm = game::GameManager::instance();
+        game::UIManager* ui = game::UIManager::instance();
+        if (!play || !play->initLoad || !gm || !gm->bootFinished || !ui) return;
+        if (game::UIPopupManager* pm = ui->GetPopupManager())
+            if (pm->Pop_InitLoading && pm->Pop_InitLoading->activeInHierarchy()) return;
+        if (stage) {
+            ui->StartPlay();
+            play->StartPlay(*stage);
+            Log::Info("Auto start: stage " + std::to_string(*stage));
+            scene().Destroy(this);
+            return;
+        }
+        Input& in = Runtime::Current()->input();
+        if (pressed_) {
+            in.FingerUp(kFinger, at_);
+            Log::Info("Auto start");
+            scene().Destroy(this);
+            return;
+        }
+        game::UILobby* lobby = ui->GetLobbyUI();
+        ui::Button* button = lobby ? lobby->startPlayButton : nullptr;
+        auto* rt = button ? button->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+        if (!rt || !rt->laidOut() || !button->gameObject().activeInHierarchy()) return;
+        const Vec2* c = rt->screenCorners();
+        at_ = (c[0] + c[2]) * 0.5f;
+        in.FingerDown(kFinger, at_);
+        pressed_ = true;
     }
+
+private:
+    static constexpr int kFinger = 9;  // a finger no mouse or real touch uses
+    bool pressed_ = false;
+    Vec2 at_{0};
+};
+
+// Ends the running stage through the play HUD's debug panel: the panel is switched on over the
+// message bus, its Clear or Fail button is pressed like the start button above, and the panel
+// is switched off again.
+class AutoEnd : public Component {
+public:
+    std::string button;  // "Button_DebugClear" or "Button_DebugFail"
+    void Update() override {
+        game::GamePlayManager* play = game::GamePlayManager::instance();
+        game::UIManager* ui = game::UIManager::instance();
+        if (!play || !ui || !ui->GetPlayUI()) return;
+        Input& in = Runtime::Current()->input();
+        game::UIMessageProcess* bus = game::UIMessageProcess::instance();
+        if (step_ == 0) {
+            if (!play->IsStartPlay()) return;
+            send(bus, game::UIMessageDefine::EnableDebugUI);
+            step_ = 1;
+        } else if (step_ == 1) {
+            GameObject* debug = ui->GetPlayUI()->debugUI;
+            Transform* t = debug ? debug->transform().Find(button) : nullptr;
+            auto* rt = t ? t->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+            if (!rt || !rt->laidOut()) return;
+            const Vec2* c = rt->screenCorners();
+            at_ = (c[0] + c[2]) * 0.5f;
+            in.FingerDown(kFinger, at_);
+            step_ = 2;
+        } else if (step_ == 2) {
+            in.FingerUp(kFinger, at_);
+            step_ = 3;
+        } else {
+            // The lift has been routed (a click) by now; the panel may go.
+            send(bus, game::UIMessageDefine::DisableDebugUI);
+            Log::Info("Auto end: " + button);
+            scene().Destroy(this);
+        }
+    }
+
+private:
+    static void send(game::UIMessageProcess* bus, game::UIMessageDefine id) {
+        if (!bus) return;
+        game::UIMessage m;
+        m.messageID = id;
+        bus->ProcessMessage(m);
+    }
+    static constexpr int kFinger = 9;
+    int step_ = 0;
+    Vec2 at_{0};
 };
 
 }  // namespace
@@ -46,11 +128,15 @@ bool LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     ui::UiSystem* uiSystem = ui::UiSystem::Install(runtime);
     if (RenderSystem* rs = RenderSystem::Current()) rs->AddOverlay(uiSystem);
 
-    if (!game::BuildGameScene(runtime.scene(), o.assetsDir)) return false;
+    if (!game::BuildGameScene(runtime.scene(), o.assetsDir, o.stageFile)) return false;
     game::GameManager::OnGameStart();
-    if (o.start || o.stage) {
+    if (o.start || o.stage || !o.stageFile.empty()) {
         auto* autoStart = runtime.scene().CreateObject("AutoStart")->AddComponent<AutoStart>();
         autoStart->stage = o.stage;
+    }
+    if (!o.endStage.empty()) {
+        auto* autoEnd = runtime.scene().CreateObject("AutoEnd")->AddComponent<AutoEnd>();
+        autoEnd->button = o.endStage == "clear" ? "Button_DebugClear" : "Button_DebugFail";
     }
     return true;
 }

@@ -119,12 +119,13 @@ int main(int argc, char** argv) {
         touches->Record(!o.record.empty());
     }
     if (!o.demo.empty()) {
-        if (!sk::BuildDemo(o.demo, runtime)) {
+        if (!sk::BuildDemo(o.demo, runtime, o.assetsDir)) {
             std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
             return 2;
         }
     } else if (!sk::LaunchGame(runtime, o, windowed)) {
-        std::fprintf(stderr, "slingkeep: no stage could be loaded from %s/stages\n", o.assetsDir.c_str());
+        if (!o.stageFile.empty()) std::fprintf(stderr, "slingkeep: the stage file %s could not be played (see the log)\n", o.stageFile.c_str());
+        else std::fprintf(stderr, "slingkeep: no stage could be loaded from %s/stages\n", o.assetsDir.c_str());
         return 1;
     }
     if (windowed) {

@@ -40,8 +40,12 @@ std::string UsageText() {
            "  --screenshot FILE       write the last frame to a PNG file\n"
            "  --demo NAME             show a toolkit showcase scene (crowd)\n"
            "  --no-instancing         draw crowds without GPU instancing\n"
-           "  --start                 start play after boot, as the lobby's start button does\n"
+           "  --start                 press the lobby's start button after boot (default: wait in the lobby)\n"
            "  --stage N               start stage N, as the stage list does\n"
+           "  --stage-file FILE       play this one stage file instead of the catalogue (authoring);\n"
+           "                          starts play after boot\n"
+           "  --end-stage clear|fail  once play runs, end the stage with the play HUD's debug\n"
+           "                          Clear or Fail button (implies --start)\n"
            "  --lang NAME             device language (English, Korean, ...)\n"
            "  --offline               report the network as unreachable\n"
            "  --ads MODE              ad stand-in: off, fill, nofill or offline\n"
@@ -115,6 +119,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
             auto v = takesValue(a);
             if (!need(v) || v->empty()) return fail(a + " needs a value");
             (a == "--screenshot" ? o.screenshot : a == "--demo" ? o.demo : o.lang) = *v;
+        } else if (a == "--stage-file") {
+            auto v = takesValue(a);
+            if (!need(v) || v->empty()) return fail("--stage-file needs a stage file");
+            o.stageFile = *v;
         } else if (a == "--script" || a == "--record" || a == "--report") {
             auto v = takesValue(a);
             if (!need(v) || v->empty()) return fail(a + " needs a file");
@@ -125,6 +133,12 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
             if (!need(v) || !parseInt(*v, n) || n < 1 || n > 1000000)
                 return fail("--stage needs a stage number of at least 1" + (v ? ", not \"" + *v + "\"" : ""));
             o.stage = static_cast<int>(n);
+        } else if (a == "--end-stage") {
+            auto v = takesValue(a);
+            if (!need(v) || (*v != "clear" && *v != "fail"))
+                return fail("--end-stage needs clear or fail" + (v ? ", not \"" + *v + "\"" : ""));
+            o.endStage = *v;
+            o.start = true;
         } else if (a == "--ads") {
             auto v = takesValue(a);
             if (!need(v) || (*v != "off" && *v != "fill" && *v != "nofill" && *v != "offline"))

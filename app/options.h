@@ -26,6 +26,8 @@ struct Options {
     bool noInstancing = false;
     bool start = false;               // press start after boot
     std::optional<int> stage;         // start this stage after boot
+    std::string stageFile;            // play this stage file alone instead of the catalogue
+    std::string endStage;             // "clear" or "fail": end the stage once play runs
     std::string lang;                 // device language name
     bool offline = false;
     std::string ads = "fill";         // off, fill, nofill, offline

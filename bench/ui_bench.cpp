@@ -1,12 +1,25 @@
 // Per-frame cost of the UI: laying out and drawing a screen of cells (images, icons, texts in a
-// masked scroll grid), routing a drag over it, and the over-widget test. allocs_per_frame
-// counts every operator new in the timed part; layouts_per_frame the layouts the UI system ran
-// (a frame in which nothing on the screen changes should run none).
+// masked scroll grid), routing a drag over it, and the over-widget test; and the game's own
+// lobby and play HUD (with 30 enemy health bars) with nothing changing and with every bar
+// moving. allocs_per_frame counts every operator new in the timed part; layouts_per_frame the
+// layouts the UI system ran (a frame in which nothing on the screen changes should run none).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include <filesystem>
+
 #include "bench/alloc_counter.h"
+#include "engine/platform/ad_sdk.h"
+#include "engine/platform/kv_store.h"
+#include "engine/platform/platform.h"
+#include "game/content/game_scene.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_play_manager.h"
+#include "game/core/singleton.h"
+#include "game/ui/ui_enemy_hp.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_play.h"
 #include "engine/base/log.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
@@ -162,6 +175,100 @@ void BM_HitTest(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(ui->LayoutCount() - layouts) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_HitTest)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+// The booted game in a headless runtime, with its data in a scratch folder.
+struct Game {
+    Runtime rt;
+    ui::UiSystem* ui = nullptr;
+    std::vector<game::UIEnemyHP*> bars;
+
+    Game() {
+        Log::SetStderr(false);
+        game::SingletonStatics::ResetAll();
+        const std::string dir = std::filesystem::temp_directory_path() / "slingkeep_ui_bench";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        PlatformSettings settings;
+        settings.dataDir = dir;
+        settings.assetsDir = std::string(SK_SOURCE_DIR) + "/assets";
+        settings.ads = AdsMode::Off;
+        Platform::Configure(settings);
+        Prefs::Close();
+        AdSdk::Instance().Reset();
+        rt.input().SetScreenSize(1080, 1920);
+        ui = UiSystem::Install(rt);
+        game::BuildGameScene(rt.scene(), settings.assetsDir);
+        game::GameManager::OnGameStart();
+        for (int i = 0; i < 600 && !game::GamePlayManager::instance()->initLoad; ++i) rt.Frame(1.0f / 60);
+        for (int i = 0; i < 90; ++i) rt.Frame(1.0f / 60);  // the loading screen goes
+    }
+    ~Game() {
+        Prefs::Close();
+        game::SingletonStatics::ResetAll();
+    }
+    void ToHud(int count) {
+        game::UIManager* m = game::UIManager::instance();
+        game::GamePlayManager::instance()->StartPlay();
+        m->StartPlay();
+        for (int i = 0; i < count; ++i) {
+            game::UIEnemyHP* bar = m->GetPlayUI()->AllocEnemyHPUI();
+            bar->gameObject().SetActive(true);
+            bar->transform().SetPosition(Vec3(100 + 30 * i, 600 + 20 * i, 0));
+            bar->SetHP(1);
+            bars.push_back(bar);
+        }
+        for (int i = 0; i < 30; ++i) rt.Frame(1.0f / 60);
+    }
+};
+
+// One frame of UI work: what the UI system does after input (layout and pointer routing) and
+// the overlay draw list. The rest of the frame (the stage, physics) is outside the timing.
+void UiFrame(benchmark::State& state, Game& g, bool moveBars) {
+    UiDrawList list;
+    g.ui->BuildOverlay(list, 1080, 1920);
+    const uint64_t before = bench::AllocationCount();
+    const uint64_t layouts = g.ui->LayoutCount();
+    int frame = 0;
+    size_t quads = 0;
+    for (auto _ : state) {
+        ++frame;
+        if (moveBars)
+            for (size_t i = 0; i < g.bars.size(); ++i) {
+                g.bars[i]->transform().SetPosition(Vec3(100 + 30 * i + (frame % 40), 600 + 20 * i, 0));
+                g.bars[i]->SetHP(static_cast<float>((frame + i) % 100) / 100.0f);
+            }
+        g.ui->AfterInput();
+        list.Clear();
+        g.ui->BuildOverlay(list, 1080, 1920);
+        quads = list.quads.size();
+        benchmark::DoNotOptimize(list.quads.data());
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["quads"] = static_cast<double>(quads);
+    state.counters["layouts_per_frame"] =
+        benchmark::Counter(static_cast<double>(g.ui->LayoutCount() - layouts) / static_cast<double>(state.iterations()));
+}
+
+void BM_LobbyIdle(benchmark::State& state) {
+    Game g;
+    UiFrame(state, g, false);
+}
+BENCHMARK(BM_LobbyIdle)->Unit(benchmark::kMicrosecond);
+
+void BM_HudIdle30Bars(benchmark::State& state) {
+    Game g;
+    g.ToHud(30);
+    UiFrame(state, g, false);
+}
+BENCHMARK(BM_HudIdle30Bars)->Unit(benchmark::kMicrosecond);
+
+void BM_HudMoving30Bars(benchmark::State& state) {
+    Game g;
+    g.ToHud(30);
+    UiFrame(state, g, true);
+}
+BENCHMARK(BM_HudMoving30Bars)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

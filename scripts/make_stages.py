@@ -18,6 +18,29 @@ ACTS = [
 ]
 
 
+def grid(ranges):
+    """Sections of a castle: columns across the lane by rows along it, as square as allowed."""
+    rows = 1
+    r = 1
+    while r * r <= ranges:
+        if ranges % r == 0:
+            rows = r
+        r += 1
+    return ranges // rows, rows
+
+
+def range_distance(size, ranges):
+    """The claim radius of a castle's ranges: each takes the block stack of its own section and
+    stops short of the next one (the castle builder stacks blocks to keep that possible)."""
+    cols, rows = grid(ranges)
+    spacing = min(size[0] / cols, size[2] / rows)
+    layers = max(1, round(size[1] / 0.85))
+    while layers > 1 and (size[1] - size[1] / layers) * 0.5 >= spacing * 0.9:
+        layers -= 1
+    own = (size[1] - size[1] / layers) * 0.5
+    return round((own + spacing) * 0.5 + 0.01, 3)
+
+
 def stage(act_index, n, theme, kinds, rnd, second=False):
     """One stage: n counts 1.. within its act; difficulty grows with n and the act."""
     level = act_index * 10 + n
@@ -33,13 +56,25 @@ def stage(act_index, n, theme, kinds, rnd, second=False):
             {"z0": at, "z1": round(at + 3, 2), "width": bridge, "x": round(rnd.uniform(-0.8, 0.8), 2)},
             {"z0": round(at + 3, 2), "z1": round(far, 2), "width": round(width - 0.5, 2)},
         ]
-    castles = [{"name": "Base", "base": True, "position": [0, 0, -4], "size": [4.2, 2.6, 3.2],
-                "ranges": 3 + (level > 15)}]
+    # Every enemy attack breaks ranges / hp sections (halves to even): the base takes one
+    # section per blow, so it stands three to four blows; towers stand two.
+    base_ranges = 3 + (level > 15)
+    base_size = [4.2, 2.6, 3.2]
+    castles = [{"name": "Base", "base": True, "position": [0, 0, -4], "size": base_size,
+                "ranges": base_ranges, "hp": base_ranges,
+                "rangeDistance": range_distance(base_size, base_ranges)}]
     side = 1 + (n >= 4) + (act_index >= 1 and n >= 8)
     for i in range(side):
         x = (-1 if i % 2 == 0 else 1) * (width / 2 - 1.1)
-        castles.append({"name": "Tower %d" % (i + 1), "position": [round(x, 2), 0, round(-1.5 + i * 0.6, 2)],
-                        "size": [1.8, 2.0 + 0.3 * i, 1.8], "ranges": 2 + (i > 0)})
+        size = [1.8, 2.0 + 0.3 * i, 1.8]
+        ranges = 2 + (i > 0)
+        tower = {"name": "Tower %d" % (i + 1), "position": [round(x, 2), 0, round(-1.5 + i * 0.6, 2)],
+                 "size": size, "ranges": ranges, "hp": 2, "rangeDistance": range_distance(size, ranges)}
+        # From the third stage of an act the towers carry landing pads in front of them, on the
+        # lane: the first tower's makes archers, the second's fire fighters.
+        if n >= 3 and i < 2:
+            tower["pads"] = [{"offset": [round(-x * 0.35, 2), 0, 6.5], "change": "arrow" if i == 0 else "fire"}]
+        castles.append(tower)
     count = 1 + (n >= 3) + (n >= 7) + (act_index >= 2)
     enemies = []
     for i in range(count):

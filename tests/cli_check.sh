@@ -61,4 +61,26 @@ check "the drag threw one character that landed" "python3 -c \"import json,sys; 
 "$bin" --headless --seconds 6 --start --seed 7 --data-dir "$work/q" --script "$work/rec.json" \
     --report "$work/rep2.json" >"$work/q.out" 2>&1
 check "the recording replays to the same report" "cmp -s '$work/rep1.json' '$work/rep2.json'"
+# One stage file outside the catalogue, checked like a catalogue stage.
+stages="$(dirname "$bin")/assets/stages"
+"$bin" --headless --seconds 2 --data-dir "$work/sf" --stage-file "$stages/act1/stage05.json" >"$work/sf.out" 2>&1
+check "a stage file plays" "[ $? -eq 0 ] && grep -q 'Auto start' '$work/sf/slingkeep.log'"
+sed 's/"troll"/"dragon"/' "$stages/act1/stage01.json" >"$work/dragon.json"
+"$bin" --headless --seconds 2 --data-dir "$work/g" --stage-file "$work/dragon.json" >"$work/g.out" 2>&1
+rc=$?
+check "a bad stage file exits 1" "[ $rc -eq 1 ]"
+check "a bad stage file names the field" "grep -q 'dragon.json: enemies\[0\].kind \"dragon\" is no enemy kind' '$work/g.out'"
+"$bin" --headless --seconds 1 --data-dir "$work/g" --stage-file "$work/none.json" >"$work/g2.out" 2>&1
+check "a missing stage file exits 1" "[ $? -eq 1 ] && grep -q 'none.json: cannot be read' '$work/g2.out'"
+"$bin" --stage-file >"$work/g3.out" 2>&1
+check "--stage-file without a file exits 2" "[ $? -eq 2 ]"
+
+# Without --start the game waits in the lobby; --end-stage ends play through the HUD's debug
+# panel, and the report lists the screens shown and the gold at exit.
+"$bin" --headless --seconds 3 --data-dir "$work/l" --report "$work/rep3.json" >"$work/l.out" 2>&1
+check "the game waits in the lobby" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby'] and d['stages']==[] and d['gold']==0 else 1)\" '$work/rep3.json'"
+"$bin" --headless --seconds 8 --end-stage fail --data-dir "$work/f" --report "$work/rep4.json" >"$work/f.out" 2>&1
+check "a failed stage shows its result" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby','play','result_fail'] and d['stages'][0]['result']=='fail' else 1)\" '$work/rep4.json'"
+"$bin" --headless --frames 5 --end-stage win --data-dir "$work/f" >"$work/f2.out" 2>&1
+check "a bad --end-stage exits 2" "[ $? -eq 2 ]"
 exit $fail

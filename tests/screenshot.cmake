@@ -41,3 +41,32 @@ if(SK_XVFB_RUN AND TARGET slingkeep)
   add_test(NAME aim_preview_screenshot_check COMMAND sk_aim_preview_check ${SK_AIM_DIR}/aim_preview.png)
   set_tests_properties(aim_preview_screenshot_check PROPERTIES FIXTURES_REQUIRED aim_preview_png)
 endif()
+
+# The game's screens in a real window: the lobby, and each result reached through the play
+# HUD's debug panel (--end-stage), checked for the colours their layouts put where.
+if(SK_XVFB_RUN AND TARGET slingkeep)
+  add_executable(sk_screens_check ${CMAKE_CURRENT_SOURCE_DIR}/game/ui/tools/screens_check.cpp)
+  target_include_directories(sk_screens_check SYSTEM PRIVATE /usr/include/stb)
+  set(SK_SCREENS_DIR ${CMAKE_CURRENT_BINARY_DIR}/screens)
+  # Each run starts from a first-run save (a clear saves the next stage).
+  add_test(NAME screens_fresh_data COMMAND ${CMAKE_COMMAND} -E remove_directory ${SK_SCREENS_DIR})
+  set_tests_properties(screens_fresh_data PROPERTIES FIXTURES_SETUP screens_fresh)
+  foreach(screen lobby result_clear result_fail)
+    if(screen STREQUAL "lobby")
+      set(args --frames 150)
+    elseif(screen STREQUAL "result_clear")
+      set(args --frames 440 --end-stage clear)
+    else()
+      set(args --frames 440 --end-stage fail)
+    endif()
+    add_test(NAME screens_${screen}_screenshot
+      COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
+              ${SK_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+              $<TARGET_FILE:slingkeep> ${args} --window 540x960 --seed 1
+              --screenshot ${SK_SCREENS_DIR}/${screen}.png --data-dir ${SK_SCREENS_DIR}/data_${screen})
+    set_tests_properties(screens_${screen}_screenshot PROPERTIES FIXTURES_SETUP screens_${screen}_png
+                         FIXTURES_REQUIRED screens_fresh TIMEOUT 120)
+    add_test(NAME screens_${screen}_check COMMAND sk_screens_check ${SK_SCREENS_DIR}/${screen}.png ${screen})
+    set_tests_properties(screens_${screen}_check PROPERTIES FIXTURES_REQUIRED screens_${screen}_png)
+  endforeach()
+endif()

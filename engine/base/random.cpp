@@ -11,11 +11,17 @@ std::mt19937_64& engine() {
     static std::mt19937_64 e(g_seed);
     return e;
 }
+constexpr uint64_t kLookSalt = 0x9e3779b97f4a7c15ull;
+std::mt19937_64& lookEngine() {
+    static std::mt19937_64 e(g_seed ^ kLookSalt);
+    return e;
+}
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
     g_seed = seed;
     engine().seed(seed);
+    lookEngine().seed(seed ^ kLookSalt);
 }
 
 uint64_t Random::CurrentSeed() { return g_seed; }
@@ -44,6 +50,11 @@ glm::vec2 Random::InsideUnitCircle() {
     const float angle = Range(0.0f, 2.0f * std::numbers::pi_v<float>);
     const float radius = std::sqrt(Value());
     return {radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+int Random::LookRangeInclusive(int lo, int hi) {
+    if (lo > hi) std::swap(lo, hi);
+    return std::uniform_int_distribution<int>(lo, hi)(lookEngine());
 }
 
 }  // namespace sk

@@ -26,6 +26,11 @@ public:
     static glm::vec2 InsideUnitCircle();
 
     static std::mt19937_64& Engine();
+
+    // The look stream: draws for what only shows (which eye variant a unit wears), seeded with
+    // the same seed but apart from the gameplay stream above, so making one more unit never
+    // shifts a gameplay draw.
+    static int LookRangeInclusive(int lo, int hi);
 };
 
 }  // namespace sk

@@ -40,13 +40,17 @@ private:
 };
 
 // How the canvas scales with the screen. With ScaleWithScreenSize the design (reference)
-// resolution is fitted by width (match 0), by height (match 1) or a logarithmic blend.
+// resolution is fitted by width (match 0), by height (match 1) or a logarithmic blend; with
+// the Expand match mode it is fitted inside the screen whatever its shape, so the canvas is
+// at least the design size on both sides and nothing anchored to opposite edges overlaps.
 class CanvasScaler : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     Vec2 referenceResolution{1080, 1920};
-    float matchWidthOrHeight = 0;  // 0..1
+    float matchWidthOrHeight = 0;  // 0..1 (MatchWidthOrHeight)
     float scaleFactor = 1;         // ConstantPixelSize
 
     // Screen pixels per canvas unit for a screen of w×h pixels.

@@ -24,12 +24,13 @@
 
 namespace sk::game {
 
-bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
-    CatalogueDef cat = LoadCatalogue(assetsDir);
+bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::string& stageFile) {
+    CatalogueDef cat = stageFile.empty() ? LoadCatalogue(assetsDir) : LoadStageFile(stageFile, assetsDir);
     int stages = 0;
     for (const ActDef& a : cat.acts) stages += static_cast<int>(a.stages.size());
     if (stages == 0) {
-        Log::Error("no stage could be loaded from " + assetsDir + "/stages; the game cannot start");
+        Log::Error("no stage could be loaded from " + (stageFile.empty() ? assetsDir + "/stages" : stageFile) +
+                   "; the game cannot start");
         return false;
     }
 
@@ -57,13 +58,13 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir) {
                            for (const ActDef& a : cat.acts) {
                                ActList act;
                                for (const StageDef& s : a.stages) {
-                                   Template t = BuildStageTemplate(s);
+                                   Template t = BuildStageTemplate(s, cat.kinds);
                                    act.stageList.push_back(t);
                                    sm->stageList.push_back(t);
                                }
                                sm->actList.push_back(std::move(act));
                            }
-                           for (const StageDef& s : cat.second) sm->stageListForADS.push_back(BuildStageTemplate(s));
+                           for (const StageDef& s : cat.second) sm->stageListForADS.push_back(BuildStageTemplate(s, cat.kinds));
                        }};
     scene.Instantiate(catalogue);
 

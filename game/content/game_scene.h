@@ -9,7 +9,8 @@
 
 namespace sk::game {
 
-// False when no stage could be loaded (the game cannot run without one).
-bool BuildGameScene(Scene& scene, const std::string& assetsDir);
+// False when no stage could be loaded (the game cannot run without one). With `stageFile`, that
+// one stage file (checked like a catalogue stage) is the whole catalogue: one act of one stage.
+bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::string& stageFile = "");
 
 }  // namespace sk::game

@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "game/content/camera_builder.h"
-#include "game/content/launcher_builder.h"
+#include "game/content/castle_builder.h"
+#include "game/content/enemy_builder.h"
 #include "game/content/gate_builder.h"
+#include "game/content/launcher_builder.h"
 #include "game/content/shapes.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/stage_castle.h"
 #include "game/stage/stage.h"
 
 namespace sk::game {
@@ -95,98 +101,11 @@ void buildFloor(GameObject& root, const StageDef& def, const Palette& pal) {
     }
 }
 
-GameObject* buildCastle(GameObject& root, const CastleDef& c, const Palette& pal) {
-    GameObject* castle = child(root, c.name, c.position);
-    castle->layer = Layers::Structure;
-    auto* sc = castle->AddComponent<StageCastle>();
-    sc->isBase = c.base;
-    sc->size = c.size;
-    sc->rangeCount = c.ranges;
-    static MeshPtr block = Primitives::RoundedBox(Vec3(1), 0.06f, 1);
-    const float rangeH = c.size.y / static_cast<float>(c.ranges);
-    const int across = std::max(2, static_cast<int>(std::round(c.size.x / 1.0f)));
-    const int deep = std::max(1, static_cast<int>(std::round(c.size.z / 1.2f)));
-    const Vec3 blockSize(c.size.x / across, rangeH, c.size.z / deep);
-    for (int r = 0; r < c.ranges; ++r) {
-        GameObject* range = child(*castle, "Range_" + std::to_string(r), Vec3(0, rangeH * (r + 0.5f), 0));
-        range->layer = Layers::Structure;
-        for (int x = 0; x < across; ++x)
-            for (int z = 0; z < deep; ++z) {
-                const Vec3 p((x + 0.5f) * blockSize.x - c.size.x * 0.5f, 0, (z + 0.5f) * blockSize.z - c.size.z * 0.5f);
-                GameObject* b = Part(*range, "Block", block, Lit(pal.stone[(x + z + r) % 3], 0.25f), p);
-                b->transform().SetLocalScale(blockSize * 0.97f);
-                solid(*b, Vec3(1), Layers::Structure);
-            }
-    }
-    // Crenellations and a roof flag on top.
-    GameObject* top = child(*castle, "Top", Vec3(0, c.size.y, 0));
-    const Vec3 merlon(blockSize.x * 0.45f, rangeH * 0.35f, blockSize.z * 0.45f);
-    for (int x = 0; x < across; ++x)
-        for (int side = -1; side <= 1; side += 2) {
-            GameObject* m = Part(*top, "Merlon", block, Lit(pal.stone[0], 0.25f),
-                                 Vec3((x + 0.5f) * blockSize.x - c.size.x * 0.5f, merlon.y * 0.5f,
-                                      side * (c.size.z * 0.5f - merlon.z * 0.5f)));
-            m->transform().SetLocalScale(merlon);
-        }
-    if (!c.base) {
-        static MeshPtr cone = Primitives::Cone(0.5f, 1.0f, 8);
-        GameObject* roof = Part(*top, "Roof", cone, Lit(pal.roof, 0.3f), Vec3(0, 0.05f, 0));
-        roof->transform().SetLocalScale(Vec3(c.size.x * 0.95f, c.size.x * 0.8f, c.size.z * 0.95f));
-    }
-    return castle;
-}
-
-// Assembles an enemy of `e.kind` on `o` (its pose is the caller's).
-Enemy* assembleEnemy(GameObject* o, const EnemyDef& e) {
-    o->layer = Layers::Enemy;
-    auto* enemy = o->AddComponent<Enemy>();
-    enemy->kind = e.kind;
-    // A chunky giant: body, belly, head with big eyes (the weak spot), arms.
-    struct Look { uint32_t body, belly; float scale; };
-    const Look look = e.kind == "golem"   ? Look{0x8d8f99, 0xb7b9c2, 1.25f}
-                      : e.kind == "troll" ? Look{0x6fae6a, 0xa7d49b, 1.05f}
-                      : e.kind == "giant" ? Look{0xc9824f, 0xeab98c, 1.45f}
-                                          : Look{0x9c6bc9, 0xc9a6e6, 1.15f};
-    const float s = look.scale;
-    GameObject* model = child(*o, "Model");
-    model->transform().SetLocalScale(Vec3(s));
-    static MeshPtr body = Primitives::Capsule(0.9f, 3.0f, 14, 4);
-    static MeshPtr ball = Primitives::Sphere(0.5f, 14, 10);
-    static MeshPtr limb = Primitives::Capsule(0.32f, 1.7f, 10, 2);
-    Part(*model, "Body", body, Lit(Hex(look.body), 0.45f), Vec3(0, 1.9f, 0));
-    GameObject* belly = Part(*model, "Belly", ball, Lit(Hex(look.belly), 0.3f), Vec3(0, 1.6f, 0.45f));
-    belly->transform().SetLocalScale(Vec3(1.3f, 1.5f, 0.8f));
-    GameObject* head = Part(*model, "Head", ball, Lit(Hex(look.body), 0.45f), Vec3(0, 3.75f, 0.05f));
-    head->transform().SetLocalScale(Vec3(1.7f));
-    for (int side = -1; side <= 1; side += 2) {
-        GameObject* eye = Part(*model, "Eye", ball, Lit(Hex(0xffffff), 0.2f), Vec3(side * 0.36f, 3.9f, 0.72f));
-        eye->transform().SetLocalScale(Vec3(0.46f));
-        GameObject* pupil = Part(*model, "Pupil", ball, Shapes::Unlit(Hex(0x1d1d2b)), Vec3(side * 0.36f, 3.9f, 0.93f));
-        pupil->transform().SetLocalScale(Vec3(0.22f));
-        GameObject* arm = Part(*model, "Arm", limb, Lit(Hex(look.body), 0.45f), Vec3(side * 1.15f, 2.1f, 0.1f),
-                               Math::Euler(0, 0, side * 18.0f));
-        (void)arm;
-        Part(*model, "Leg", limb, Lit(Hex(look.body), 0.45f), Vec3(side * 0.5f, 0.6f, 0));
-    }
-    auto* box = o->AddComponent<BoxCollider>();
-    box->SetSize(Vec3(2.2f, 4.6f, 1.8f) * s);
-    box->SetCenter(Vec3(0, 2.3f * s, 0));
-    Shapes::BlobShadow(*o, 1.3f * s);
-    return enemy;
-}
-
-Enemy* buildEnemy(GameObject& root, const EnemyDef& e, const std::string& name) {
-    GameObject* o = child(root, name, e.position);
-    o->transform().SetLocalRotation(Math::Euler(0, e.yaw, 0));
-    return assembleEnemy(o, e);
-}
-
-void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palette& pal) {
+void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palette& pal, const EnemyKindTable& kinds) {
     GameObject* o = child(root, "Spawner_" + std::to_string(index), d.position);
     auto* spawn = o->AddComponent<StageEnemySpawn>();
-    EnemyDef released;
-    released.kind = d.enemy;
-    spawn->enemy = Template{"Enemy_" + d.enemy, [released](GameObject& o) { assembleEnemy(&o, released); }};
+    if (const EnemyKindDef* kind = kinds.Find(d.enemy)) spawn->enemy = EnemyTemplate(*kind);
+    else Log::Error("spawner " + std::to_string(index) + ": \"" + d.enemy + "\" is no enemy kind; it releases nothing");
     spawn->enemyCreateCount = d.count;
     spawn->spawnTerm = d.term;
     static MeshPtr block = Primitives::RoundedBox(Vec3(1), 0.06f, 1);
@@ -203,19 +122,31 @@ void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palett
 
 }  // namespace
 
-Template BuildStageTemplate(const StageDef& def) {
-    return Template{def.name, [def](GameObject& root) {
+Template BuildStageTemplate(const StageDef& def, std::shared_ptr<const EnemyKindTable> kinds) {
+    return Template{def.name, [def, kinds](GameObject& root) {
                         const Palette pal = paletteFor(def.theme);
                         auto* stage = root.AddComponent<Stage>();
                         buildFloor(root, def, pal);
+                        const CastleLook look{{pal.stone[0], pal.stone[1], pal.stone[2]}, pal.roof};
                         for (const CastleDef& c : def.castles) {
-                            GameObject* castle = buildCastle(root, c, pal);
+                            GameObject* castle = &BuildCastle(root, c, look)->gameObject();
                             if (c.base) stage->baseCastle = castle;
                             else stage->castleList.push_back(castle);
                         }
-                        for (size_t i = 0; i < def.enemies.size(); ++i)
-                            stage->enemyList.push_back(buildEnemy(root, def.enemies[i], "Enemy_" + std::to_string(i + 1)));
-                        for (size_t i = 0; i < def.spawners.size(); ++i) buildSpawner(root, def.spawners[i], int(i), pal);
+                        // The catalogue checked every kind against its table; a stage built
+                        // without one (tests, tools) takes the shipped table.
+                        const std::shared_ptr<const EnemyKindTable> table = kinds ? kinds : LoadEnemyKinds(Platform::AssetsDir());
+                        for (size_t i = 0; i < def.enemies.size(); ++i) {
+                            const EnemyDef& e = def.enemies[i];
+                            const EnemyKindDef* kind = table->Find(e.kind);
+                            if (!kind) {
+                                Log::Error("stage \"" + def.name + "\": enemies[" + std::to_string(i) + "].kind \"" + e.kind +
+                                           "\" is no enemy kind; the enemy is left out");
+                                continue;
+                            }
+                            stage->enemyList.push_back(BuildEnemy(root, *kind, e.position, e.yaw, "Enemy_" + std::to_string(i + 1)));
+                        }
+                        for (size_t i = 0; i < def.spawners.size(); ++i) buildSpawner(root, def.spawners[i], int(i), pal, *table);
                         for (size_t i = 0; i < def.gates.size(); ++i) stage->multiply.push_back(BuildGate(root, def.gates[i], int(i)));
                         stage->startPos = BuildLauncher(root, def, stage->characterSlot, stage->sllingshot);
                         stage->throwPos = child(root, "ThrowPos", def.throwPos);

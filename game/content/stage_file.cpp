@@ -140,6 +140,23 @@ StageDef parse(const json& j, const std::string& path) {
         positiveSize(c.size, f + ".size");
         c.ranges = integer(castles[i], "ranges", f + ".ranges", 3);
         if (c.ranges < 1 || c.ranges > kMaxRanges) throw FieldError{f + ".ranges", "needs 1 to " + std::to_string(kMaxRanges)};
+        c.hp = integer(castles[i], "hp", f + ".hp", 1);
+        if (c.hp < 1 || c.hp > 1000) throw FieldError{f + ".hp", "needs 1 to 1000"};
+        c.rangeDistance = number(castles[i], "rangeDistance", f + ".rangeDistance", 0.0f);
+        if (c.rangeDistance < 0 || c.rangeDistance > 50) throw FieldError{f + ".rangeDistance", "needs 0 (automatic) to 50"};
+        const json& pads = array(castles[i], "pads", f + ".pads", false);
+        if (pads.size() > 8) throw FieldError{f + ".pads", "has more than 8 entries"};
+        for (size_t k = 0; k < pads.size(); ++k) {
+            const std::string pf = at(f + ".pads", k);
+            PadDef pad;
+            pad.offset = vec3(need(pads[k], "offset", pf + ".offset"), pf + ".offset");
+            if (glm::length(pad.offset) > kMaxExtent) throw FieldError{pf + ".offset", "lies farther than 200 from the castle"};
+            const std::string change = text(pads[k], "change", pf + ".change", std::string("none"));
+            if (change == "arrow") pad.change = CharacterChangeType::arrow;
+            else if (change == "fire") pad.change = CharacterChangeType::fire;
+            else if (change != "none") throw FieldError{pf + ".change", "needs none, arrow or fire"};
+            c.pads.push_back(pad);
+        }
         bases += c.base ? 1 : 0;
         s.castles.push_back(c);
     }
@@ -239,13 +256,7 @@ bool safeRelative(const std::string& rel) {
     return true;
 }
 
-std::optional<StageDef> loadStage(const std::string& dir, const json& entry, const std::string& listField, int& errors) {
-    if (!entry.is_string() || !safeRelative(entry.get<std::string>())) {
-        Log::Error("stage catalogue " + dir + "/catalogue.json: " + listField + " needs a file name inside the stages folder");
-        ++errors;
-        return std::nullopt;
-    }
-    const std::string path = dir + "/" + entry.get<std::string>();
+std::optional<StageDef> loadStagePath(const std::string& path, const EnemyKindTable& kinds, int& errors) {
     std::string body, error;
     if (!readFile(path, body)) {
         Log::Error("stage file " + path + ": cannot be read");
@@ -253,11 +264,23 @@ std::optional<StageDef> loadStage(const std::string& dir, const json& entry, con
         return std::nullopt;
     }
     auto def = ParseStage(body, path, error);
-    if (!def) {
+    if (def) error = CheckEnemyKinds(*def, kinds);
+    if (!def || !error.empty()) {
         Log::Error("stage file " + path + ": " + error + "; the stage is left out");
         ++errors;
+        return std::nullopt;
     }
     return def;
+}
+
+std::optional<StageDef> loadStage(const std::string& dir, const json& entry, const std::string& listField,
+                                  const EnemyKindTable& kinds, int& errors) {
+    if (!entry.is_string() || !safeRelative(entry.get<std::string>())) {
+        Log::Error("stage catalogue " + dir + "/catalogue.json: " + listField + " needs a file name inside the stages folder");
+        ++errors;
+        return std::nullopt;
+    }
+    return loadStagePath(dir + "/" + entry.get<std::string>(), kinds, errors);
 }
 
 }  // namespace
@@ -289,8 +312,29 @@ std::optional<StageDef> ParseStage(const std::string& body, const std::string& p
     return std::nullopt;
 }
 
+std::string CheckEnemyKinds(const StageDef& def, const EnemyKindTable& kinds) {
+    for (size_t i = 0; i < def.enemies.size(); ++i)
+        if (!kinds.Find(def.enemies[i].kind))
+            return at("enemies", i) + ".kind \"" + def.enemies[i].kind + "\" is no enemy kind of Enemies/enemy_kinds.json";
+    for (size_t i = 0; i < def.spawners.size(); ++i)
+        if (!kinds.Find(def.spawners[i].enemy))
+            return at("spawners", i) + ".enemy \"" + def.spawners[i].enemy + "\" is no enemy kind of Enemies/enemy_kinds.json";
+    return {};
+}
+
+CatalogueDef LoadStageFile(const std::string& path, const std::string& assetsDir) {
+    CatalogueDef cat;
+    cat.kinds = LoadEnemyKinds(assetsDir);
+    ActDef act;
+    act.name = "Stage file";
+    if (auto s = loadStagePath(path, *cat.kinds, cat.errors)) act.stages.push_back(std::move(*s));
+    cat.acts.push_back(std::move(act));
+    return cat;
+}
+
 CatalogueDef LoadCatalogue(const std::string& assetsDir) {
     CatalogueDef cat;
+    cat.kinds = LoadEnemyKinds(assetsDir);
     const std::string dir = assetsDir + "/stages";
     std::string body;
     if (!readFile(dir + "/catalogue.json", body)) {
@@ -316,7 +360,7 @@ CatalogueDef LoadCatalogue(const std::string& assetsDir) {
             continue;
         }
         for (size_t i = 0; i < act["stages"].size(); ++i)
-            if (auto s = loadStage(dir, act["stages"][i], field + "[" + std::to_string(i) + "]", cat.errors))
+            if (auto s = loadStage(dir, act["stages"][i], field + "[" + std::to_string(i) + "]", *cat.kinds, cat.errors))
                 def.stages.push_back(std::move(*s));
         // An act whose stages all failed stays, empty, so the acts after it keep their numbers.
         if (def.stages.empty()) Log::Error("stage catalogue " + dir + "/catalogue.json: act " + std::to_string(a + 1) + " has no stage that loads");
@@ -324,7 +368,7 @@ CatalogueDef LoadCatalogue(const std::string& assetsDir) {
     }
     if (j.contains("second") && j["second"].is_array())
         for (size_t i = 0; i < j["second"].size(); ++i)
-            if (auto s = loadStage(dir, j["second"][i], "second[" + std::to_string(i) + "]", cat.errors))
+            if (auto s = loadStage(dir, j["second"][i], "second[" + std::to_string(i) + "]", *cat.kinds, cat.errors))
                 cat.second.push_back(std::move(*s));
     return cat;
 }

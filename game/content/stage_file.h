@@ -5,11 +5,14 @@
 // reported with its path and the field, and is left out.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/math.h"
+#include "game/content/enemy_kinds.h"
+#include "game/core/game_types.h"
 
 namespace sk::game {
 
@@ -20,12 +23,21 @@ struct FloorSegmentDef {
     float top = 0;           // height of the walking surface
 };
 
+// A landing pad in front of (or on) a castle: where a thrown character can land and change.
+struct PadDef {
+    Vec3 offset{0, 0, 3};    // from the castle's position
+    CharacterChangeType change = CharacterChangeType::none;
+};
+
 struct CastleDef {
     std::string name = "Castle";
     bool base = false;
     Vec3 position{0};
     Vec3 size{3, 2.4f, 3};
-    int ranges = 3;          // block ranges, bottom to top
+    int ranges = 3;          // block ranges: sections of the castle side by side, front row first
+    int hp = 1;              // enemy attacks it withstands, nominally
+    float rangeDistance = 0; // radius of each range's claim; 0 = just enough for its own section
+    std::vector<PadDef> pads;
 };
 
 struct EnemyDef {
@@ -76,13 +88,20 @@ struct CatalogueDef {
     std::vector<ActDef> acts;
     std::vector<StageDef> second;
     int errors = 0;  // files left out
+    std::shared_ptr<const EnemyKindTable> kinds;  // the enemy kinds the stages were checked against
 };
 
 // Parses one stage file's text. On failure returns none and sets `error` to "<field>: <why>".
 std::optional<StageDef> ParseStage(const std::string& text, const std::string& path, std::string& error);
 // Reads `<assetsDir>/stages/catalogue.json` and every stage it lists; bad files are logged
-// ("stage file <path>: <field> ...") and left out.
+// ("stage file <path>: <field> ...") and left out. Every enemy kind a stage names must be one of
+// `<assetsDir>/Enemies/enemy_kinds.json`.
 CatalogueDef LoadCatalogue(const std::string& assetsDir);
+// One stage file outside the catalogue (for authoring), checked like a catalogue stage: a
+// catalogue of one act holding that stage, or of no stage (and the error logged).
+CatalogueDef LoadStageFile(const std::string& path, const std::string& assetsDir);
+// The first enemy kind of `def` that `kinds` lacks, as "<field> ..." (empty when all are known).
+std::string CheckEnemyKinds(const StageDef& def, const EnemyKindTable& kinds);
 // Seat positions for `count` seats in an arc in front of the pivot, spaced `spacing` apart.
 std::vector<Vec3> DefaultSlotLayout(int count, float spacing = 0.95f);
 

@@ -9,6 +9,7 @@
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/ui/ui_global.h"
+#include "game/ui/ui_lobby.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
 
@@ -76,7 +77,11 @@ void GameManager::LoadComplete() {
     CheckStageReward();
     UIManager* ui = UIManager::instance();
     ui->LoadInit();
-    GamePlayManager::instance()->InitLoad([] {});
+    // The lobby shows the saved stage's strip once the play flow knows it.
+    GamePlayManager::instance()->InitLoad([] {
+        if (UIManager* u = UIManager::instance())
+            if (UILobby* lobby = u->GetLobbyUI()) lobby->Refresh();
+    });
     if (UIGlobal* global = ui->GetGlobalUI()) global->SetGoldAmount(user->Gold());
     if (user->GetSoundState() == 1) Device::SetAudioPaused(true);
     bootFinished = true;
@@ -123,7 +128,8 @@ void GameManager::OpenRating() {
 void GameManager::SetPurchaseInAppItem(InAppItemType item) {
     if (item != InAppItemType::removeAds) return;
     UserDataManager::instance()->SetRemoveAdsState();
-    // The lobby hides its remove-ads button here once the lobby exists.
+    if (UIManager* ui = UIManager::instance())
+        if (UILobby* lobby = ui->GetLobbyUI()) lobby->HideRemoveAds();
 }
 
 bool GameManager::IsChina() {

@@ -79,6 +79,8 @@ nlohmann::json RunReport::ToJson(double now) const {
     for (const StageRun& s : stages) {
         j["stages"].push_back({{"stage", s.stage}, {"result", s.result}, {"seconds", s.open ? now - s.start : s.seconds}});
     }
+    j["screens"] = screens;
+    j["gold"] = gold ? nlohmann::json(*gold) : nlohmann::json(nullptr);
     return j;
 }
 

@@ -55,6 +55,10 @@ public:
     int deaths = 0;         // characters that died
     int charactersMax = 0;  // most characters in play at one time
     std::vector<StageRun> stages;
+    // What the player was shown, in order ("lobby", "play", "result_clear", "result_fail",
+    // popups by class name), and the saved gold, both as of the end of the run.
+    std::vector<std::string> screens;
+    std::optional<int> gold;
     std::optional<double> playStart;  // game time of the run's first play start
     std::vector<Vec3> landingPoints;  // where every flight ended, in order (not in the JSON)
 

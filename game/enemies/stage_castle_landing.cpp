@@ -1,13 +1,53 @@
 #include "game/enemies/stage_castle_landing.h"
 
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/object.h"
+#include "game/core/game_manager.h"
 #include "game/fighters/player.h"
 
 namespace sk::game {
+
+bool StageCastleLanding::MeasureFloor() {
+    RaycastHit hit;
+    const Vec3 from = transform().position() + Vec3(0, 10, 0);
+    if (!Physics::Raycast(from, Vec3(0, -1, 0), 15.0f, LayerMask::GetMask({"Floor"}), hit)) return false;
+    y = hit.point.y;
+    return true;
+}
+
+void StageCastleLanding::Awake() { measured_ = MeasureFloor(); }
+
+// The floor of the same template may join the physics world only after this pad woke; a pad
+// that found nothing at creation looks once more before its first frame.
+void StageCastleLanding::Start() {
+    if (!measured_) measured_ = MeasureFloor();
+}
 
 void StageCastleLanding::ArrivePlayer(Player* player) {
     if (!player) return;
     if (changeType != CharacterChangeType::none) player->ChangeCharacter(changeType, y);
     else player->OnFloor(false);
+}
+
+void StageCastleLanding::DestroyNow() {
+    if (destroyed) return;
+    destroyed = true;
+    ObjectRef self(&gameObject());
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    gm->Delay(1.0f, [self] {
+        GameObject* o = self.get();
+        if (!o) return;
+        std::vector<Collider*> colliders;
+        o->GetComponents<Collider>(colliders);
+        for (Collider* c : colliders) c->SetEnabled(false);
+        if (GameManager* later = GameManager::instance())
+            later->Delay(3.0f, [self] {
+                if (GameObject* pad = self.get()) pad->scene().Destroy(pad);
+            });
+    });
 }
 
 }  // namespace sk::game

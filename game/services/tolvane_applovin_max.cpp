@@ -130,6 +130,11 @@ void TolvaneApplovinMax::StartInterstitial() {
     interstitialCheckTime = Random::Range(interstitialIntervalMin, interstitialIntervalMax);
 }
 
+void TolvaneApplovinMax::Update() {
+    // Without this the gap since the last interstitial would never grow while the game runs.
+    if (interstitialCheckStart && !pauseInterstitial) interstitialUpdateTime += Time::unscaledDeltaTime();
+}
+
 void TolvaneApplovinMax::ResetPacing() {
     showInterstialTime = interstitialUpdateTime;
     interstitialCheckTime = Random::Range(interstitialIntervalMin, interstitialIntervalMax);

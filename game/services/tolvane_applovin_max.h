@@ -63,6 +63,9 @@ public:
     void PauseInterstital(bool pause) { pauseInterstitial = pause; }
 
     void Awake() override;
+    // Advances the pacing clock by the unscaled frame time once pacing has started (time in
+    // the background is added on resume).
+    void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 

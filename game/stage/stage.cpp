@@ -14,6 +14,8 @@
 #include "game/core/game_play_manager.h"
 #include "game/core/run_report.h"
 #include "game/core/touch_script.h"
+#include "game/stage/camera_controller.h"
+#include "game/stage/stage_manager.h"
 #include "game/stage/trajectory.h"
 #include "game/throw/character_list.h"
 
@@ -195,6 +197,16 @@ GameObject* Stage::FindEnemyTargetPlayer(const Vec3& pos) const {
     PlayerThrow* best = nearestOnGround(playerList, pos, 10000.0f,
                                         [](PlayerThrow& p) { return p.transform().position(); });
     return best ? &best->gameObject() : nullptr;
+}
+
+void Stage::ShakeCamera() const {
+    if (auto* rig = camera ? camera->GetComponent<CameraController>() : nullptr) rig->Shake();
+}
+
+Stage* Stage::Of(const Component& c) {
+    if (Stage* s = c.gameObject().GetComponentInParent<Stage>()) return s;
+    StageManager* sm = StageManager::instance();
+    return sm ? sm->GetCurrentStage() : nullptr;
 }
 
 void Stage::OnTouchDown(const Vec3& pos) {

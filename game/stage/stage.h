@@ -54,6 +54,11 @@ public:
     StageCastle* FindEnemyTarget(const Vec3& pos) const;
     GameObject* FindEnemyTargetPlayer(const Vec3& pos) const;
     GameObject* GetCamera() const { return camera; }
+    // The stage a unit, castle or fighter stands in: the Stage up its hierarchy, else the
+    // catalogue's current stage (a fighter parked outside the stage), else none.
+    static Stage* Of(const Component& c);
+    // Shakes this stage's camera rig (heavy steps, breaking blocks); nothing without a rig.
+    void ShakeCamera() const;
 
     // Touches forwarded by the play flow while input is on (aiming and launch), in screen
     // pixels with 0 in z; each does nothing before play starts. A touch that starts on a ready

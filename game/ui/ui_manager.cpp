@@ -2,16 +2,39 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/scene/object.h"
+#include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
+#include "game/core/run_report.h"
+#include "game/data/user_data_manager.h"
 #include "game/ui/ui_global.h"
+#include "game/ui/ui_lobby.h"
+#include "game/ui/ui_play.h"
 #include "game/ui/ui_popup_manager.h"
 
 namespace sk::game {
 
 void UIManager::Awake() {
     SceneboundSingleton<UIManager>::Awake();
-    // The lobby shows and the play HUD hides here, and the HUD builds its pools, once those
-    // screens are part of the layout.
+    if (LobbyUI) LobbyUI->gameObject().SetActive(true);
+    if (PlayUI) {
+        PlayUI->gameObject().SetActive(false);
+        PlayUI->InitCreate();
+    }
+}
+
+void UIManager::OnApplicationQuit() {
+    RunReport& report = RunReport::Get();
+    report.screens = shownScreens;
+    if (auto* user = gameObject().scene().FindObjectOfType<UserDataManager>()) report.gold = user->Gold();
+    SceneboundSingleton<UIManager>::OnApplicationQuit();
+}
+
+void UIManager::NoteScreen(const std::string& name, bool popup) {
+    const uint64_t frame = Time::frameCount();
+    if (!popup && !lastWasPopup_ && !shownScreens.empty() && frame == lastScreenFrame_) shownScreens.pop_back();
+    if (popup || shownScreens.empty() || shownScreens.back() != name) shownScreens.push_back(name);
+    lastScreenFrame_ = frame;
+    lastWasPopup_ = popup;
 }
 
 std::pair<float, float> UIManager::GetResoltuion() const {
@@ -24,16 +47,30 @@ void UIManager::ShowInitLoading() {
 }
 
 void UIManager::LoadInit() {
+    if (LobbyUI) LobbyUI->LoadInit();
     if (PopupManager) PopupManager->LoadInit();
 }
 
 void UIManager::InitUI() {
+    if (PlayUI) PlayUI->InitUI();
     if (PopupManager) PopupManager->InitUI();
+    if (LobbyUI) {
+        const bool wasShown = LobbyUI->gameObject().activeSelf();
+        LobbyUI->gameObject().SetActive(true);
+        // Showing refreshes it; one already shown (debug stepping) refreshes here.
+        if (wasShown) LobbyUI->Refresh();
+    }
+    if (PlayUI) PlayUI->gameObject().SetActive(false);
     if (GlobalUI) GlobalUI->ShowGoldUI(true);
     if (stuffInfo) stuffInfo->SetActive(false);
 }
 
 void UIManager::StartPlay() {
+    if (LobbyUI) LobbyUI->gameObject().SetActive(false);
+    if (PlayUI && !hidePlayUI) {
+        PlayUI->gameObject().SetActive(true);
+        NoteScreen("play");
+    }
     if (PopupManager) PopupManager->ClosePopupAll();
     if (GlobalUI) GlobalUI->ShowGoldUI(false);
 }

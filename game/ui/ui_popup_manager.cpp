@@ -1,6 +1,8 @@
 #include "game/ui/ui_popup_manager.h"
 
 #include "engine/scene/object.h"
+#include "game/core/type_name.h"
+#include "game/ui/ui_manager.h"
 
 namespace sk::game {
 namespace {
@@ -46,6 +48,7 @@ void UIPopupManager::OpenPopup(UIPopup* popup) {
     const Vec3 p = t.localPosition();
     t.SetLocalPosition(Vec3(p.x, p.y, -2000.0f * static_cast<float>(currentPopup.size())));
     currentPopup.push_back(popup);
+    if (UIManager* ui = UIManager::instance()) ui->NoteScreen(TypeName(typeid(*popup)), true);
     if (PopupBG) PopupBG->transform().SetAsLastSibling();
     t.SetAsLastSibling();
 }

@@ -29,6 +29,20 @@ TEST_F(UiTest, ScalerFitsTheDesignSizeToTheScreen) {
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4) << c.w << "x" << c.h << " match " << c.match;
         EXPECT_TRUE(Near(canvas->size(), c.canvasSize, 0.1f)) << c.w << "x" << c.h << " match " << c.match;
     }
+
+    // Expand: the design size fits inside any screen shape.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+    const Case expand[] = {
+        {540, 960, 0, 0.5f, {1080, 1920}},
+        {1280, 800, 0, 0.41667f, {3072, 1920}},     // landscape: the full design height
+        {1080, 2400, 0, 1, {1080, 2400}},           // a taller phone: the full width
+    };
+    for (const Case& c : expand) {
+        SetScreen(c.w, c.h);
+        Draw();
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4) << c.w << "x" << c.h << " expand";
+        EXPECT_TRUE(Near(canvas->size(), c.canvasSize, 0.5f)) << c.w << "x" << c.h << " expand";
+    }
 }
 
 TEST_F(UiTest, AnchoredElementsFollowTheScreenAtTwoWindowSizes) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animator.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/device.h"
 #include "game/stage/stage_manager.h"
@@ -161,7 +162,11 @@ TEST_F(PlayFlowTest, BaseCastleFallFailsTwoSecondsLater) {
     EXPECT_LT(s->slotList[0]->transform().position().y, seatY - 1.0f);
     Advance(0.2);
     EXPECT_FALSE(Play()->IsStartPlay());
-    for (auto& e : s->enemyListCheck) EXPECT_FALSE(e->isPlay) << "standing enemies stop at the fail";
+    for (auto& e : s->enemyListCheck) {
+        EXPECT_FALSE(e->moveCo.IsRunning()) << "standing enemies stop at the fail";
+        ASSERT_NE(e->animator, nullptr);
+        EXPECT_TRUE(e->animator->IsInState("Win"));
+    }
     EXPECT_THAT(Progression(), ElementsAre("Start 1", "Fail 1"));
 }
 

@@ -131,7 +131,7 @@ TEST_F(StageRuntimeTest, CreationCollectsListsAndHidesGates) {
     s->StartPlay();
     EXPECT_TRUE(s->multiply[0]->gameObject().activeSelf());
     EXPECT_TRUE(s->multiply[0]->running);
-    EXPECT_TRUE(s->enemyList[0]->isPlay);
+    EXPECT_TRUE(s->enemyList[0]->startPlay);
     EXPECT_TRUE(s->enemySpawnList[0]->IsSpawning());
 }
 
@@ -194,19 +194,31 @@ TEST_F(CatalogueFileTest, BadStageIsLeftOutAndNamed) {
     namespace fs = std::filesystem;
     const std::string root = TempDir();
     fs::create_directories(root + "/stages/a");
+    fs::create_directories(root + "/Enemies");
+    fs::copy_file(std::string(SK_SOURCE_DIR) + "/assets/Enemies/enemy_kinds.json", root + "/Enemies/enemy_kinds.json");
     auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
     std::ifstream good(std::string(SK_SOURCE_DIR) + "/assets/stages/act1/stage01.json");
     std::stringstream body;
     body << good.rdbuf();
     write(root + "/stages/a/good.json", body.str());
     write(root + "/stages/a/bad.json", R"({"name":"Broken"})");
+    std::string dragon = body.str();
+    dragon.replace(dragon.find("\"troll\""), 7, "\"dragon\"");
+    write(root + "/stages/a/dragon.json", dragon);
     write(root + "/stages/catalogue.json",
-          R"({"acts":[{"name":"A","stages":["a/good.json","a/bad.json","a/missing.json","../escape.json"]}],"second":["a/good.json"]})");
+          R"({"acts":[{"name":"A","stages":["a/good.json","a/bad.json","a/missing.json","../escape.json","a/dragon.json"]}],"second":["a/good.json"]})");
     CatalogueDef cat = LoadCatalogue(root);
     ASSERT_EQ(cat.acts.size(), 1u);
     EXPECT_EQ(cat.acts[0].stages.size(), 1u);
     EXPECT_EQ(cat.second.size(), 1u);
-    EXPECT_EQ(cat.errors, 3);
+    EXPECT_EQ(cat.errors, 4);
+    EXPECT_EQ(LogCount("a/dragon.json: enemies[0].kind \"dragon\" is no enemy kind"), 1);
+    // One file outside the catalogue goes through the same checks.
+    EXPECT_EQ(LoadStageFile(root + "/stages/a/good.json", root).acts[0].stages.size(), 1u);
+    CatalogueDef alone = LoadStageFile(root + "/stages/a/dragon.json", root);
+    EXPECT_TRUE(alone.acts[0].stages.empty());
+    EXPECT_EQ(alone.errors, 1);
+    EXPECT_EQ(LogCount("a/dragon.json: enemies[0].kind"), 2);
     EXPECT_EQ(LogCount("a/bad.json: floor is missing"), 1);
     EXPECT_EQ(LogCount("a/missing.json: cannot be read"), 1);
     EXPECT_EQ(LogCount("inside the stages folder"), 1);
@@ -219,6 +231,7 @@ TEST(StageFileTest, BrokenFilesNameTheField) {
     std::string error;
     auto def = ParseStage(good, "good.json", error);
     ASSERT_TRUE(def) << error;
+    EXPECT_EQ(def->castles[0].hp, 1) << "a castle without hp falls at the first blow";
     EXPECT_EQ(def->slotLayouts.size(), 6u);
     EXPECT_EQ(def->slotLayouts[3].size(), 4u);
     // A file with fewer layouts gets the default arcs for the rest.
@@ -249,6 +262,10 @@ TEST(StageFileTest, BrokenFilesNameTheField) {
         {edit(R"("base":true,)", R"("base":true,"ranges":1000000,)"), "castles[0].ranges needs 1 to"},
         {edit(R"("base":true,)", R"("base":true,"size":[1000,2,3],)"), "castles[0].size needs sizes above 0"},
         {edit(R"("base":true,)", R"("base":true,"size":[-1,2,3],)"), "castles[0].size needs sizes above 0"},
+        {edit(R"("base":true,)", R"("base":true,"hp":0,)"), "castles[0].hp needs 1 to 1000"},
+        {edit(R"("base":true,)", R"("base":true,"rangeDistance":-1,)"), "castles[0].rangeDistance"},
+        {edit(R"("base":true,)", R"("base":true,"pads":[{"offset":[0,0,3],"change":"ice"}],)"), "castles[0].pads[0].change needs none, arrow or fire"},
+        {edit(R"("base":true,)", R"("base":true,"pads":[{"change":"arrow"}],)"), "castles[0].pads[0].offset is missing"},
     };
     for (const auto& c : cases) {
         std::string why;

@@ -89,7 +89,9 @@ TEST_F(AdsTest, InterstitialPacing) {
     Advance(0.1);
     EXPECT_EQ(results, std::vector<int>{1});
     EXPECT_TRUE(ads().interstitialCheckStart);
-    EXPECT_EQ(ads().showInterstialTime, ads().interstitialUpdateTime);
+    // The gap starts again at the close; the pacing clock has run on for at most a frame or two.
+    EXPECT_GE(ads().interstitialUpdateTime - ads().showInterstialTime, 0);
+    EXPECT_LE(ads().interstitialUpdateTime - ads().showInterstialTime, 0.2f);
     EXPECT_GE(ads().interstitialCheckTime, 60);
     EXPECT_LE(ads().interstitialCheckTime, 90);
     EXPECT_TRUE(Logged("OnInterstitialHiddenEvent"));
@@ -97,10 +99,13 @@ TEST_F(AdsTest, InterstitialPacing) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), adLine("Show", "Interstitial", "HouseAds", ads().interstitialAdUnitId)),
               lines.end());
 
-    // Right after that ad, pacing holds the next one back.
+    // Right after that ad, pacing holds the next one back, until the clock has run a gap.
     results.clear();
     ads().ShowInterstitial(record);
     EXPECT_EQ(results, std::vector<int>{0});
+    Advance(ads().interstitialCheckTime + 0.5, 0.1f);
+    ads().ShowInterstitial(record);
+    EXPECT_TRUE(sdk().shown()) << "the pacing clock runs while the game does";
 }
 
 TEST_F(AdsTest, StartingTheSdkLoadsEveryKindAndStartsPacing) {

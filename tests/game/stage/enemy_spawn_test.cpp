@@ -51,7 +51,7 @@ TEST_F(EnemySpawnTest, FirstAtOnceThenOnePerTermUntilTheCountIsUsed) {
     for (Transform* c : s->transform().children()) {
         Enemy* e = c->gameObject().GetComponent<Enemy>();
         ASSERT_NE(e, nullptr);
-        EXPECT_TRUE(e->isPlay);
+        EXPECT_TRUE(e->startPlay);
         EXPECT_EQ(c->position(), Vec3(1, 0, 28));
         EXPECT_NEAR(glm::dot(c->forward(), Vec3(0, 0, -1)), 1.0f, 1e-5f) << "faces the castles";
     }

@@ -1,0 +1,50 @@
+#include "game/enemies/enemy_collider.h"
+
+#include <algorithm>
+
+#include "engine/base/random.h"
+#include "game/core/game_manager.h"
+#include "game/enemies/enemy.h"
+#include "game/fighters/player.h"
+#include "game/stage/stage.h"
+
+namespace sk::game {
+
+Enemy* EnemyCollider::GetLivingEnemy() const { return enemy && !enemy->IsDie() ? enemy : nullptr; }
+
+void EnemyCollider::AddPlayer(Player* p) {
+    if (!p) return;
+    if (std::any_of(attachPlayers.begin(), attachPlayers.end(), [p](const Ref<Player>& r) { return r.get() == p; })) return;
+    attachPlayers.emplace_back(p);
+}
+
+void EnemyCollider::RemovePlayer(Player* p) {
+    attachPlayers.erase(std::remove_if(attachPlayers.begin(), attachPlayers.end(),
+                                       [p](const Ref<Player>& r) { return !r.get() || r.get() == p; }),
+                        attachPlayers.end());
+}
+
+int EnemyCollider::GetPlayerCount() const {
+    return static_cast<int>(std::count_if(attachPlayers.begin(), attachPlayers.end(), [](const Ref<Player>& r) { return r.get() != nullptr; }));
+}
+
+void EnemyCollider::ThrowPlayer() {
+    Stage* stage = Stage::Of(*this);
+    GameManager* gm = GameManager::instance();
+    for (const Ref<Player>& ref : attachPlayers) {
+        Player* p = ref.get();
+        if (!p) continue;
+        const float delay = Random::Range(0.2f, 2.0f);
+        if (stage) p->transform().SetParent(&stage->transform(), true);
+        const float x = static_cast<float>(Random::RangeHalfOpen(-100, 100));
+        const float z = static_cast<float>(Random::RangeHalfOpen(-100, 100));
+        p->Throw(Vec3(x, 200, z));
+        if (gm)
+            gm->Delay(delay, [ref] {
+                if (Player* fighter = ref.get()) fighter->Die(3);
+            });
+    }
+    attachPlayers.clear();
+}
+
+}  // namespace sk::game

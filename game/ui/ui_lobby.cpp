@@ -1,0 +1,197 @@
+#include "game/ui/ui_lobby.h"
+
+#include "engine/anim/clip_player.h"
+#include "engine/scene/object.h"
+#include "engine/time/clock.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_play_manager.h"
+#include "game/data/strings_tolvane.h"
+#include "game/data/user_data_manager.h"
+#include "game/services/tolvane_applovin_max.h"
+#include "game/stage/stage_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_popup_manager.h"
+#include "game/ui/ui_stage_progress.h"
+
+namespace sk::game {
+namespace {
+
+void show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+bool adsRemoved() {
+    UserDataManager* u = UserDataManager::instance();
+    return u && u->GetRemoveAdsState() == 1;
+}
+
+// Puts `popup` on the stack, then lets it fill itself.
+void openPopup(UIPopup* popup) {
+    UIManager* ui = UIManager::instance();
+    UIPopupManager* pm = ui ? ui->GetPopupManager() : nullptr;
+    if (!pm || !popup) return;
+    pm->OpenPopup(popup);
+    popup->Open();
+}
+
+UIPopupManager* popups() {
+    UIManager* ui = UIManager::instance();
+    return ui ? ui->GetPopupManager() : nullptr;
+}
+
+}  // namespace
+
+void UILobby::Awake() {
+    stuffNotifyShow = false;
+    show(StuffNotify, false);
+    show(debugUI, false);
+    Ref<UILobby> self(this);
+    if (UIMessageProcess* bus = UIMessageProcess::instance())
+        bus->AddListener({this, 0, [self](const UIMessage& m) {
+                              if (UILobby* l = self.get()) l->OnMessage(m);
+                          }});
+    RefreshDebugMarkers();
+}
+
+void UILobby::OnEnable() {
+    if (appear) appear->Play();
+    Refresh();
+    if (UIManager* ui = UIManager::instance()) ui->NoteScreen("lobby");
+    ShowBanner(true);
+}
+
+void UILobby::OnDisable() { ShowBanner(false); }
+
+void UILobby::ShowBanner(bool on) {
+    TolvaneApplovinMax* ads = TolvaneApplovinMax::instance();
+    if (!ads) return;
+    ads->ShowBanner(on && adsActive && !adsRemoved());
+}
+
+void UILobby::Refresh() {
+    if (progressInfo) progressInfo->RefreshInfo();
+    StageManager* sm = StageManager::instance();
+    GamePlayManager* play = GamePlayManager::instance();
+    if (!sm || !play) return;
+    const int stageNo = play->GetCurrentStageNo();
+    const int act = sm->GetActNoByStageNo(stageNo);
+    const int first = sm->GetTotalStageNo(act, 1);
+    SetStageInfo(act, stageNo - first + 1);
+    if (stageTitle) stageTitle->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(stageNo));
+}
+
+void UILobby::Update() {
+    if (!debugFps || !debugUI || !debugUI->activeSelf()) return;
+    fpsTime_ += Time::unscaledDeltaTime();
+    ++fpsFrames_;
+    if (fpsTime_ < 0.5f) return;
+    const int fps = static_cast<int>(fpsFrames_ / fpsTime_ + 0.5f);
+    debugFps->SetText(std::to_string(fps) + " " + StringsTolvane::Get("Label_Fps"));
+    fpsTime_ = 0;
+    fpsFrames_ = 0;
+}
+
+void UILobby::LoadInit() {
+    if (adsRemoved() && buttonRemoveAds) buttonRemoveAds->gameObject().SetActive(false);
+}
+
+void UILobby::OnStartPlay() {
+    GamePlayManager* play = GamePlayManager::instance();
+    if (!play || !play->StartPlay()) return;
+    if (UIManager* ui = UIManager::instance()) ui->StartPlay();
+}
+
+void UILobby::OnShowStageList() {
+    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_StageList);
+}
+
+void UILobby::OnInventory() {
+    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_Inventory);
+}
+
+void UILobby::OnStuffInven() {
+    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_StuffInventory);
+}
+
+void UILobby::OnSetting() {
+    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_Setting);
+}
+
+void UILobby::HideRemoveAds() {
+    if (buttonRemoveAds) buttonRemoveAds->gameObject().SetActive(false);
+    ShowBanner(false);
+}
+
+void UILobby::CheckCharacterNotify() {
+    UserDataManager* u = UserDataManager::instance();
+    if (!characterIcon || !u) return;
+    characterIcon->Play(u->IsCharacterRopeNotify() ? "UI_BackPack_Available_01" : "UI_BackPack_Idle_01");
+}
+
+void UILobby::CheckStuffNotify() {
+    UserDataManager* u = UserDataManager::instance();
+    GameManager* gm = GameManager::instance();
+    if (!stuffIcon || !u) return;
+    const bool waiting = (gm && gm->CheckStuffReward()) || u->IsStuffNotify();
+    stuffIcon->Play(waiting ? "UI_BackPack_Available_01" : "UI_BackPack_Idle_01");
+}
+
+void UILobby::SetStageInfo(int actNo, int stageNo) {
+    if (StageInfoText) StageInfoText->SetText(std::to_string(actNo) + "_" + std::to_string(stageNo));
+}
+
+void UILobby::OnMessage(const UIMessage& message) {
+    UIManager* ui = UIManager::instance();
+    if (message.messageID == UIMessageDefine::DisableDebugUI) {
+        show(debugUI, false);
+        if (ui) ui->SetHidePlayUI(false);
+    } else if (message.messageID == UIMessageDefine::EnableDebugUI) {
+        show(debugUI, true);
+        if (ui) ui->SetHidePlayUI(false);
+        RefreshDebugMarkers();
+    }
+}
+
+void UILobby::RefreshDebugMarkers() {
+    UIManager* ui = UIManager::instance();
+    show(debugAdsOff, !adsActive);
+    show(debugPlayUIHidden, ui && ui->hidePlayUI);
+}
+
+void UILobby::OnDebugStage(int mode) {
+    if (GamePlayManager* play = GamePlayManager::instance()) play->LoadStageDebug(mode);
+}
+
+void UILobby::OnDebugOff() {
+    UIMessage m;
+    m.messageID = UIMessageDefine::DisableDebugUI;
+    if (UIMessageProcess* bus = UIMessageProcess::instance()) bus->ProcessMessage(m);
+}
+
+void UILobby::OnDebugAds() {
+    adsActive = !adsActive;
+    if (TolvaneApplovinMax* ads = TolvaneApplovinMax::instance()) ads->PauseInterstital(!adsActive);
+    ShowBanner(true);
+    RefreshDebugMarkers();
+}
+
+void UILobby::OnDebugColor(int index) {
+    if (StageManager* sm = StageManager::instance()) {
+        sm->SetColorIndex(index);
+        sm->ChangeStageColor();
+    }
+}
+
+void UILobby::OnDebugHidePlayUI() {
+    if (UIManager* ui = UIManager::instance()) ui->SetHidePlayUI(!ui->hidePlayUI);
+    RefreshDebugMarkers();
+}
+
+void UILobby::OnDebugAllCharacter() {
+    if (UserDataManager* u = UserDataManager::instance()) u->GetAllCharacter();
+    CheckCharacterNotify();
+}
+
+}  // namespace sk::game
