@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/platform/audio.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/platform/window.h"
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
     const bool windowed = !o.headless && openWindow(window, runtime, o);
     if (!o.headless && !windowed) sk::Log::Warning("no window could be opened; running headless");
     if (!windowed) sk::RenderSystem::Install(runtime, std::make_unique<sk::NullBackend>());
+    // A player at a window hears the game; a headless run (tests, bots, benchmarks) is silent.
+    if (windowed) sk::Audio::Open();
+    else sk::Audio::OpenSilent();
     if (auto* rs = sk::RenderSystem::Current()) rs->crowd().ForceInstancingOff(o.noInstancing);
     std::unique_ptr<sk::game::TouchDriver> touches;
     if (!o.script.empty() || !o.record.empty()) {
@@ -160,6 +164,7 @@ int main(int argc, char** argv) {
         }
     }
     touches.reset();
+    sk::Audio::Close();
     sk::Log::OpenFile("");
     return rc;
 }

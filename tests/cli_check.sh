@@ -10,6 +10,24 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; 
 
 "$bin" --headless --frames 120 --data-dir "$work/a" >"$work/a.out" 2>&1
 check "headless 120 frames exits 0" "[ $? -eq 0 ]"
+check "a headless run says once that it is silent" "[ \$(grep -c 'Audio: headless run' '$work/a.out') -eq 1 ]"
+check "a headless run has no audio warning or error" "! grep -iE '^\\[[WE]\\].*audio|ALSA lib' '$work/a.out'"
+
+# A window (offscreen, no display needed) through SDL's disk audio driver: the music reaches
+# the device as float samples, audible and well below full scale.
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+  "$bin" --seconds 3 --window 270x480 --data-dir "$work/s" >"$work/s.out" 2>&1
+if grep -q 'running headless' "$work/s.out"; then
+  echo "skip: no offscreen window here, so no audio device check"
+else
+  check "a window run plays through the audio device" "grep -q 'Audio: playing through disk' '$work/s.out'"
+  check "the device gets the music, soft" "python3 -c '
+import struct, sys
+d = open(sys.argv[1], \"rb\").read()
+a = struct.unpack(\"%df\" % (len(d) // 4), d[: len(d) // 4 * 4])
+p = max(map(abs, a)) if a else 0
+sys.exit(0 if 0.02 < p < 0.5 else 1)' '$work/audio.raw'"
+fi
 
 "$bin" --bogus >"$work/b.out" 2>&1
 rc=$?

@@ -3,6 +3,7 @@
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "game/core/game_play_manager.h"
+#include "game/core/sound_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/enemies/effect_manager.h"
@@ -84,6 +85,7 @@ void GameManager::LoadComplete() {
     });
     if (UIGlobal* global = ui->GetGlobalUI()) global->SetGoldAmount(user->Gold());
     if (user->GetSoundState() == 1) Device::SetAudioPaused(true);
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayMusic();
     bootFinished = true;
     Delay(1.0f, [] {
         if (UIManager* u = UIManager::instance())

@@ -7,6 +7,7 @@
 #include "engine/time/clock.h"
 #include "game/core/game_manager.h"
 #include "game/core/run_report.h"
+#include "game/core/sound_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
@@ -134,6 +135,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
+    if (!skipStage) SoundManager::PlayEffect("clear");  // a skipped stage passes without a fanfare
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
     AdvanceStage();
@@ -206,6 +208,7 @@ void GamePlayManager::StageFail() {
     if (Stage* s = CurrentStage()) s->ClearStage(false, false);
     startPlay = false;
     inputEnable = false;
+    SoundManager::PlayEffect("fail");
     SendProgression(static_cast<int>(GAProgressionStatus::Fail));
     ShowResultAfter(3.0f);
 }

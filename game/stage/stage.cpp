@@ -13,6 +13,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
 #include "game/core/run_report.h"
+#include "game/core/sound_manager.h"
 #include "game/core/touch_script.h"
 #include "game/stage/camera_controller.h"
 #include "game/stage/stage_manager.h"
@@ -299,6 +300,7 @@ void Stage::OnTouchUp(const Vec3& /*pos*/) {
         return;
     }
     AddPlayer(c);
+    SoundManager::PlayEffect("throw");
     RunReport::Get().AddThrow(Time::time(), slot->characterNo, throwTargetPoint, c);
 }
 
