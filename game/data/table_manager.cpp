@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 
 namespace sk::game {
 namespace {
@@ -19,7 +19,7 @@ public:
             return 0;
         }
         std::string text = CsvText(it->second);
-        auto v = Text::ParseInt32(text);
+        auto v = TextServices::ParseInt32(text);
         if (!v) {
             Fail(column, "\"" + text + "\" is not an integer");
             return 0;
