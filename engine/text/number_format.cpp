@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace sk::text {
+namespace sk::textlayout {
 
 std::string GroupDigits(int64_t value, std::string_view separator) {
     // The magnitude in unsigned arithmetic, so INT64_MIN does not overflow.
@@ -31,4 +31,4 @@ std::string GroupDigits(double value, std::string_view separator) {
     return GroupDigits(static_cast<int64_t>(rounded), separator);
 }
 
-}  // namespace sk::text
+}  // namespace sk::textlayout

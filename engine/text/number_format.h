@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sk::text {
+namespace sk::textlayout {
 
 // Digits in groups of three from the right, `separator` between groups, a leading '-' for
 // negatives. Every int64 value works, the most negative one included.
@@ -15,4 +15,4 @@ std::string GroupDigits(int64_t value, std::string_view separator = ",");
 // range clamp to its ends; NaN gives "NaN" and the infinities "Infinity" and "-Infinity".
 std::string GroupDigits(double value, std::string_view separator = ",");
 
-}  // namespace sk::text
+}  // namespace sk::textlayout

@@ -5,7 +5,7 @@
 
 #include "engine/base/utf8.h"
 
-namespace sk::text {
+namespace sk::textlayout {
 namespace {
 
 struct Shaped {
@@ -220,4 +220,4 @@ void LayoutText(std::string_view utf8, const TextStyle& style, Vec2 box, float p
     }
 }
 
-}  // namespace sk::text
+}  // namespace sk::textlayout

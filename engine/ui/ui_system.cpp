@@ -186,6 +186,7 @@ void UiSystem::LayoutCanvas(Root& r, int w, int h) {
     r.scaler = scaler ? Part{scaler, scaler->handle(), scaler->enabled()} : Part{};
     if (scaler) {
         r.scaleMode = static_cast<int>(scaler->uiScaleMode);
+        r.matchMode = static_cast<int>(scaler->screenMatchMode);
         r.referenceResolution = scaler->referenceResolution;
         r.match = scaler->matchWidthOrHeight;
         r.constantScale = scaler->scaleFactor;
@@ -378,6 +379,7 @@ bool UiSystem::Changed() const {
             if (PartChanged(r.scaler)) return true;
             const auto* s = static_cast<const CanvasScaler*>(r.scaler.component);
             if (s->enabled() != r.scaler.on || static_cast<int>(s->uiScaleMode) != r.scaleMode ||
+                static_cast<int>(s->screenMatchMode) != r.matchMode ||
                 !Same(s->referenceResolution, r.referenceResolution) || !Same(s->matchWidthOrHeight, r.match) ||
                 !Same(s->scaleFactor, r.constantScale))
                 return true;

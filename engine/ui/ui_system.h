@@ -135,7 +135,7 @@ private:
         Vec3 cameraPosition{0};
         float cameraSize = 0;
         Part scaler;
-        int scaleMode = 0;
+        int scaleMode = 0, matchMode = 0;
         Vec2 referenceResolution{0};
         float match = 0, constantScale = 1;
     };

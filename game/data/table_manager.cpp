@@ -4,7 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/files.h"
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 
 namespace sk::game {
 namespace {
@@ -20,7 +20,7 @@ public:
             return 0;
         }
         std::string text = CsvText(it->second);
-        auto v = Text::ParseInt32(text);
+        auto v = TextServices::ParseInt32(text);
         if (!v) {
             Fail(column, "\"" + text + "\" is not an integer");
             return 0;

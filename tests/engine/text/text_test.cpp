@@ -11,7 +11,7 @@
 #include "engine/text/number_format.h"
 #include "engine/text/text_layout.h"
 
-namespace sk::text {
+namespace sk::textlayout {
 namespace {
 
 TEST(NumberFormat, GroupsDigitsInThrees) {
@@ -209,4 +209,4 @@ TEST(TextFonts, MissingFontFileLogsOnceAndDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace sk::text
+}  // namespace sk::textlayout

@@ -154,6 +154,7 @@ TEST_F(RelayoutTest, EveryKindOfChangeLaysOutThenSettles) {
         {"camera moved", [&] { camera->transform().SetPosition(Vec3(1, 0, 0)); }},
         {"camera zoom", [&] { camera->orthographicSize = 4; }},
         {"scaler match", [&] { canvas->GetComponent<CanvasScaler>()->matchWidthOrHeight = 1; }},
+        {"scaler expands", [&] { canvas->GetComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand; }},
         {"screen resized", [&] { SetScreen(720, 1280); }},
         {"canvas off", [&] { world->SetEnabled(false); }},
         {"canvas on", [&] { world->SetEnabled(true); }},

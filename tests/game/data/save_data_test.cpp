@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "data_fixture.h"
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 #include "engine/time/clock.h"
 #include "game/data/aes256_cipher.h"
 #include "game/data/user_data_manager.h"
@@ -61,7 +61,7 @@ TEST(Cipher, DeterministicRoundTripWithTheKey) {
     std::string json = ToJson(UserData{});
     std::string a = AES256Cipher::AES_encrypt(json, key);
     EXPECT_EQ(a, AES256Cipher::AES_encrypt(json, key));
-    EXPECT_TRUE(Text::Base64Decode(a));
+    EXPECT_TRUE(TextServices::Base64Decode(a));
     EXPECT_EQ(a.find('\n'), std::string::npos);
     EXPECT_EQ(AES256Cipher::AES_decrypt(a, key), json);
     EXPECT_NE(AES256Cipher::AES_encrypt(json, std::string(32, 'z')), a);

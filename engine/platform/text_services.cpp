@@ -1,4 +1,4 @@
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 
 #include <iconv.h>
 #include <openssl/evp.h>
@@ -9,7 +9,7 @@
 
 #include "engine/base/utf8.h"
 
-namespace sk::Text {
+namespace sk::TextServices {
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -162,4 +162,4 @@ std::optional<float> ParseFloat(std::string_view text) {
     return v;
 }
 
-}  // namespace sk::Text
+}  // namespace sk::TextServices

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sk::Text {
+namespace sk::TextServices {
 
 // Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
 std::string Base64Encode(std::string_view bytes);
@@ -38,4 +38,4 @@ std::optional<int32_t> ParseInt32(std::string_view text);
 // or "nan" are not numbers here.
 std::optional<float> ParseFloat(std::string_view text);
 
-}  // namespace sk::Text
+}  // namespace sk::TextServices
