@@ -210,6 +210,13 @@ public:
         Stage* stage = StageManager::instance()->GetCurrentStage();
         CharacterList* pools = CharacterList::instance();
         if (!stage || !pools) return;
+        // Frost and slow units that landed stand idle until the stage goes: a player's stage
+        // would end first, so the fight lets them go and keeps its fighters fighting.
+        for (size_t i = 0; i < stage->playerList.size();) {
+            PlayerThrow* p = stage->playerList[i].get();
+            if (p && !p->throwStart && (p->characterNo % 100 == 5 || p->characterNo % 100 == 6)) stage->RemovePlayer(p);
+            else ++i;
+        }
         live_ = static_cast<int>(stage->playerList.size());
         int add = std::min(target - live_, 60);
         for (int k = 0; k < add; ++k) {
@@ -313,6 +320,8 @@ void BM_Battle(benchmark::State& state) {
     RenderSystem* rs = RenderSystem::Current();
     double live = 0;
     int frames = 0;
+    const int charactersBefore = CharacterList::instance()->InstantiatedCount();
+    const int objectsBefore = rt.scene().objectCount();
     const uint64_t allocsBefore = bench::AllocationCount();
     for (auto _ : state) {
         rt.Frame(1.0f / 60);
@@ -339,6 +348,9 @@ void BM_Battle(benchmark::State& state) {
     const RenderStats& s = rs->lastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["particle_draws"] = particleDraws;
+    // Pools and quivers that still grew while measured (each new object is many allocations).
+    state.counters["new_characters"] = CharacterList::instance()->InstantiatedCount() - charactersBefore;
+    state.counters["new_objects"] = rt.scene().objectCount() - objectsBefore;
     state.counters["trail_draws"] = trailDraws;
     state.counters["instances"] = s.instances;
     state.counters["live"] = live / std::max(frames, 1);

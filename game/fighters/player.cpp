@@ -381,6 +381,7 @@ void Player::ChangeCharacter(CharacterChangeType type, float y) {
         np->Ready();
         np->StartAttack();
     }
+    if (auto* body = n->GetComponentInChildren<CharacterCollider>(true)) body->SetOnFloor();
     if (stage) {
         if (auto* flight = GetComponent<PlayerThrow>()) stage->RemovePlayer(flight);
         if (auto* nf = n->GetComponent<PlayerThrow>()) stage->AddPlayer(nf);

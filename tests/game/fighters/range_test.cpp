@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/fighters/arrow.h"
 #include "game/fighters/character_collider.h"
+#include "game/fighters/player_attack_melee.h"
 #include "game/fighters/player_attack_range.h"
 #include "tests/game/fighters/fighter_world.h"
 
@@ -87,6 +88,32 @@ TEST_F(RangeTest, WithNoArrowCountItShootsOn) {
     Advance(8.5);
     EXPECT_GE(a->shotsFired, 4);
     EXPECT_TRUE(InPlay(a->GetPlayerThrow()));
+}
+
+TEST_F(RangeTest, ChangeCharactersFightAsTheirKinds) {
+    // A pad's archer (201) starts shooting where it stands; the fire fighter (202) goes for
+    // the enemy's foot as a melee fighter does.
+    Enemy* e = Standing("giant", 24);
+    PlayerThrow* t = Take(1, Vec3(0, 0.5f, 8));
+    Fighter<Player>(t)->ChangeCharacter(CharacterChangeType::arrow, 0);
+    PlayerAttackRange* archer = nullptr;
+    for (const auto& r : stage->playerList)
+        if (r.get() && r->characterNo == 201) archer = r->GetComponent<PlayerAttackRange>();
+    ASSERT_NE(archer, nullptr);
+    EXPECT_FALSE(InPlay(t)) << "the thrown character went back to its pool";
+    const float hp = e->currentHP;
+    Advance(3.5);
+    EXPECT_GE(archer->shotsFired, 1);
+    EXPECT_LT(e->currentHP, hp);
+
+    PlayerThrow* u = Take(1, Vec3(2, 0.5f, 8));
+    Fighter<Player>(u)->ChangeCharacter(CharacterChangeType::fire, 0);
+    PlayerAttackMelee* fire = nullptr;
+    for (const auto& r : stage->playerList)
+        if (r.get() && r->characterNo == 202) fire = r->GetComponent<PlayerAttackMelee>();
+    ASSERT_NE(fire, nullptr);
+    Advance(0.7);
+    EXPECT_TRUE(fire->moveEnemyCo.IsRunning()) << "walking to the giant's foot";
 }
 
 TEST_F(RangeTest, HitInFlightIsLostAtOnce) {
