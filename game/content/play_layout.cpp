@@ -156,7 +156,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
     bob->animationCurve.postWrapMode = WrapMode::Loop;
     bob->curveSpeed = 1.4f;
     bob->autoPlay = true;
-    RectTransform* tip = Element(s, "Text_Tutorial", hand->gameObject(), Vec2(640, 80), Vec2(0.5f), Vec2(230, 170));
+    RectTransform* tip = Element(s, "Text_Tutorial", hand->gameObject(), Vec2(640, 80), Vec2(0.5f), Vec2(250, 330));
     Panel(tip->gameObject(), Hex(0x1f2a44, 0.85f), 40)->raycastTarget = false;
     Label(s, tip->gameObject(), "Text", "Drag from a seat to aim", 42, Vec4(1), "Label_TutorialAim");
     hud->tutorialUI = &hand->gameObject();
