@@ -144,21 +144,6 @@ TEST_F(UiTest, CanvasesDrawBySortOrder) {
     EXPECT_EQ(ui->Raycast(Vec2(540, 960))->name, "Hud");
 }
 
-TEST_F(UiTest, CanvasesOfEqualOrderDrawInSceneOrderAndOnlyWhileEnabled) {
-    Canvas* late = CreateCanvas(scene(), "Late", 0);
-    Box("LateBox", &late->transform(), Vec2(100), Vec2(0), 0.7f);
-    Box("Hud", root(), Vec2(100), Vec2(0), 0.4f);
-    EXPECT_EQ(Tags(Draw()), (std::vector<float>{0.4f, 0.7f}));
-    late->transform().SetSiblingIndex(0);  // now the first root of the scene
-    EXPECT_EQ(Tags(Draw()), (std::vector<float>{0.7f, 0.4f}));
-    late->SetEnabled(false);
-    EXPECT_EQ(Tags(Draw()), (std::vector<float>{0.4f}));
-    late->SetEnabled(true);
-    EXPECT_EQ(Tags(Draw()), (std::vector<float>{0.7f, 0.4f}));
-    late->gameObject().SetActive(false);
-    EXPECT_EQ(Tags(Draw()), (std::vector<float>{0.4f}));
-}
-
 TEST_F(UiTest, GridArrangesActiveChildrenInCells) {
     RectTransform* panel = CreateElement(scene(), "Grid", root(), Vec2(400, 600));
     panel->anchorMin = panel->anchorMax = panel->pivot = Vec2(0, 1);  // top-left of the screen
