@@ -9,7 +9,7 @@ CTEST_ARGS ?=
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-.PHONY: play test bench build clean setup configure fuzz sanitize
+.PHONY: play test bench build clean setup configure fuzz sanitize soak
 
 # Builds $(1) quietly: the compiler's warnings and errors are shown, the progress lines go to
 # $(1).build.log.
@@ -69,6 +69,18 @@ sanitize: setup
 		> $(SANITIZE_BUILD).configure.log 2>&1 || (cat $(SANITIZE_BUILD).configure.log; exit 1)
 	$(call quiet_build,$(SANITIZE_BUILD))
 	$(call quiet_ctest,$(SANITIZE_BUILD),ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1,-LE fuzz $(CTEST_ARGS))
+
+# The game built with the sanitizers plays SOAK_STAGES stages with the autoplay bot (scripts/soak
+# checks and prints the figures; everything the run wrote is in $(SANITIZE_BUILD)/soak). Long: not
+# part of CI.
+SOAK_STAGES ?= 300
+soak: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSK_SANITIZE=ON -DSK_BUILD_BENCH=OFF \
+		> $(SANITIZE_BUILD).configure.log 2>&1 || (cat $(SANITIZE_BUILD).configure.log; exit 1)
+	@echo "building $(SANITIZE_BUILD)/slingkeep (full output in $(SANITIZE_BUILD).build.log)"
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target slingkeep > $(SANITIZE_BUILD).build.log 2>&1 || \
+		(grep -E -A6 'error|undefined reference' $(SANITIZE_BUILD).build.log | head -200; exit 1)
+	@scripts/soak $(SANITIZE_BUILD)/slingkeep $(SOAK_STAGES)
 
 clean:
 	rm -rf $(BUILD) $(BUILD).configure.log $(BUILD).build.log build-fuzz $(SANITIZE_BUILD) $(SANITIZE_BUILD).*.log

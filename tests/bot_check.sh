@@ -19,7 +19,7 @@ want = [(k, "clear") for k in range(1, n + 1)]
 if got != want:
     sys.exit("FAIL: the bot played %s, wanted %s" % (got, want))
 for s in d["stages"]:
-    if s["enemies_killed"] < 1 or s["throws"] < 1 or s["gold"] < 100:
+    if s["enemies_killed"] < 1 or s["throws"] < 1 or s["gold"] < 100 or s["rss_kb"] < 1000:
         sys.exit("FAIL: stage %d: %s" % (s["stage"], s))
 print("ok: the bot cleared stages 1 to %d" % n)
 PY

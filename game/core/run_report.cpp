@@ -1,6 +1,7 @@
 #include "game/core/run_report.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,7 @@ void RunReport::PlayStarted(int stageNo, double now) {
     if (!stages.empty() && stages.back().open) {
         stages.back().open = false;
         stages.back().seconds = now - stages.back().start;
+        stages.back().rssKb = ResidentKb();
     }
     stages.push_back({stageNo, "none", now, 0, true});
 }
@@ -38,6 +40,15 @@ void RunReport::StageEnded(const std::string& result, double now) {
     stages.back().open = false;
     stages.back().result = result;
     stages.back().seconds = now - stages.back().start;
+    stages.back().rssKb = ResidentKb();
+}
+
+long long RunReport::ResidentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+    return -1;
 }
 
 void RunReport::AddThrow(double now, int seat, const Vec3& target, const Component* character) {
@@ -97,7 +108,8 @@ nlohmann::json RunReport::ToJson(double now) const {
                                {"throws", s.throws},
                                {"enemies_killed", s.enemiesKilled},
                                {"castles_lost", s.castlesLost},
-                               {"gold", s.gold}});
+                               {"gold", s.gold},
+                               {"rss_kb", s.open ? ResidentKb() : s.rssKb}});
     }
     j["screens"] = screens;
     j["gold"] = gold ? nlohmann::json(*gold) : nlohmann::json(nullptr);

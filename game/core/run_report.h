@@ -47,6 +47,7 @@ public:
         int enemiesKilled = 0;        // enemies that died during its play, spawned ones too
         int castlesLost = 0;          // castles (the base among them) that fell
         int gold = 0;                 // gold its result screen paid
+        long long rssKb = -1;         // resident memory of the process when it ended (-1: unknown)
     };
 
     unsigned long long seed = 0;
@@ -81,6 +82,9 @@ public:
     void EnemyKilled();
     void CastleLost();
     void GoldPaid(int gold);
+
+    // The process's resident memory in kB (VmRSS of /proc/self/status); -1 where it cannot be read.
+    static long long ResidentKb();
 
     // The report as of game time `now` (a stage still playing counts its seconds up to now).
     nlohmann::json ToJson(double now) const;
