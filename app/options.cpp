@@ -50,6 +50,7 @@ std::string UsageText() {
            "  --offline               report the network as unreachable\n"
            "  --ads MODE              ad stand-in: off, fill, nofill or offline\n"
            "  --script FILE           play the touches of FILE (JSON) from the first play start\n"
+           "                          (or from the run's start with \"from\": \"start\")\n"
            "  --record FILE           write every touch of the run to FILE at exit (--script format)\n"
            "  --report FILE           write what the run did to FILE (JSON) at exit\n"
            "  --help                  this text\n"

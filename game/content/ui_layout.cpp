@@ -8,7 +8,14 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
+#include "engine/platform/platform.h"
+#include "game/content/character_preview.h"
+#include "game/content/inventory_layout.h"
 #include "game/content/lobby_layout.h"
+#include "game/content/rate_layout.h"
+#include "game/content/setting_layout.h"
+#include "game/content/stage_list_layout.h"
+#include "game/content/stuff_inventory_layout.h"
 #include "game/content/play_layout.h"
 #include "game/content/shapes.h"
 #include "game/content/ui_widgets.h"
@@ -109,6 +116,16 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     bg->Stretch(0);
     Panel(bg->gameObject(), Hex(0x0b1020, 0.6f), 0);
 
+    // The stacked popups, hidden until opened; the overlays below stay above them.
+    UIPopup_StageList* stageList = BuildStageListPopup(s, p);
+    UIPopup_Setting* setting = BuildSettingPopup(s, p);
+    UIPopup_Inventory* inventory = BuildInventoryPopup(s, p);
+    UIPopup_StuffInventory* stuffInventory = BuildStuffInventoryPopup(s, p);
+    UIPopup_StuffNotify* stuffNotify = BuildStuffNotifyPopup(s, p);
+    UIPopup_NewCharacter* newCharacter = BuildNewCharacterPopup(s, p);
+    UIPopup_GetCharacter* getCharacter = BuildGetCharacterPopup(s, p);
+    UIPopup_Rate* rate = BuildRatePopup(s, p);
+
     // Screen transition: a full cover that fades in ("UI_Loading_01") and out ("UI_Loading_02").
     RectTransform* tr = ui::CreateElement(s, "Pop_Transition", &p.transform(), Vec2(100));
     tr->Stretch(0);
@@ -160,6 +177,14 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     manager->Pop_Transition = transition;
     manager->Pop_InitLoading = &init->gameObject();
     manager->Pop_Loading = &load->gameObject();
+    manager->Pop_StageList = stageList;
+    manager->Pop_Setting = setting;
+    manager->Pop_Inventory = inventory;
+    manager->Pop_StuffInventory = stuffInventory;
+    manager->Pop_StuffNotify = stuffNotify;
+    manager->Pop_NewCharacter = newCharacter;
+    manager->Pop_GetCharacter = getCharacter;
+    manager->Pop_Rate = rate;
     return manager;
 }
 
@@ -235,6 +260,7 @@ UIManager* BuildGameUI(Scene& scene) {
                         UIManager* manager = root.AddComponent<UIManager>();
                         manager->canvasScale = scaler;
                         manager->camera = cam;
+                        manager->uiCharacter = BuildCharacterPreviews(root, Platform::AssetsDir());
                         manager->LobbyUI = BuildLobby(scene, root);
                         manager->PlayUI = BuildPlayHUD(scene, root);
                         buildStuffInfo(scene, root, manager);

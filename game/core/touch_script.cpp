@@ -46,6 +46,15 @@ std::optional<std::vector<ScriptTouch>> ParseTouchScript(const std::string& text
         error = "touches: needs a list of touches";
         return std::nullopt;
     }
+    bool fromStart = false;
+    if (j.contains("from")) {
+        const auto& f = j["from"];
+        if (f.is_string() && (f == "start" || f == "play")) fromStart = f == "start";
+        else {
+            error = "from: needs \"start\" or \"play\", not " + f.dump();
+            return std::nullopt;
+        }
+    }
     std::vector<ScriptTouch> out;
     const auto& list = j["touches"];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -70,6 +79,7 @@ std::optional<std::vector<ScriptTouch>> ParseTouchScript(const std::string& text
             return true;
         };
         ScriptTouch t;
+        t.fromStart = fromStart;
         double x = 0, y = 0;
         if (!number("t", 0, 1e7, t.t) || !number("x", 0, kDesignW, x) || !number("y", 0, kDesignH, y)) return std::nullopt;
         t.design = Vec2(static_cast<float>(x), static_cast<float>(y));
@@ -126,9 +136,11 @@ void TouchDriver::Play(std::vector<ScriptTouch> touches) {
 
 void TouchDriver::BeforePoll() {
     const RunReport& report = RunReport::Get();
-    if (!report.playStart || next_ >= script_.size()) return;
+    if (next_ >= script_.size()) return;
+    const bool fromStart = script_[next_].fromStart;
+    if (!fromStart && !report.playStart) return;
     // Recorded times come back through JSON; a hair of slack keeps them on their own frame.
-    const double now = report.PlayTime(Time::time()) + 1e-7;
+    const double now = (fromStart ? Time::time() : report.PlayTime(Time::time())) + 1e-7;
     while (next_ < script_.size() && script_[next_].t <= now) {
         const ScriptTouch& t = script_[next_++];
         const Vec2 p = DesignToScreen(t.design);

@@ -27,15 +27,6 @@ bool adsRemoved() {
     return u && u->GetRemoveAdsState() == 1;
 }
 
-// Puts `popup` on the stack, then lets it fill itself.
-void openPopup(UIPopup* popup) {
-    UIManager* ui = UIManager::instance();
-    UIPopupManager* pm = ui ? ui->GetPopupManager() : nullptr;
-    if (!pm || !popup) return;
-    pm->OpenPopup(popup);
-    popup->Open();
-}
-
 UIPopupManager* popups() {
     UIManager* ui = UIManager::instance();
     return ui ? ui->GetPopupManager() : nullptr;
@@ -104,19 +95,19 @@ void UILobby::OnStartPlay() {
 }
 
 void UILobby::OnShowStageList() {
-    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_StageList);
+    if (UIPopupManager* pm = popups()) pm->OpenPopup_SelectStage();
 }
 
 void UILobby::OnInventory() {
-    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_Inventory);
+    if (UIPopupManager* pm = popups()) pm->OpenPopup_Inventory();
 }
 
 void UILobby::OnStuffInven() {
-    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_StuffInventory);
+    if (UIPopupManager* pm = popups()) pm->OpenPopup_StuffInventory();
 }
 
 void UILobby::OnSetting() {
-    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_Setting);
+    if (UIPopupManager* pm = popups()) pm->OpenPopup_Setting();
 }
 
 void UILobby::HideRemoveAds() {
