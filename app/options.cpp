@@ -46,6 +46,11 @@ std::string UsageText() {
            "                          starts play after boot\n"
            "  --end-stage clear|fail  once play runs, end the stage with the play HUD's debug\n"
            "                          Clear or Fail button (implies --start)\n"
+           "  --popup NAME            once the lobby is up, open the popup of class NAME through its\n"
+           "                          popup manager entry (screenshots): UIPopup_Setting, UIPopup_Rate,\n"
+           "                          UIPopup_StageList, UIPopup_Inventory, UIPopup_StuffInventory,\n"
+           "                          UIPopup_StuffNotify (item 1), UIPopup_NewCharacter (skin 3),\n"
+           "                          UIPopup_GetCharacter (skin 2)\n"
            "  --lang NAME             device language (English, Korean, ...)\n"
            "  --offline               report the network as unreachable\n"
            "  --ads MODE              ad stand-in: off, fill, nofill or offline\n"
@@ -134,6 +139,15 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
             if (!need(v) || !parseInt(*v, n) || n < 1 || n > 1000000)
                 return fail("--stage needs a stage number of at least 1" + (v ? ", not \"" + *v + "\"" : ""));
             o.stage = static_cast<int>(n);
+        } else if (a == "--popup") {
+            auto v = takesValue(a);
+            static const char* names[] = {"UIPopup_Setting", "UIPopup_Rate", "UIPopup_StageList",
+                                          "UIPopup_Inventory", "UIPopup_StuffInventory", "UIPopup_StuffNotify",
+                                          "UIPopup_NewCharacter", "UIPopup_GetCharacter"};
+            bool known = false;
+            for (const char* n : names) known = known || (v && *v == n);
+            if (!need(v) || !known) return fail("--popup needs a popup class name (see --help)" + (v ? ", not \"" + *v + "\"" : ""));
+            o.popup = *v;
         } else if (a == "--end-stage") {
             auto v = takesValue(a);
             if (!need(v) || (*v != "clear" && *v != "fail"))
