@@ -27,7 +27,7 @@ UIPopup_Rate* BuildRatePopup(Scene& s, GameObject& layer) {
         Panel(slot->gameObject(), Vec4(0), 0)->raycastTarget = true;
         auto* button = slot->gameObject().AddComponent<ui::Button>();
         IconImage(s, slot->gameObject(), "Icon_Empty", ui::Icon::Star, Vec2(136), Vec2(0.5f), Vec2(0))->color =
-            Hex(0xc8ccd6);
+            Hex(0x6a7080, 0.55f);
         ui::Image* full = IconImage(s, slot->gameObject(), "Icon_Full", ui::Icon::Star, Vec2(136), Vec2(0.5f), Vec2(0));
         popup->rates.push_back(&full->gameObject());
         const int stars = i + 1;

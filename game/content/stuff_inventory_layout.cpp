@@ -156,7 +156,7 @@ UIPopup_StuffNotify* BuildStuffNotifyPopup(Scene& s, GameObject& layer) {
     RectTransform* root = PopupRoot(s, layer, "Pop_StuffNotify");
     auto* popup = root->gameObject().AddComponent<UIPopup_StuffNotify>();
     // The card slides in from below and fades; its close buttons play the way out first.
-    RectTransform* card = Element(s, "Contents", root->gameObject(), Vec2(820, 820), Vec2(0.5f), Vec2(0));
+    RectTransform* card = Element(s, "Contents", root->gameObject(), Vec2(820, 900), Vec2(0.5f), Vec2(0));
     Panel(card->gameObject(), Palette::Card(), 60, 16)->raycastTarget = true;
     GameObject& o = card->gameObject();
     o.AddComponent<ui::CanvasGroup>();
@@ -181,10 +181,10 @@ UIPopup_StuffNotify* BuildStuffNotifyPopup(Scene& s, GameObject& layer) {
     g->shape = ui::ImageShape::Circle;
     g->raycastTarget = false;
     popup->stuffImage = IconImage(s, o, "stuffImage", ui::Icon::Star, Vec2(240), Vec2(0.5f, 1), Vec2(0, -220));
-    RectTransform* stage = Element(s, "Text_Stage", o, Vec2(700, 90), Vec2(0.5f, 1), Vec2(0, -540));
+    RectTransform* stage = Element(s, "Text_Stage", o, Vec2(700, 90), Vec2(0.5f, 1), Vec2(0, -555));
     popup->text_Stage = Label(s, stage->gameObject(), "Text", "", 50, Palette::Ink());
     ui::Button* ok = MakeButton(s, o, ButtonDef{.name = "Button_Ok", .size = Vec2(460, 150), .anchor = Vec2(0.5f, 0),
-                                               .pos = Vec2(0, 70), .color = Palette::Accent(), .text = "OK",
+                                               .pos = Vec2(0, 60), .color = Palette::Accent(), .text = "OK",
                                                .keyword = "Label_Ok", .fontSize = 60, .radius = 50});
     OnClick<UIPopup_StuffNotify>(ok, popup, [](UIPopup_StuffNotify& p) { p.ClosePopupCustom(); });
     return popup;

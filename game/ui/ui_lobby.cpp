@@ -22,6 +22,8 @@ void show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
 
+constexpr int kRatingAfterStages = 5;
+
 bool adsRemoved() {
     UserDataManager* u = UserDataManager::instance();
     return u && u->GetRemoveAdsState() == 1;
@@ -51,6 +53,10 @@ void UILobby::OnEnable() {
     Refresh();
     if (UIManager* ui = UIManager::instance()) ui->NoteScreen("lobby");
     ShowBanner(true);
+    // The rating request comes once, in the lobby after the fifth cleared stage.
+    UserDataManager* u = UserDataManager::instance();
+    if (u && (u->PlayStage() > kRatingAfterStages || u->StageLoop() > 0))
+        if (GameManager* gm = GameManager::instance()) gm->OpenRating();
 }
 
 void UILobby::OnDisable() { ShowBanner(false); }

@@ -36,9 +36,10 @@ void UIPopup_StuffNotify::Open(int no) {
             for (size_t i = 0; i < row.items.size() && i < row.stageNo.size(); ++i)
                 if (row.items[i] == no)
                     if (StageManager* sm = StageManager::instance()) stage = sm->GetTotalStageNo(row.actNo, row.stageNo[i]);
-    if (text_Stage) text_Stage->SetText(StringsTolvane::Get("Label_FoundInStage") + " " + std::to_string(stage));
     UserDataManager* u = UserDataManager::instance();
     const bool found = u && u->IsStageStuff(no);
+    if (text_Stage)
+        text_Stage->SetText(StringsTolvane::Get(found ? "Label_FoundInStage" : "Label_Stage") + " " + std::to_string(stage));
     show(State_Found, found);
     show(State_Missing, !found);
     if (contents) contents->Play("UI_QuestPopup_In_01");

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
+#include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_gold_throw.h"
@@ -228,6 +229,30 @@ TEST_F(PopupsTest, RatingOpensTheStoreOnlyForFourOrFiveStarsAndAsksOnce) {
         EXPECT_EQ(User()->GetReviewState(), 1);
         Restart();
     }
+}
+
+TEST_F(PopupsTest, RatingComesOnceInTheLobbyAfterTheFifthClear) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(5); });
+    BootToPlayableLobby();
+    EXPECT_TRUE(Pm()->currentPopup.empty()) << "not at boot";
+    auto clearStage = [this] {
+        TapLobby("Button_StartPlay");
+        Advance(0.3);
+        ASSERT_TRUE(Play()->IsStartPlay());
+        Stage* stage = StageManager::instance()->GetCurrentStage();
+        const std::vector<Enemy*> enemies = stage->enemyList;
+        for (Enemy* e : enemies) stage->RemoveEnemy(e);
+        Advance(3.5);
+        Play()->ExitPlay(false);
+        Advance(1.5);
+        ASSERT_TRUE(Ui()->GetLobbyUI()->gameObject().activeSelf());
+    };
+    clearStage();
+    ASSERT_THAT(Pm()->currentPopup, ElementsAre(Pm()->Pop_Rate));
+    Tap(Pm()->Pop_Rate, "Card/Button_Close");
+    EXPECT_EQ(User()->GetReviewState(), 1);
+    clearStage();
+    EXPECT_TRUE(Pm()->currentPopup.empty()) << "asked once";
 }
 
 // ---- stage list ---------------------------------------------------------------------------
