@@ -127,7 +127,7 @@ Template cellTemplate() {
 UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
     RectTransform* root = PopupRoot(s, layer, "Pop_Inventory");
     auto* popup = root->gameObject().AddComponent<UIPopup_Inventory>();
-    PopupCard c = MakePopupCard(s, *popup, Vec2(1000, 1560), Vec2(0, 60), "Skins", "Label_Skins", Palette::Calm());
+    PopupCard c = MakePopupCard(s, *popup, Vec2(1000, 1500), Vec2(0, -10), "Skins", "Label_Skins", Palette::Calm());
     GameObject& card = *c.card;
     Ref<UIPopup_Inventory> ref(popup);
 
@@ -171,7 +171,7 @@ UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
     popup->ropeTab = {ropeOn, ropeOff};
 
     // The character grid in a vertical scroll view, and the empty rope part.
-    RectTransform* list = Element(s, "CharacterListPart", card, Vec2(920, 700), Vec2(0.5f, 0), Vec2(0, 40));
+    RectTransform* list = Element(s, "CharacterListPart", card, Vec2(920, 640), Vec2(0.5f, 0), Vec2(0, 40));
     list->gameObject().AddComponent<ui::Mask>()->showMaskGraphic = false;
     Panel(list->gameObject(), Vec4(1, 1, 1, 0.01f), 0)->raycastTarget = true;
     auto* scroll = list->gameObject().AddComponent<ui::ScrollRect>();
@@ -192,7 +192,7 @@ UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
     popup->characterListPart = &list->gameObject();
     popup->characterItemBase = &content->transform();
     popup->characterItem = cellTemplate();
-    RectTransform* ropes = Element(s, "RopeListPart", card, Vec2(920, 700), Vec2(0.5f, 0), Vec2(0, 40));
+    RectTransform* ropes = Element(s, "RopeListPart", card, Vec2(920, 640), Vec2(0.5f, 0), Vec2(0, 40));
     RectTransform* soon = Element(s, "Text_Soon", ropes->gameObject(), Vec2(800, 120), Vec2(0.5f), Vec2(0));
     Label(s, soon->gameObject(), "Text", "Coming soon", 56, Hex(0x8a93a8), "Label_ComingSoon");
     popup->ropeListPart = &ropes->gameObject();

@@ -14,7 +14,7 @@ namespace {
 using Shapes::Hex;
 using ui::RectTransform;
 
-constexpr Vec2 kListSize{840, 1080};
+constexpr Vec2 kListSize{840, 1060};
 
 Template cellTemplate() {
     return Template{"UI_ItemStage", [](GameObject& root) {
@@ -70,7 +70,7 @@ Template groupTemplate() {
 UIPopup_StageList* BuildStageListPopup(Scene& s, GameObject& layer) {
     RectTransform* root = PopupRoot(s, layer, "Pop_StageList");
     auto* popup = root->gameObject().AddComponent<UIPopup_StageList>();
-    PopupCard c = MakePopupCard(s, *popup, Vec2(940, 1500), Vec2(0, 70), "Stages", "Label_StageList", Palette::Calm());
+    PopupCard c = MakePopupCard(s, *popup, Vec2(940, 1480), Vec2(0, -10), "Stages", "Label_StageList", Palette::Calm());
     Ref<UIPopup_StageList> ref(popup);
     auto [normalOn, normalOff] = MakeTab(s, *c.card, "Tab_Normal", Vec2(400, 130), Vec2(-210, -170), "Stages",
                                          "Label_TabNormal", [ref] {

@@ -26,7 +26,7 @@ constexpr int kSlots = 3;
 
 Slot* buildSlot(Scene& s, GameObject& row, int index) {
     RectTransform* rt = Element(s, "Slot_" + std::to_string(index + 1), row, Vec2(170), Vec2(0, 0.5f),
-                                Vec2(40 + 200 * index, -20));
+                                Vec2(40 + 200 * index, -34));
     GameObject& o = rt->gameObject();
     auto* slot = o.AddComponent<Slot>();
     auto bg = [&](const char* name, const Vec4& color) {
@@ -86,8 +86,8 @@ Template rowTemplate() {
         row->BG_Unlock = bg("BG_Unlock", Hex(0xffffff));
         row->BG_Get = bg("BG_Get", Hex(0xffe9a8));
         row->BG_Lock = bg("BG_Lock", Hex(0xc9ced8));
-        RectTransform* name = Element(s, "text_Name", root, Vec2(560, 80), Vec2(0, 1), Vec2(44, -30));
-        row->text_Name = Label(s, name->gameObject(), "Text", "", 50, Palette::Ink(), {}, ui::TextAnchor::MiddleLeft);
+        RectTransform* name = Element(s, "text_Name", root, Vec2(560, 76), Vec2(0, 1), Vec2(44, -14));
+        row->text_Name = Label(s, name->gameObject(), "Text", "", 46, Palette::Ink(), {}, ui::TextAnchor::MiddleLeft);
         for (int i = 0; i < kSlots; ++i) row->items.push_back(buildSlot(s, root, i));
         row->Button_Clear = stateButton(s, root, row, "Button_Clear", Hex(0x36b45a), "Claimed", "Label_Claimed",
                                         nullptr, ui::Icon::Check, nullptr);
@@ -126,9 +126,9 @@ std::shared_ptr<AnimationClip> slideClip(const char* name, float fromY, float to
 UIPopup_StuffInventory* BuildStuffInventoryPopup(Scene& s, GameObject& layer) {
     RectTransform* root = PopupRoot(s, layer, "Pop_StuffInventory");
     auto* popup = root->gameObject().AddComponent<UIPopup_StuffInventory>();
-    PopupCard c = MakePopupCard(s, *popup, Vec2(1000, 1560), Vec2(0, 60), "Collection", "Label_Collection",
+    PopupCard c = MakePopupCard(s, *popup, Vec2(1000, 1500), Vec2(0, -10), "Collection", "Label_Collection",
                                 Hex(0x3fa7a0));
-    RectTransform* list = Element(s, "ItemListPart", *c.card, Vec2(940, 1340), Vec2(0.5f, 0), Vec2(0, 40));
+    RectTransform* list = Element(s, "ItemListPart", *c.card, Vec2(940, 1280), Vec2(0.5f, 0), Vec2(0, 40));
     list->gameObject().AddComponent<ui::Mask>()->showMaskGraphic = false;
     Panel(list->gameObject(), Vec4(1, 1, 1, 0.01f), 0)->raycastTarget = true;
     auto* scroll = list->gameObject().AddComponent<ui::ScrollRect>();

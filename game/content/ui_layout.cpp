@@ -107,7 +107,11 @@ UIGlobal* buildGlobal(Scene& s, GameObject& root) {
     return global;
 }
 
-UIPopupManager* buildPopups(Scene& s, GameObject& root) {
+// The popup layer holds the dimming background and the stacked popups; the overlays off the
+// stack (transition, initial loading screen, loading card) sit in a layer of their own that the
+// root draws last, above the global overlay, whose gold counter and notices stay visible over
+// an open popup.
+UIPopupManager* buildPopups(Scene& s, GameObject& root, GameObject*& overlays) {
     RectTransform* layer = ui::CreateElement(s, "PopupManager", &root.transform(), Vec2(100));
     layer->Stretch(0);
     GameObject& p = layer->gameObject();
@@ -127,7 +131,10 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     UIPopup_Rate* rate = BuildRatePopup(s, p);
 
     // Screen transition: a full cover that fades in ("UI_Loading_01") and out ("UI_Loading_02").
-    RectTransform* tr = ui::CreateElement(s, "Pop_Transition", &p.transform(), Vec2(100));
+    RectTransform* over = ui::CreateElement(s, "Overlays", &root.transform(), Vec2(100));
+    over->Stretch(0);
+    overlays = &over->gameObject();
+    RectTransform* tr = ui::CreateElement(s, "Pop_Transition", &over->transform(), Vec2(100));
     tr->Stretch(0);
     GameObject& trObj = tr->gameObject();
     auto* cover = Panel(trObj, Hex(0x2b6fd6), 0);
@@ -144,7 +151,7 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     transition->clips = clips;
 
     // Initial loading screen: title on a sky gradient.
-    RectTransform* init = ui::CreateElement(s, "Pop_InitLoading", &p.transform(), Vec2(100));
+    RectTransform* init = ui::CreateElement(s, "Pop_InitLoading", &over->transform(), Vec2(100));
     init->Stretch(0);
     auto* sky = Panel(init->gameObject(), Hex(0xbfe6ff), 0);
     sky->gradient = true;
@@ -157,7 +164,7 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     Label(s, loading->gameObject(), "Text", "Loading...", 54, Hex(0x1c3f7a), "Label_Loading");
 
     // Loading overlay for pending network actions: a small dark card with a spinner.
-    RectTransform* load = ui::CreateElement(s, "Pop_Loading", &p.transform(), Vec2(100));
+    RectTransform* load = ui::CreateElement(s, "Pop_Loading", &over->transform(), Vec2(100));
     load->Stretch(0);
     Panel(load->gameObject(), Hex(0x000000, 0.2f), 0);
     RectTransform* card = Element(s, "Card", load->gameObject(), Vec2(260, 260), Vec2(0.5f, 0.5f), Vec2(0));
@@ -265,7 +272,10 @@ UIManager* BuildGameUI(Scene& scene) {
                         manager->PlayUI = BuildPlayHUD(scene, root);
                         buildStuffInfo(scene, root, manager);
                         manager->GlobalUI = buildGlobal(scene, root);
-                        manager->PopupManager = buildPopups(scene, root);
+                        GameObject* overlays = nullptr;
+                        manager->PopupManager = buildPopups(scene, root, overlays);
+                        manager->GlobalUI->transform().SetAsLastSibling();
+                        overlays->transform().SetAsLastSibling();
                         buildGoldThrow(scene, root, manager->GlobalUI);
                     }};
     GameObject* root = scene.Instantiate(layout);

@@ -62,10 +62,6 @@ void UIPopupManager::OpenPopup(UIPopup* popup) {
     if (UIManager* ui = UIManager::instance()) ui->NoteScreen(TypeName(typeid(*popup)), true);
     if (PopupBG) PopupBG->transform().SetAsLastSibling();
     t.SetAsLastSibling();
-    // The overlays off the stack (a pending ad's loading card, the transition) stay on top.
-    for (GameObject* overlay : {static_cast<GameObject*>(Pop_InitLoading), Pop_Loading,
-                                Pop_Transition ? &Pop_Transition->gameObject() : nullptr})
-        if (overlay) overlay->transform().SetAsLastSibling();
     if (popup->appear) popup->appear->Play(true);
 }
 
