@@ -1,9 +1,34 @@
 # The two commands a developer needs: `make play` and `make test`. Everything else is a helper.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# `make test CTEST_ARGS="-LE fuzz"` for the quick local run (the fuzz targets carry the label fuzz).
+CTEST_ARGS ?=
 
-.PHONY: play test bench build clean setup configure fuzz
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+
+.PHONY: play test bench build clean setup configure fuzz sanitize
+
+# Builds $(1) quietly: the compiler's warnings and errors are shown, the progress lines go to
+# $(1).build.log.
+define quiet_build
+	@echo "building $(1) (full output in $(1).build.log)"
+	@if cmake --build $(1) -j $(JOBS) > $(1).build.log 2>&1; then \
+		grep -E 'warning:' $(1).build.log | sort -u || true; \
+	else \
+		grep -E -A6 'error|Error [0-9]+|undefined reference' $(1).build.log | head -200; \
+		echo "the build failed; the whole output is in $(1).build.log"; exit 1; \
+	fi
+endef
+
+# Runs CTest in $(1) and shows only what matters: failures with their output, skipped tests and
+# the summary (every line is in $(1)/ctest.log).
+define quiet_ctest
+	@cd $(1) && $(2) ctest --output-on-failure -j $(JOBS) --timeout 300 $(3) 2>&1 | tee ctest.log | \
+		grep -vE '^ +Start +[0-9]+: |Test +#[0-9]+: .* +Passed +[0-9.]+ sec$$|^Test project '
+endef
 
 setup:
 	@scripts/setup
@@ -12,7 +37,7 @@ configure: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > $(BUILD).configure.log 2>&1 || (cat $(BUILD).configure.log; exit 1)
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	$(call quiet_build,$(BUILD))
 
 play: build
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
@@ -23,7 +48,7 @@ play: build
 	fi
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	$(call quiet_ctest,$(BUILD),,$(CTEST_ARGS))
 
 bench: build
 	@mkdir -p $(BUILD)/bench-results
@@ -35,5 +60,13 @@ bench: build
 fuzz: setup
 	@scripts/fuzz
 
+# The tests built with AddressSanitizer and UndefinedBehaviorSanitizer in their own folder. The
+# fuzz targets are left out: `make fuzz` builds and runs them under the same sanitizers.
+sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSK_SANITIZE=ON -DSK_BUILD_BENCH=OFF \
+		> $(SANITIZE_BUILD).configure.log 2>&1 || (cat $(SANITIZE_BUILD).configure.log; exit 1)
+	$(call quiet_build,$(SANITIZE_BUILD))
+	$(call quiet_ctest,$(SANITIZE_BUILD),ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1,-LE fuzz $(CTEST_ARGS))
+
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log build-fuzz
+	rm -rf $(BUILD) $(BUILD).configure.log $(BUILD).build.log build-fuzz $(SANITIZE_BUILD) $(SANITIZE_BUILD).*.log

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/ui_message.h"
+#include "game/stage/stage_manager.h"
 #include "game/ui/ui_lobby.h"
 #include "game/ui/ui_play.h"
 #include "game/ui/ui_manager.h"
@@ -137,7 +138,7 @@ public:
 
 }  // namespace
 
-bool LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
+LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     PlatformSettings settings;
     settings.dataDir = o.dataDir;
     settings.assetsDir = o.assetsDir;
@@ -152,7 +153,13 @@ bool LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     ui::UiSystem* uiSystem = ui::UiSystem::Install(runtime);
     if (RenderSystem* rs = RenderSystem::Current()) rs->AddOverlay(uiSystem);
 
-    if (!game::BuildGameScene(runtime.scene(), o.assetsDir, o.stageFile)) return false;
+    if (!game::BuildGameScene(runtime.scene(), o.assetsDir, o.stageFile))
+        return {1, o.stageFile.empty() ? "no stage could be loaded from " + o.assetsDir + "/stages"
+                                       : "the stage file " + o.stageFile + " could not be played (see the log)"};
+    // Checked before boot, so a refused run leaves the data folder as it was.
+    if (const int count = game::StageManager::instance()->GetStageCount(); o.stage && *o.stage > count)
+        return {2, "--stage needs a stage number from 1 to " + std::to_string(count) + ", not \"" +
+                       std::to_string(*o.stage) + "\""};
     game::GameManager::OnGameStart();
     if (o.start || o.stage || !o.stageFile.empty()) {
         auto* autoStart = runtime.scene().CreateObject("AutoStart")->AddComponent<AutoStart>();
@@ -163,7 +170,7 @@ bool LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
         auto* autoEnd = runtime.scene().CreateObject("AutoEnd")->AddComponent<AutoEnd>();
         autoEnd->button = o.endStage == "clear" ? "Button_DebugClear" : "Button_DebugFail";
     }
-    return true;
+    return {};
 }
 
 }  // namespace sk

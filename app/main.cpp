@@ -7,11 +7,14 @@
 #include <iostream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/demo_scenes.h"
 #include "app/game_launch.h"
 #include "app/options.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/platform/audio.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/platform/window.h"
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
     sk::Log::SetMinimumLevel(o.logLevel);
     if (!sk::Log::OpenFile(o.dataDir + "/slingkeep.log"))
         sk::Log::Warning("cannot write the log file in " + o.dataDir + "; logging to stderr only");
+    sk::Log::Always(sk::RunLine(SK_VERSION, argc, argv, static_cast<long>(::getpid())));
     const unsigned long long seed = o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr));
     sk::Random::Seed(seed);
 
@@ -111,6 +115,9 @@ int main(int argc, char** argv) {
     const bool windowed = !o.headless && openWindow(window, runtime, o);
     if (!o.headless && !windowed) sk::Log::Warning("no window could be opened; running headless");
     if (!windowed) sk::RenderSystem::Install(runtime, std::make_unique<sk::NullBackend>());
+    // A player at a window hears the game; a headless run (tests, bots, benchmarks) is silent.
+    if (windowed) sk::Audio::Open();
+    else sk::Audio::OpenSilent();
     if (auto* rs = sk::RenderSystem::Current()) rs->crowd().ForceInstancingOff(o.noInstancing);
     std::unique_ptr<sk::game::TouchDriver> touches;
     if (!o.script.empty() || !o.record.empty()) {
@@ -123,10 +130,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "slingkeep: unknown demo \"%s\" (try: %s)\n", o.demo.c_str(), sk::DemoNames().c_str());
             return 2;
         }
-    } else if (!sk::LaunchGame(runtime, o, windowed)) {
-        if (!o.stageFile.empty()) std::fprintf(stderr, "slingkeep: the stage file %s could not be played (see the log)\n", o.stageFile.c_str());
-        else std::fprintf(stderr, "slingkeep: no stage could be loaded from %s/stages\n", o.assetsDir.c_str());
-        return 1;
+    } else if (auto launched = sk::LaunchGame(runtime, o, windowed); !launched) {
+        std::fprintf(stderr, "slingkeep: %s\n", launched.error.c_str());
+        return launched.exitCode;
     }
     if (windowed) {
         sk::LoopConfig loop;
@@ -160,6 +166,7 @@ int main(int argc, char** argv) {
         }
     }
     touches.reset();
+    sk::Audio::Close();
     sk::Log::OpenFile("");
     return rc;
 }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
+
+#include "engine/platform/device.h"
 
 namespace sk {
 namespace {
@@ -18,7 +22,43 @@ bool parseDouble(const std::string& s, double& v) {
     return !s.empty() && end == s.c_str() + s.size();
 }
 
+// 1000 and 10000000, not 1e+03.
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
 }  // namespace
+
+bool KnownLanguage(const std::string& text) {
+    const auto named = LanguageFromName(text);
+    return named ? *named != SystemLanguage::Unknown : LanguageFromLocale(text) != SystemLanguage::Unknown;
+}
+
+std::string KnownLanguageNames() {
+    std::string names;
+    for (int i = 0; i < static_cast<int>(SystemLanguage::Unknown); ++i)
+        names += std::string(i ? ", " : "") + LanguageName(static_cast<SystemLanguage>(i));
+    return names;
+}
+
+std::string RunLine(const std::string& version, int argc, char** argv, long pid) {
+    std::string line = "slingkeep " + version + " started: pid " + std::to_string(pid) + ", arguments:";
+    if (argc <= 1) line += " (none)";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool plain = !a.empty() && a.find_first_of(" \t\"'\\") == std::string::npos;
+        if (plain) {
+            line += " " + a;
+            continue;
+        }
+        line += " \"";
+        for (char c : a) line += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+        line += "\"";
+    }
+    return line;
+}
 
 std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/slingkeep";
@@ -84,23 +124,23 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--frames" || a == "--seed") {
+            // Each message names the flag's whole range.
+            const long long most = a == "--frames" ? kMaxFrames : std::numeric_limits<long long>::max();
             auto v = takesValue(a);
             long long n = 0;
-            if (!need(v) || !parseInt(*v, n) || n < 0)
-                return fail(a + " needs a whole number of at least 0" + (v ? ", not \"" + *v + "\"" : ""));
-            if (a == "--frames") o.frames = static_cast<int>(std::min<long long>(n, 1 << 30));
+            if (!need(v) || !parseInt(*v, n) || n < 0 || n > most)
+                return fail(a + " needs a whole number from 0 to " + std::to_string(most) + (v ? ", not \"" + *v + "\"" : ""));
+            if (a == "--frames") o.frames = static_cast<int>(n);
             else o.seed = static_cast<unsigned long long>(n);
         } else if (a == "--seconds" || a == "--fps") {
+            const bool fps = a == "--fps";
+            const double least = fps ? 1 : 0, most = fps ? 1000 : kMaxSeconds;
             auto v = takesValue(a);
             double d = 0;
-            if (!need(v) || !parseDouble(*v, d) || !(d >= 0) || d > 1e7)
-                return fail(a + " needs a number of at least 0" + (v ? ", not \"" + *v + "\"" : ""));
-            if (a == "--fps") {
-                if (d < 1 || d > 1000) return fail("--fps needs a number from 1 to 1000, not \"" + *v + "\"");
-                o.fps = d;
-            } else {
-                o.seconds = d;
-            }
+            if (!need(v) || !parseDouble(*v, d) || !(d >= least) || !(d <= most))
+                return fail(a + " needs a number from " + number(least) + " to " + number(most) +
+                            (v ? ", not \"" + *v + "\"" : ""));
+            (fps ? o.fps : o.seconds.emplace()) = d;
         } else if (a == "--data-dir" || a == "--assets") {
             auto v = takesValue(a);
             if (!need(v) || v->empty()) return fail(a + " needs a folder");
@@ -124,6 +164,9 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--screenshot" || a == "--demo" || a == "--lang") {
             auto v = takesValue(a);
             if (!need(v) || v->empty()) return fail(a + " needs a value");
+            if (a == "--lang" && !KnownLanguage(*v))
+                return fail("--lang needs a language name or a locale such as ko_KR, not \"" + *v + "\" (known: " +
+                            KnownLanguageNames() + ")");
             (a == "--screenshot" ? o.screenshot : a == "--demo" ? o.demo : o.lang) = *v;
         } else if (a == "--stage-file") {
             auto v = takesValue(a);
@@ -136,8 +179,9 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--stage") {
             auto v = takesValue(a);
             long long n = 0;
-            if (!need(v) || !parseInt(*v, n) || n < 1 || n > 1000000)
-                return fail("--stage needs a stage number of at least 1" + (v ? ", not \"" + *v + "\"" : ""));
+            if (!need(v) || !parseInt(*v, n) || n < 1 || n > kMaxStage)
+                return fail("--stage needs a stage number from 1 to " + std::to_string(kMaxStage) +
+                            (v ? ", not \"" + *v + "\"" : ""));
             o.stage = static_cast<int>(n);
         } else if (a == "--popup") {
             auto v = takesValue(a);

@@ -42,9 +42,21 @@ struct ParseResult {
     std::string error;  // the message for a bad or unknown flag
 };
 
+// The upper limits of the numeric flags (the stage number is checked again against the
+// catalogue once it is loaded).
+constexpr long long kMaxFrames = 1000000000;
+constexpr double kMaxSeconds = 10000000;
+constexpr long long kMaxStage = 1000000;
+
 // Parses argv into `out`; a bad or unknown flag gives ok = false and a message naming it.
 ParseResult ParseOptions(int argc, char** argv, Options& out);
 std::string UsageText();
+// A language --lang accepts: a name ("Korean") or a locale ("ko_KR"); and the names, listed.
+bool KnownLanguage(const std::string& text);
+std::string KnownLanguageNames();
+// The first log line of a run: "slingkeep 0.1.0 started: pid 4242, arguments: --headless
+// --seconds 6" (an argument with spaces or quotes is quoted).
+std::string RunLine(const std::string& version, int argc, char** argv, long pid);
 // $XDG_DATA_HOME/slingkeep, or ~/.local/share/slingkeep.
 std::string DefaultDataDir();
 

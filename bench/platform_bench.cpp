@@ -7,7 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/kv_store.h"
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 
 namespace {
 
@@ -37,14 +37,15 @@ BENCHMARK(BM_StoreRead)->Unit(benchmark::kMicrosecond);
 
 void BM_EncryptRecord(benchmark::State& state) {
     const std::string key(32, 'k'), iv(16, '\0');
-    for (auto _ : state) benchmark::DoNotOptimize(sk::Text::Base64Encode(*sk::Text::AesCbcEncrypt(kRecord, key, iv)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sk::TextServices::Base64Encode(*sk::TextServices::AesCbcEncrypt(kRecord, key, iv)));
 }
 BENCHMARK(BM_EncryptRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_EucKrDecode(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 200; ++i) text += "12,\xC7\xD1\xB1\xDB,3,4,5,6,7,8\n";
-    for (auto _ : state) benchmark::DoNotOptimize(sk::Text::EucKrToUtf8(text));
+    for (auto _ : state) benchmark::DoNotOptimize(sk::TextServices::EucKrToUtf8(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_EucKrDecode)->Unit(benchmark::kMicrosecond);

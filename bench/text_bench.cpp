@@ -10,7 +10,7 @@
 namespace {
 
 using namespace sk;
-using namespace sk::text;
+using namespace sk::textlayout;
 
 void BM_LayoutText(benchmark::State& state) {
     const char* texts[] = {"Collect 1,234,567 gold coins and unlock the next castle!",

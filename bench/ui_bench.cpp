@@ -1,7 +1,8 @@
 // Per-frame cost of the UI: laying out and drawing a screen of cells (images, icons, texts in a
 // masked scroll grid), routing a drag over it, and the over-widget test; and the game's own
 // lobby and play HUD (with 30 enemy health bars) with nothing changing and with every bar
-// moving. allocs_per_frame counts every operator new in the timed part.
+// moving. allocs_per_frame counts every operator new in the timed part; layouts_per_frame the
+// layouts the UI system ran (a frame in which nothing on the screen changes should run none).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -98,6 +99,7 @@ void BM_DragFrame(benchmark::State& state) {
     rt.Frame(1.0f / 60);
     float y = 960;
     const uint64_t before = bench::AllocationCount();
+    const uint64_t layouts = ui->LayoutCount();
     for (auto _ : state) {
         y = y > 1500 ? 700 : y + 7;
         rt.input().FingerMove(0, Vec2(540, y));
@@ -105,11 +107,41 @@ void BM_DragFrame(benchmark::State& state) {
         list.Clear();
         ui->BuildOverlay(list, 1080, 1920);
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / frames);
+    state.counters["layouts_per_frame"] = benchmark::Counter(static_cast<double>(ui->LayoutCount() - layouts) / frames);
 }
 BENCHMARK(BM_DragFrame)->Arg(120)->Unit(benchmark::kMicrosecond);
 
+// Whole frames in which nothing on the screen changes, with the pointer resting over the list
+// and the over-widget question asked twice a frame, as the play input does.
+void BM_IdleFrame(benchmark::State& state) {
+    Log::SetStderr(false);
+    Runtime rt;
+    UiSystem* ui = BuildScreen(rt, static_cast<int>(state.range(0)));
+    UiDrawList list;
+    rt.input().PointerMove(Vec2(540, 960));
+    for (int i = 0; i < 3; ++i) rt.Frame(1.0f / 60);  // settle: first layout, starts, clamps
+    ui->BuildOverlay(list, 1080, 1920);
+    const uint64_t before = bench::AllocationCount();
+    const uint64_t layouts = ui->LayoutCount();
+    bool over = false;
+    for (auto _ : state) {
+        rt.Frame(1.0f / 60);
+        over = rt.input().IsOverWidget(-1) || over;
+        over = rt.input().IsOverWidget(0) || over;
+        list.Clear();
+        ui->BuildOverlay(list, 1080, 1920);
+    }
+    benchmark::DoNotOptimize(over);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / frames);
+    state.counters["layouts_per_frame"] = benchmark::Counter(static_cast<double>(ui->LayoutCount() - layouts) / frames);
+}
+BENCHMARK(BM_IdleFrame)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+// The over-widget question within one frame: the first answer for a point is kept, so this is
+// the cost of asking again.
 void BM_OverWidget(benchmark::State& state) {
     Log::SetStderr(false);
     Runtime rt;
@@ -123,6 +155,26 @@ void BM_OverWidget(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OverWidget)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+// A hit test at a new point of an unchanged screen: the look for changes, then the walk from the
+// top element down.
+void BM_HitTest(benchmark::State& state) {
+    Log::SetStderr(false);
+    Runtime rt;
+    UiSystem* ui = BuildScreen(rt, static_cast<int>(state.range(0)));
+    rt.Frame(1.0f / 60);
+    const uint64_t layouts = ui->LayoutCount();
+    float x = 0;
+    GameObject* hit = nullptr;
+    for (auto _ : state) {
+        x = x > 1080 ? 0 : x + 13;
+        hit = ui->Raycast(Vec2(x, 700));
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["layouts_per_test"] =
+        benchmark::Counter(static_cast<double>(ui->LayoutCount() - layouts) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_HitTest)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 // The booted game in a headless runtime, with its data in a scratch folder.
 struct Game {
@@ -158,13 +210,16 @@ struct Game {
         game::UIManager* m = game::UIManager::instance();
         game::GamePlayManager::instance()->StartPlay();
         m->StartPlay();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < 30; ++i) rt.Frame(1.0f / 60);  // the stage's own enemies take their bars
+        // Up to `count` bars on screen in all, the enemies' own among them.
+        const int lent = static_cast<int>(m->GetPlayUI()->enemyHPUIAllocList.size());
+        for (int i = 0; i < count - lent; ++i) {
             game::UIEnemyHP* bar = m->GetPlayUI()->AllocEnemyHPUI();
             bar->gameObject().SetActive(true);
             bar->transform().SetPosition(Vec3(100 + 30 * i, 600 + 20 * i, 0));
             bar->SetHP(1);
-            bars.push_back(bar);
         }
+        bars = m->GetPlayUI()->enemyHPUIAllocList;
         for (int i = 0; i < 30; ++i) rt.Frame(1.0f / 60);
     }
 };
@@ -175,6 +230,7 @@ void UiFrame(benchmark::State& state, Game& g, bool moveBars) {
     UiDrawList list;
     g.ui->BuildOverlay(list, 1080, 1920);
     const uint64_t before = bench::AllocationCount();
+    const uint64_t layouts = g.ui->LayoutCount();
     int frame = 0;
     size_t quads = 0;
     for (auto _ : state) {
@@ -193,6 +249,8 @@ void UiFrame(benchmark::State& state, Game& g, bool moveBars) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
     state.counters["quads"] = static_cast<double>(quads);
+    state.counters["layouts_per_frame"] =
+        benchmark::Counter(static_cast<double>(g.ui->LayoutCount() - layouts) / static_cast<double>(state.iterations()));
 }
 
 void BM_LobbyIdle(benchmark::State& state) {

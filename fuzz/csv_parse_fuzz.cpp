@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/log.h"
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 #include "game/data/csv_reader.h"
 #include "game/data/table_manager.h"
 
@@ -34,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The regex engine recurses per character, so the comparison stays on short texts.
     if (text.size() <= 256) {
-        if (CSVReader::SplitLines(text) != sk::Text::RegexSplit(text, CSVReader::LineSplitRegex())) std::abort();
+        if (CSVReader::SplitLines(text) != sk::TextServices::RegexSplit(text, CSVReader::LineSplitRegex()))
+            std::abort();
         for (const auto& line : CSVReader::SplitLines(text))
-            if (CSVReader::SplitFields(line) != sk::Text::RegexSplit(line, CSVReader::FieldSplitRegex())) std::abort();
+            if (CSVReader::SplitFields(line) != sk::TextServices::RegexSplit(line, CSVReader::FieldSplitRegex()))
+                std::abort();
     }
     return 0;
 }

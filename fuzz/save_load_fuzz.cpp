@@ -47,6 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (sk::Prefs::GetString("EtcUserInfo.corrupt.1000000000") != body) std::abort();
         if (!sk::game::UserEtcInfoFromJson(sk::Prefs::GetString(UserDataManager::kEtcInfoKey))) std::abort();
     }
+    // Every number of the loaded record is in its range, whatever was stored.
+    const auto& u = manager->userData;
+    if (u.playStage < 1 || u.stageLoop < 0 || u.stageLoop > sk::game::kMaxStageLoop || u.gold < 0 ||
+        u.stageRewardIndex < 0 || u.stageRewardStep < 0 || u.immortalCount < 0 || u.selectCharacterNo < 1)
+        std::abort();
+    for (int32_t state : {manager->etcInfo.soundState, manager->etcInfo.vibState, manager->etcInfo.reviewState})
+        if (state < 0 || state > 1) std::abort();
     manager->AddGold(static_cast<int32_t>(size));
     sk::Prefs::Close();
     return 0;

@@ -10,6 +10,24 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; 
 
 "$bin" --headless --frames 120 --data-dir "$work/a" >"$work/a.out" 2>&1
 check "headless 120 frames exits 0" "[ $? -eq 0 ]"
+check "a headless run says once that it is silent" "[ \$(grep -c 'Audio: headless run' '$work/a.out') -eq 1 ]"
+check "a headless run has no audio warning or error" "! grep -iE '^\\[[WE]\\].*audio|ALSA lib' '$work/a.out'"
+
+# A window (offscreen, no display needed) through SDL's disk audio driver: the music reaches
+# the device as float samples, audible and well below full scale.
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+  "$bin" --seconds 3 --window 270x480 --data-dir "$work/s" >"$work/s.out" 2>&1
+if grep -q 'running headless' "$work/s.out"; then
+  echo "skip: no offscreen window here, so no audio device check"
+else
+  check "a window run plays through the audio device" "grep -q 'Audio: playing through disk' '$work/s.out'"
+  check "the device gets the music, soft" "python3 -c '
+import struct, sys
+d = open(sys.argv[1], \"rb\").read()
+a = struct.unpack(\"%df\" % (len(d) // 4), d[: len(d) // 4 * 4])
+p = max(map(abs, a)) if a else 0
+sys.exit(0 if 0.02 < p < 0.5 else 1)' '$work/audio.raw'"
+fi
 
 "$bin" --bogus >"$work/b.out" 2>&1
 rc=$?
@@ -28,7 +46,9 @@ d="$work/d"
 "$bin" --headless --seconds 6 --start --data-dir "$d" --seed 1 >"$work/d.out" 2>&1
 rc=$?
 check "headless start run exits 0" "[ $rc -eq 0 ]"
-check "StartLoad logged once" "[ \$(grep -c '^\[I\] StartLoad$' '$d/slingkeep.log') -eq 1 ]"
+check "StartLoad logged once" "[ \$(grep -c ' \[I\] StartLoad$' '$d/slingkeep.log') -eq 1 ]"
+check "log lines carry the local time to the millisecond" "! grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} \[[IWE]\] ' '$d/slingkeep.log'"
+check "the run opens with version, pid and arguments" "head -1 '$d/slingkeep.log' | grep -qE '\[I\] slingkeep [0-9.]+ started: pid [0-9]+, arguments: --headless --seconds 6 --start --data-dir $d --seed 1$'"
 check "progression Start of level 1" "grep -q '\"type\":\"progression\",\"status\":\"Start\",\"levels\":\[\"1\"\]' '$d/analytics.jsonl'"
 keys=$(python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); print(' '.join(k for (k,) in c.execute('select key from prefs')))" "$d/prefs.sqlite3")
 check "prefs hold GameData" "echo '$keys' | grep -qw GameData"
@@ -36,6 +56,52 @@ check "first run leaves no EtcUserInfo" "! echo '$keys' | grep -qw EtcUserInfo"
 
 "$bin" --headless --seconds 1 --stage 12 --start --data-dir "$work/e" >"$work/e.out" 2>&1
 check "stage pick runs" "[ $? -eq 0 ]"
+
+"$bin" --headless --stage 31 --data-dir "$work/f" >"$work/f.out" 2>&1
+rc=$?
+check "--stage beyond the catalogue exits 2" "[ $rc -eq 2 ]"
+check "--stage refusal names the range" "grep -q -- '--stage needs a stage number from 1 to 30, not \"31\"' '$work/f.out'"
+check "--stage refusal leaves no save" "[ ! -e '$work/f/prefs.sqlite3' ]"
+
+"$bin" --headless --frames 1 --lang Klingon >"$work/g.out" 2>&1
+rc=$?
+check "unknown --lang exits 2" "[ $rc -eq 2 ]"
+check "unknown --lang names the flag and the known languages" "grep -q -- '--lang needs .*not \"Klingon\" (known: .*Korean' '$work/g.out'"
+
+"$bin" --headless --seconds 2 --ads off --data-dir "$work/h" >"$work/h.out" 2>&1
+check "--ads off is info, not a warning" "grep -q '\[I\] TolvaneApplovinMax: ads are off for this run' '$work/h/slingkeep.log' && ! grep -q 'ad SDK failed' '$work/h/slingkeep.log'"
+
+# A store that is not a database: kept aside, replaced, and the next run saves into the new one.
+j="$work/j"
+mkdir -p "$j"
+head -c 8192 /dev/urandom > "$j/prefs.sqlite3"
+cp "$j/prefs.sqlite3" "$work/j.bad"
+"$bin" --headless --seconds 2 --data-dir "$j" >"$work/j.out" 2>&1
+check "a broken store is kept aside" "ls '$j' | grep -qE '^prefs\.sqlite3\.corrupt\.[0-9]+$' && cmp -s '$work/j.bad' '$j'/prefs.sqlite3.corrupt.*"
+check "a broken store is said once" "[ \$(grep -c 'could not be used' '$j/slingkeep.log') -eq 1 ]"
+check "the fresh store holds the progress" "python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); sys.exit(0 if c.execute(\\\"select 1 from prefs where key='GameData'\\\").fetchone() else 1)\" '$j/prefs.sqlite3'"
+
+# Two copies on one data folder: the second says so, runs without saving and leaves the first
+# one's store alone.
+i="$work/i"
+"$bin" --headless --frames 1000000000 --data-dir "$i" >"$work/i1.out" 2>&1 &
+first=$!
+for _ in $(seq 100); do
+  [ -f "$i/prefs.sqlite3" ] && python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); sys.exit(0 if c.execute(\"select 1 from prefs where key='GameData'\").fetchone() else 1)" "$i/prefs.sqlite3" 2>/dev/null && break
+  sleep 0.1
+done
+dump() { python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); print(sorted(c.execute('select key, value from prefs').fetchall()))" "$i/prefs.sqlite3"; }
+before=$(dump)
+"$bin" --headless --seconds 4 --start --data-dir "$i" >"$work/i2.out" 2>&1
+rc=$?
+after=$(dump)
+kill -TERM $first; wait $first
+check "the second copy runs" "[ $rc -eq 0 ]"
+check "the second copy says the data folder is in use" "grep -q 'the data folder $i is in use by another running copy of the game; this run does not save' '$work/i2.out'"
+check "the first copy's store is untouched" "[ \"\$before\" = \"\$after\" ] && [ -n \"\$before\" ]"
+check "nothing is moved aside" "! ls '$i' | grep -q corrupt"
+check "each run opens its own run line" "[ \$(grep -c 'started: pid' '$i/slingkeep.log') -eq 2 ]"
+
 # Touch scripts, recordings and the report.
 printf '{"touches": [{"t": 0.5, "phase": "down", "x": 288, "y": 1101}, {"t": 0.6, "phase": "sideways", "x": 1, "y": 1}]}' >"$work/bad.json"
 "$bin" --headless --frames 10 --data-dir "$work/s" --script "$work/bad.json" >"$work/s.out" 2>&1

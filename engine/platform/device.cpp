@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/platform.h"
 
 extern char** environ;
@@ -49,8 +50,6 @@ constexpr Code kCodes[] = {
     {"th", SystemLanguage::Thai}, {"tr", SystemLanguage::Turkish}, {"uk", SystemLanguage::Ukrainian},
     {"vi", SystemLanguage::Vietnamese},
 };
-
-bool g_audioPaused = false;
 
 std::function<bool(const std::vector<std::string>&)>& opener() {
     static std::function<bool(const std::vector<std::string>&)> f;
@@ -126,8 +125,8 @@ bool IsNetworkReachable() {
     return up;
 }
 
-void SetAudioPaused(bool paused) { g_audioPaused = paused; }
-bool AudioPaused() { return g_audioPaused; }
+void SetAudioPaused(bool paused) { Audio::SetPaused(paused); }
+bool AudioPaused() { return Audio::Paused(); }
 
 bool OpenURL(const std::string& url) {
     std::string scheme = lower(url.substr(0, url.find(':')));

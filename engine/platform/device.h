@@ -32,6 +32,7 @@ namespace Device {
 // A network interface other than loopback is up, unless the platform is set offline.
 bool IsNetworkReachable();
 
+// The global audio pause, kept by the audio output (audio.h): every sound silenced and held.
 void SetAudioPaused(bool paused);
 bool AudioPaused();
 

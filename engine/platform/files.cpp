@@ -56,11 +56,16 @@ std::optional<std::string> ReadBytes(std::string_view relative) {
 
 namespace sk::Resources {
 
-std::optional<std::string> LoadText(std::string_view resourcePath) {
+namespace {
+std::string relativePath(std::string_view resourcePath) {
     std::string rel = "Resources/";
     for (char c : resourcePath) rel.push_back(c == '\\' ? '/' : c);
-    rel += ".txt";
-    return DataFolder::ReadBytes(rel);
+    return rel + ".txt";
 }
+}  // namespace
+
+std::optional<std::string> LoadText(std::string_view resourcePath) { return DataFolder::ReadBytes(relativePath(resourcePath)); }
+
+std::string PathOf(std::string_view resourcePath) { return DataFolder::Root() + "/" + relativePath(resourcePath); }
 
 }  // namespace sk::Resources

@@ -24,5 +24,7 @@ namespace sk::Resources {
 // A text resource by its resource path, with "\" or "/" between the parts and no extension:
 // "LocalString\Strings" is <data folder>/Resources/LocalString/Strings.txt. None when missing.
 std::optional<std::string> LoadText(std::string_view resourcePath);
+// The file LoadText reads for `resourcePath`, for messages about it.
+std::string PathOf(std::string_view resourcePath);
 
 }  // namespace sk::Resources

@@ -2,10 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/platform/platform.h"
+#include "engine/time/clock.h"
 
 namespace sk {
 namespace {
@@ -29,41 +39,103 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
     return true;
 }
 
-// Runs a pragma that answers one text row and returns that row.
-bool pragmaText(sqlite3* db, const char* sql, std::string& out, std::string& error) {
+// Runs a pragma that answers one text row and returns that row; the SQLite result code.
+int pragmaText(sqlite3* db, const char* sql, std::string& out, std::string& error) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(db);
-        return false;
+        return rc;
     }
-    int rc = sqlite3_step(st);
+    rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
         const unsigned char* t = sqlite3_column_text(st, 0);
         out = t ? reinterpret_cast<const char*>(t) : "";
-    } else if (rc != SQLITE_DONE) {
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    } else {
         error = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-        return false;
     }
     sqlite3_finalize(st);
-    return true;
+    return rc;
+}
+
+int execCode(sqlite3* db, const char* sql, std::string& error) {
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) error = msg ? msg : sqlite3_errmsg(db);
+    sqlite3_free(msg);
+    return rc;
+}
+
+// The columns of an existing prefs table as "name:pk" entries; empty when there is no table.
+int prefsColumns(sqlite3* db, std::vector<std::string>& out, std::string& error) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return rc;
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(st, 1);
+        out.push_back(std::string(name ? reinterpret_cast<const char*>(name) : "") + ":" +
+                      std::to_string(sqlite3_column_int(st, 5)));
+    }
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 }  // namespace
 
 KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
-    std::string error;
-    if (path != ":memory:" && OpenFile(path, error)) {
-        persistent_ = true;
+    if (path == ":memory:") {
+        OpenMemory();
         return;
     }
-    if (path != ":memory:")
-        Log::Error("prefs: cannot use the store " + path + " (" + error +
-                   "); the file is left untouched and this run keeps its settings in memory only");
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::string error;
+    const bool locked = TakeLock(path);
+    // SQLite deletes or rewrites the companions of a file it closes: what they held is read
+    // first, so that a store kept aside keeps them as they were.
+    const Companions companions = locked ? ReadCompanions(path) : Companions{};
+    Open result = locked ? OpenFile(path, error) : Open::InUse;
+    if (result == Open::Bad) {
+        const std::string why = error;
+        if (MoveAside(path, companions, error)) {
+            Log::Error("prefs: the store " + path + " could not be used (" + why + "); it is kept as " +
+                       keptAside_ + " and a fresh store is made");
+            result = OpenFile(path, error);
+        } else {
+            error = why + "; moving it aside failed: " + error;
+            result = Open::Unavailable;
+        }
+    }
+    switch (result) {
+        case Open::Ok:
+            persistent_ = true;
+            return;
+        case Open::InUse:
+            inUse_ = true;
+            Log::Warning("prefs: the data folder " + folder +
+                         " is in use by another running copy of the game; this run does not save");
+            // This run starts from what the other copy has stored, read once and kept in memory.
+            if (OpenMemory()) CopyFrom(path);
+            return;
+        case Open::Bad:
+        case Open::Unavailable:
+            Log::Error("prefs: cannot use the store " + path + " (" + error +
+                       "); the file is left untouched and this run keeps its settings in memory only");
+            break;
+    }
     OpenMemory();
 }
 
-KeyValueStore::~KeyValueStore() { Close(); }
+KeyValueStore::~KeyValueStore() {
+    Close();
+    if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+}
 
 void KeyValueStore::Close() {
     for (sqlite3_stmt** s : {&get_, &set_, &delete_, &deleteAll_}) {
@@ -74,36 +146,127 @@ void KeyValueStore::Close() {
     db_ = nullptr;
 }
 
-bool KeyValueStore::OpenFile(const std::string& path, std::string& error) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        Close();
+// One running copy per store: a lock file beside it, held for the life of this object. The
+// kernel drops the lock when the process ends, however it ends. Without a writable folder
+// there is no lock, and the store cannot open for writing either.
+bool KeyValueStore::TakeLock(const std::string& path) {
+    const int fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    lockFd_ = fd;
+    return true;
+}
+
+KeyValueStore::Companions KeyValueStore::ReadCompanions(const std::string& path) {
+    Companions out;
+    const char* suffix[] = {"-wal", "-shm"};
+    for (int i = 0; i < 2; ++i) {
+        std::ifstream in(path + suffix[i], std::ios::binary);
+        if (!in) continue;
+        std::ostringstream body;
+        body << in.rdbuf();
+        out[i] = body.str();
+    }
+    return out;
+}
+
+// Keeps an unusable store as <file>.corrupt.<unix seconds> (a counter added when that name is
+// taken), with its -wal and -shm companions, as they were before the open, under the same name.
+bool KeyValueStore::MoveAside(const std::string& path, const Companions& companions, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string base = path + ".corrupt." + std::to_string(static_cast<long long>(WallClock::Now()));
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "." + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    const char* suffix[] = {"-wal", "-shm"};
+    for (int i = 0; i < 2; ++i) {
+        if (companions[i]) std::ofstream(aside + suffix[i], std::ios::binary) << *companions[i];
+        fs::remove(path + suffix[i], ec);
+    }
+    keptAside_ = aside;
+    return true;
+}
+
+KeyValueStore::Open KeyValueStore::OpenFile(const std::string& path, std::string& error) {
+    // What a failed step says about the file: busy or locked is another copy at work, never
+    // damage; "not a database" and "malformed" are the file itself.
+    auto fail = [&](int rc) {
+        if (error.empty()) error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        Close();
+        switch (rc & 0xff) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED: return Open::InUse;
+            case SQLITE_NOTADB:
+            case SQLITE_CORRUPT: return Open::Bad;
+            default: return Open::Unavailable;
+        }
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "a folder is in its place";
+        return Open::Bad;
+    }
+    // A file that does not even begin as a database never reaches SQLite. (An empty file is a
+    // store whose pages are all still in its write-ahead log, or a new one.)
+    if (std::ifstream in{path, std::ios::binary}) {
+        char head[100] = {};
+        in.read(head, sizeof head);
+        const auto n = in.gcount();
+        if (n > 0 && (n < static_cast<std::streamsize>(sizeof head) || std::memcmp(head, "SQLite format 3", 16) != 0)) {
+            error = "not a database";
+            return Open::Bad;
+        }
+    }
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    // Short while opening: a copy that holds the store holds it for its whole run.
+    sqlite3_busy_timeout(db_, 250);
     std::string check;
     // Checked before anything is written, so a damaged file is never modified.
-    bool ok = pragmaText(db_, "PRAGMA quick_check", check, error);
-    if (ok && check != "ok") {
+    if ((rc = pragmaText(db_, "PRAGMA quick_check", check, error)) != SQLITE_OK) return fail(rc);
+    if (check != "ok") {
         error = "damaged database: " + check;
-        ok = false;
+        Close();
+        return Open::Bad;
     }
-    if (ok && sqlite3_db_readonly(db_, "main") == 1) {
+    std::vector<std::string> columns;
+    if ((rc = prefsColumns(db_, columns, error)) != SQLITE_OK) return fail(rc);
+    std::sort(columns.begin(), columns.end());
+    if (!columns.empty() && columns != std::vector<std::string>{"key:1", "value:0"}) {
+        error = "its prefs table has other columns than key and value";
+        Close();
+        return Open::Bad;
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
         error = "read-only";
-        ok = false;
+        Close();
+        return Open::Unavailable;
     }
     std::string mode;
-    ok = ok && pragmaText(db_, "PRAGMA journal_mode=WAL", mode, error);
-    if (ok && mode != "wal") {
+    if ((rc = pragmaText(db_, "PRAGMA journal_mode=WAL", mode, error)) != SQLITE_OK) return fail(rc);
+    if (mode != "wal") {
         error = "cannot switch to WAL mode (journal mode " + mode + ")";
-        ok = false;
+        Close();
+        return Open::Unavailable;
     }
     // FULL syncs the log at every commit: a finished write survives a kill or a power cut.
-    ok = ok && exec(db_, "PRAGMA synchronous=FULL", error) &&
-         exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)", error) &&
-         Prepare(error);
-    if (!ok) Close();
-    return ok;
+    // The empty write transaction finds out now whether another connection holds the store.
+    for (const char* sql : {"PRAGMA synchronous=FULL",
+                            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+                            "BEGIN IMMEDIATE", "COMMIT"})
+        if ((rc = execCode(db_, sql, error)) != SQLITE_OK) return fail(rc);
+    if (!Prepare(error)) return fail(sqlite3_errcode(db_));
+    sqlite3_busy_timeout(db_, 2000);
+    return Open::Ok;
 }
 
 bool KeyValueStore::OpenMemory() {
@@ -117,6 +280,29 @@ bool KeyValueStore::OpenMemory() {
         return false;
     }
     return true;
+}
+
+void KeyValueStore::CopyFrom(const std::string& path) {
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(src, 250);
+        for (sqlite3_stmt** s : {&get_, &set_, &delete_, &deleteAll_}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        if (sqlite3_backup* b = sqlite3_backup_init(db_, "main", src, "main")) {
+            sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+        }
+        std::string error;
+        // A copy that failed or has another shape leaves an empty store.
+        if (!Prepare(error)) {
+            exec(db_, "DROP TABLE IF EXISTS prefs", error);
+            exec(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)", error);
+            Prepare(error);
+        }
+    }
+    sqlite3_close_v2(src);
 }
 
 bool KeyValueStore::Prepare(std::string& error) {

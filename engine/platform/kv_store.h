@@ -1,11 +1,20 @@
 // The persistent key-value store of strings: an SQLite file with one table
 // prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL) in WAL mode. Every write is committed (and
 // synced) before it returns, so a process killed at any moment keeps every finished write.
-// A file that cannot be opened (read-only folder, not a database, damaged) is left untouched:
-// the store logs an error and serves this run from memory.
+// Opening tells three kinds of trouble apart:
+//   - the file is not a usable store (not a database, damaged, a directory, another table
+//     shape): it is kept as <file>.corrupt.<unix seconds> with its -wal/-shm companions and a
+//     fresh store is made, said once in the log;
+//   - another running copy of the game holds the store (its lock file <file>.lock, or a
+//     busy/locked database): the file is never touched, this run says the data folder is in
+//     use and works on an in-memory copy of what is stored, saving nothing;
+//   - the file cannot be opened for writing (read-only folder, I/O error): left untouched, this
+//     run keeps its settings in memory.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +33,10 @@ public:
 
     // False when the file could not be used and the store lives in memory instead.
     bool persistent() const { return persistent_; }
+    // The file is held by another running copy of the game (this store is memory-only).
+    bool inUse() const { return inUse_; }
+    // Where an unusable file was moved aside at opening; empty when nothing was moved.
+    const std::string& keptAside() const { return keptAside_; }
     const std::string& path() const { return path_; }
 
     // A read that tells a missing key from a failed read (busy file, I/O error, no store).
@@ -45,13 +58,22 @@ public:
     bool DeleteAll();
 
 private:
-    bool OpenFile(const std::string& path, std::string& error);
+    enum class Open { Ok, Bad, InUse, Unavailable };
+    Open OpenFile(const std::string& path, std::string& error);
+    bool TakeLock(const std::string& path);
+    void CopyFrom(const std::string& path);
+    using Companions = std::array<std::optional<std::string>, 2>;  // -wal, -shm
+    static Companions ReadCompanions(const std::string& path);
+    bool MoveAside(const std::string& path, const Companions& companions, std::string& error);
     bool OpenMemory();
     void Close();
     bool Prepare(std::string& error);
 
     std::string path_;
     bool persistent_ = false;
+    bool inUse_ = false;
+    std::string keptAside_;
+    int lockFd_ = -1;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;

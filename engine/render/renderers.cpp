@@ -210,12 +210,12 @@ const Mesh* TextMesh3D::BuildMesh(uint32_t& texture) {
         if (!mesh_) mesh_ = std::make_shared<Mesh>();
         Mesh& m = *mesh_;
         m.Clear();
-        text::TextStyle style;
+        textlayout::TextStyle style;
         style.size = fontSize * characterSize;
         style.wrap = false;
-        style.weight = text::FontWeight::Bold;
-        text::TextLayout layout;
-        text::LayoutText(text, style, Vec2(0), 1.0f / std::max(characterSize, 1e-5f), layout);
+        style.weight = textlayout::FontWeight::Bold;
+        textlayout::TextLayout layout;
+        textlayout::LayoutText(text, style, Vec2(0), 1.0f / std::max(characterSize, 1e-5f), layout);
         // One atlas page per mesh: glyphs on another page (rare: a full page) are left out.
         texture_ = layout.glyphs.empty() ? 0 : layout.glyphs.front().texture;
         Vec2 lo(1e9f), hi(-1e9f);

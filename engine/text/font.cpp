@@ -13,7 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/base/texture_registry.h"
 
-namespace sk::text {
+namespace sk::textlayout {
 namespace {
 
 constexpr int kPageSize = 1024;
@@ -253,4 +253,4 @@ const AtlasGlyph& Rasterize(GlyphRef glyph, int pixelSize) {
 int AtlasPageCount() { return static_cast<int>(state().pages.size()); }
 
 }  // namespace Fonts
-}  // namespace sk::text
+}  // namespace sk::textlayout

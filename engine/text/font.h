@@ -14,7 +14,7 @@
 
 #include "engine/base/math.h"
 
-namespace sk::text {
+namespace sk::textlayout {
 
 enum class FontWeight : uint8_t { Regular, Bold };
 
@@ -65,4 +65,4 @@ const AtlasGlyph& Rasterize(GlyphRef glyph, int pixelSize);
 int AtlasPageCount();
 
 }  // namespace Fonts
-}  // namespace sk::text
+}  // namespace sk::textlayout

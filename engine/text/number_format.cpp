@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace sk::text {
+namespace sk::textlayout {
 
 std::string GroupDigits(int64_t value, std::string_view separator) {
     // The magnitude in unsigned arithmetic, so INT64_MIN does not overflow.
@@ -23,6 +23,7 @@ std::string GroupDigits(int64_t value, std::string_view separator) {
 
 std::string GroupDigits(double value, std::string_view separator) {
     if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     const double rounded = std::round(value);  // halves away from zero
     constexpr double kMax = 9223372036854775807.0;  // rounds to 2^63
     if (rounded >= kMax) return GroupDigits(std::numeric_limits<int64_t>::max(), separator);
@@ -30,4 +31,4 @@ std::string GroupDigits(double value, std::string_view separator) {
     return GroupDigits(static_cast<int64_t>(rounded), separator);
 }
 
-}  // namespace sk::text
+}  // namespace sk::textlayout

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/text/utf8.h"
+#include "engine/base/utf8.h"
 
-namespace sk::text {
+namespace sk::textlayout {
 namespace {
 
 struct Shaped {
@@ -40,7 +40,7 @@ void Shape(std::string_view utf8, FontWeight weight, std::vector<Shaped>& out) {
     out.clear();
     size_t pos = 0;
     while (pos < utf8.size()) {
-        const char32_t cp = DecodeNext(utf8, pos);
+        const char32_t cp = utf8::DecodeNext(utf8, pos);
         if (cp == '\r') continue;
         Shaped s{cp, {}, 0};
         if (cp != '\n') {
@@ -220,4 +220,4 @@ void LayoutText(std::string_view utf8, const TextStyle& style, Vec2 box, float p
     }
 }
 
-}  // namespace sk::text
+}  // namespace sk::textlayout

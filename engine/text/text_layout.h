@@ -13,7 +13,7 @@
 #include "engine/base/math.h"
 #include "engine/text/font.h"
 
-namespace sk::text {
+namespace sk::textlayout {
 
 enum class HAlign : uint8_t { Left, Center, Right };
 enum class VAlign : uint8_t { Top, Middle, Bottom };
@@ -60,4 +60,4 @@ void LayoutText(std::string_view utf8, const TextStyle& style, Vec2 box, float p
 // The block size of `utf8` at the style's size, without rasterising (for fitting and sizing).
 Vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth = 0);
 
-}  // namespace sk::text
+}  // namespace sk::textlayout

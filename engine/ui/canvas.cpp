@@ -3,7 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/ui_system.h"
+
 namespace sk::ui {
+
+void Canvas::JoinSystems() {
+    if (UiSystem* ui = SystemOf<UiSystem>(*this); ui && ui->canvases_.Join(*this)) ui->MarkLayoutDirty();
+}
+
+void Canvas::LeaveSystems() {
+    if (LeaveList<Canvas>(*this, &Canvas::uiSlot_)) UiSystem::MarkDirtyFor(scene());
+}
+
+// Moved below another canvas (or out from under one), it stops (or starts) being a root.
+void Canvas::OnTransformParentChanged() { UiSystem::MarkDirtyFor(scene()); }
 
 float CanvasScaler::ComputeScale(int w, int h) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;

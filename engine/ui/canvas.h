@@ -7,14 +7,17 @@
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_members.h"
 
 namespace sk::ui {
 
 class UiCamera;
+class UiSystem;
 
 // A canvas is laid out over the whole screen. Canvases draw in ascending sort order (equal
 // orders in scene order). A Canvas on an object below another canvas is an ordinary element.
 // Without a camera the canvas's world space is screen pixels; with one it is the camera's.
+// While active and enabled it is a member of the UI system of its own scene's runtime.
 class Canvas : public Component {
 public:
     int sortOrder = 0;
@@ -25,10 +28,15 @@ public:
     Vec2 size() const { return size_; }
     float scaleFactor() const { return scaleFactor_; }
 
+    void JoinSystems() override;
+    void LeaveSystems() override;
+    void OnTransformParentChanged() override;
+
 private:
     friend class UiSystem;
     Vec2 size_{0};
     float scaleFactor_ = 1;
+    SystemSlot uiSlot_;  // in its UI system's canvas list, while live
 };
 
 // How the canvas scales with the screen. With ScaleWithScreenSize the design (reference)

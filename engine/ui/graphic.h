@@ -1,6 +1,7 @@
 // A component that draws into the UI overlay: images and texts. The UI system asks every
 // enabled graphic of a laid-out element, in hierarchy order, to emit its quads; a graphic with
-// `raycastTarget` makes its element hittable by the pointer.
+// `raycastTarget` makes its element hittable by the pointer. Colours, tints and the other
+// looks are read at every draw; only what shapes a graphic's own layout asks for a layout.
 #pragma once
 
 #include "engine/base/math.h"
@@ -26,6 +27,11 @@ public:
     }
     // Emits this graphic's quads for its element's current layout.
     virtual void Emit(UiDrawList& out, const RectTransform& rt) = 0;
+    // Whether the graphic's own layout is out of date for `rt` (a text whose string or style
+    // changed): the UI system then lays out again. Asked before hit tests and draws.
+    virtual bool NeedsLayout(const RectTransform& /*rt*/) const { return false; }
+    // Called after each layout for an active graphic of a laid-out element.
+    virtual void OnLayout(const RectTransform& /*rt*/) {}
 };
 
 // Fills the corner fields of a quad for the local rectangle [min, min + size] of `rt`.

@@ -37,7 +37,15 @@ Vec2 GridLayoutGroup::PreferredSize(int count, float width) const {
     return block + Vec2(paddingLeft + paddingRight, paddingTop + paddingBottom);
 }
 
+GridLayoutGroup::Settings GridLayoutGroup::Current() const {
+    return {cellSize,   spacing,         paddingLeft,    paddingRight, paddingTop, paddingBottom,
+            constraint, constraintCount, childAlignment, fitWidth,     fitHeight};
+}
+
+bool GridLayoutGroup::NeedsArrange(const RectTransform&) const { return !(Current() == arranged_); }
+
 void GridLayoutGroup::Arrange(RectTransform& self) {
+    arranged_ = Current();
     std::vector<RectTransform*>& cells = cells_;
     cells.clear();
     for (Transform* child : self.transform().children()) {

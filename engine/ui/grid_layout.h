@@ -30,9 +30,21 @@ public:
     Vec2 PreferredSize(int count, float width) const;
 
     void Arrange(RectTransform& self) override;
+    bool NeedsArrange(const RectTransform& self) const override;
 
 private:
+    struct Settings {
+        Vec2 cellSize, spacing;
+        float paddingLeft, paddingRight, paddingTop, paddingBottom;
+        Constraint constraint;
+        int constraintCount;
+        TextAnchor childAlignment;
+        bool fitWidth, fitHeight;
+        bool operator==(const Settings&) const = default;
+    };
+    Settings Current() const;
     std::vector<RectTransform*> cells_;  // scratch, kept to avoid a per-frame allocation
+    Settings arranged_{};                // as of the last Arrange
 };
 
 }  // namespace sk::ui

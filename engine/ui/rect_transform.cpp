@@ -1,8 +1,13 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/scene/object.h"
+#include "engine/ui/ui_system.h"
 
 namespace sk::ui {
+
+void RectTransform::OnEnable() { UiSystem::MarkDirtyFor(scene()); }
+void RectTransform::OnDisable() { UiSystem::MarkDirtyFor(scene()); }
+void RectTransform::OnTransformParentChanged() { UiSystem::MarkDirtyFor(scene()); }
 
 Vec2 RectTransform::anchoredPosition() const {
     const Vec3& p = transform().localPosition();

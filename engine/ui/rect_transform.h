@@ -4,9 +4,9 @@
 // position as the pivot's offset from the anchor reference point in the parent's rectangle.
 // Units are canvas units (design pixels). Parent size changes keep the anchored position.
 //
-// The UI system lays every active canvas out before it routes pointer events and before it
-// draws; the "laid out" values below (size, screen corners, clip, alpha) come from the last
-// layout.
+// The UI system lays the active canvases out, when something changed, before it routes pointer
+// events, hit tests and draws; the "laid out" values below (size, screen corners, clip, alpha)
+// come from the last layout.
 #pragma once
 
 #include "engine/base/math.h"
@@ -64,6 +64,11 @@ public:
     // A purely visual scale about the pivot (a pressed button); it scales what this element
     // and its children draw and where they are hit, but not the Transform.
     float visualScale = 1;
+
+    // Shown, hidden, added, removed or re-parented: the UI lays out again.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override;
 
 private:
     friend class UiSystem;

@@ -8,9 +8,21 @@
 
 namespace sk::ui {
 
+void ScrollRect::Awake() { self_ = gameObject().GetComponent<RectTransform>(); }
+
 RectTransform* ScrollRect::View() const {
     if (RectTransform* v = viewport.get()) return v;
-    return gameObject().GetComponent<RectTransform>();
+    return self_.get();
+}
+
+RectTransform* ScrollRect::ContentParent(const RectTransform& c) {
+    Transform* parent = c.transform().parent();
+    const Handle h = parent ? parent->gameObject().handle() : Handle{};
+    if (h != parentOf_) {
+        parentOf_ = h;
+        contentParent_ = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    }
+    return contentParent_.get();
 }
 
 bool ScrollRect::Bounds(Vec2& cMin, Vec2& cMax, Vec2& vMin, Vec2& vMax) const {
@@ -39,9 +51,8 @@ void ScrollRect::MoveContent(Vec2 d) {
     if (d == Vec2(0)) return;
     // Viewport units → the content's parent units, through the screen.
     Vec2 local = d;
-    if (Transform* parent = c->transform().parent())
-        if (auto* prt = parent->gameObject().GetComponent<RectTransform>(); prt && prt->laidOut())
-            local = prt->ScreenToLocal(v->LocalToScreen(d)) - prt->ScreenToLocal(v->LocalToScreen(Vec2(0)));
+    if (RectTransform* prt = ContentParent(*c); prt && prt->laidOut())
+        local = prt->ScreenToLocal(v->LocalToScreen(d)) - prt->ScreenToLocal(v->LocalToScreen(Vec2(0)));
     c->SetAnchoredPosition(c->anchoredPosition() + local);
     // Keep the cached corners in step until the next layout, so clamping sees the move.
     const Vec2 screenD = v->LocalToScreen(d) - v->LocalToScreen(Vec2(0));
@@ -65,13 +76,17 @@ bool ScrollRect::Clamp() {
             fix[a] = vMax[a] - cMax[a];
         }
     }
+    // Less than a thousandth of a unit is the rounding of the screen round trip, not a content
+    // out of range: moving it would only stir the layout up again.
+    for (int a = 0; a < 2; ++a)
+        if (std::abs(fix[a]) < 1e-3f) fix[a] = 0;
     if (fix.x != 0) velocity.x = 0;
     if (fix.y != 0) velocity.y = 0;
     const bool h = horizontal, v = vertical;
     horizontal = vertical = true;  // a fix applies on both axes, even one that does not scroll
     MoveContent(fix);
     horizontal = h, vertical = v;
-    return glm::length(fix) > 1e-4f;
+    return fix != Vec2(0);
 }
 
 Vec2 ScrollRect::normalizedPosition() const {
@@ -97,7 +112,8 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
     onValueChanged.Invoke(normalizedPosition());
 }
 
-bool ScrollRect::AfterLayout(RectTransform&) {
+bool ScrollRect::AfterLayout(RectTransform& self) {
+    if (!self_) self_ = &self;
     // The content may have changed size (cells added) or been placed by code: stay in range.
     return Clamp();
 }

@@ -31,6 +31,7 @@ public:
     void SetNormalizedPosition(Vec2 p);
     void StopMovement() { velocity = Vec2(0); }
 
+    void Awake() override;
     void Update() override;
     void OnDisable() override;
     bool AfterLayout(RectTransform& self) override;
@@ -46,6 +47,11 @@ private:
     // Moves the content by `d` in viewport units.
     void MoveContent(Vec2 d);
     bool Clamp();  // true when it moved the content
+    // The content's parent's rectangle, looked up again only when the content moves elsewhere.
+    RectTransform* ContentParent(const RectTransform& c);
+    Ref<RectTransform> self_;
+    Handle parentOf_;  // the object contentParent_ was found on
+    Ref<RectTransform> contentParent_;
     bool dragging_ = false;
     Vec2 lastDragDelta_{0};
     float lastDragDt_ = 0;

@@ -30,8 +30,17 @@ float Slider::normalizedValue() const {
 
 void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * std::clamp(t, 0.0f, 1.0f)); }
 
+bool Slider::NeedsArrange(const RectTransform&) const {
+    return normalizedValue() != arrangedT_ || direction != arrangedDirection_ || !(fillRect == arrangedFill_) ||
+           !(handleRect == arrangedHandle_);
+}
+
 void Slider::Arrange(RectTransform&) {
     const float t = normalizedValue();
+    arrangedT_ = t;
+    arrangedDirection_ = direction;
+    arrangedFill_ = fillRect;
+    arrangedHandle_ = handleRect;
     const bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
     const bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
     const int axis = vertical ? 1 : 0;

@@ -30,6 +30,7 @@ public:
     void SetNormalizedValue(float t);
 
     void Arrange(RectTransform& self) override;
+    bool NeedsArrange(const RectTransform& self) const override;
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
 
@@ -37,6 +38,10 @@ private:
     float Clamp(float v) const;
     void SetFromPointer(Vec2 screen);
     float value_ = 0;
+    // What the last Arrange placed.
+    float arrangedT_ = -1;
+    Direction arrangedDirection_ = Direction::LeftToRight;
+    Ref<RectTransform> arrangedFill_, arrangedHandle_;
 };
 
 }  // namespace sk::ui

@@ -41,15 +41,19 @@ public:
     // Size of the text block at fontSize (no wrapping unless maxWidth > 0), canvas units.
     Vec2 PreferredSize(float maxWidth = 0) const;
     // The layout as of the last draw (or an up-to-date one for the given rectangle).
-    const text::TextLayout& Layout(const RectTransform& rt);
+    const textlayout::TextLayout& Layout(const RectTransform& rt);
 
     void Emit(UiDrawList& out, const RectTransform& rt) override;
+    bool NeedsLayout(const RectTransform& rt) const override;
+    void OnLayout(const RectTransform& rt) override { Layout(rt); }
 
 private:
-    text::TextStyle Style() const;
-    text::TextLayout layout_;
+    textlayout::TextStyle Style() const;
+    // Whether the cached layout is the one for the current string, style and rectangle.
+    bool Current(const textlayout::TextStyle& s, Vec2 box, float scale) const;
+    textlayout::TextLayout layout_;
     std::string laidText_;
-    text::TextStyle laidStyle_{};
+    textlayout::TextStyle laidStyle_{};
     Vec2 laidBox_{-1};
     float laidScale_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -37,14 +38,14 @@ void Send(const ObjectRef& ref, Fn&& fn) {
     }
 }
 
-// Stable insertion sort by key: lists are short and nearly always in order already, and unlike
+// Stable insertion sort: lists are short and nearly always in order already, and unlike
 // std::stable_sort it needs no temporary buffer (no allocation per element per frame).
-template <class T, class Key>
-void StableSortBy(std::vector<T*>& v, Key key) {
+template <class T, class Less>
+void StableSort(std::vector<T>& v, Less less) {
     for (size_t i = 1; i < v.size(); ++i) {
-        T* item = v[i];
+        T item = v[i];
         size_t j = i;
-        while (j > 0 && key(v[j - 1]) > key(item)) {
+        while (j > 0 && less(item, v[j - 1])) {
             v[j] = v[j - 1];
             --j;
         }
@@ -56,73 +57,159 @@ Vec4 Intersect(const Vec4& a, const Vec4& b) {
     return Vec4(std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w));
 }
 
+// Bitwise equality: a value that has not been written since the layout read it compares equal
+// even when it is not a number.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+int DepthOf(const Transform* t) {
+    int d = 0;
+    for (; t->parent(); t = t->parent()) ++d;
+    return d;
+}
+
+// Whether `a` comes before `b` in scene order: roots in the scene's order, each tree depth
+// first in sibling order (the order canvases of equal sort order draw in).
+bool SceneOrderBefore(const Scene& scene, const Transform* a, const Transform* b) {
+    const int da = DepthOf(a), db = DepthOf(b);
+    const Transform* x = a;
+    const Transform* y = b;
+    for (int d = da; d > db; --d) x = x->parent();
+    for (int d = db; d > da; --d) y = y->parent();
+    if (x == y) return da < db;  // an ancestor comes first
+    while (x->parent() != y->parent()) x = x->parent(), y = y->parent();
+    if (x->parent()) return x->GetSiblingIndex() < y->GetSiblingIndex();
+    const auto& roots = scene.roots();
+    return std::find(roots.begin(), roots.end(), &x->gameObject()) < std::find(roots.begin(), roots.end(), &y->gameObject());
+}
+
 }  // namespace
 
-UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {}
+UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime), scene_(&runtime.scene()) {}
 
 UiSystem::~UiSystem() { runtime_.input().overWidget = nullptr; }
 
 UiSystem* UiSystem::Install(Runtime& runtime) {
     if (auto* existing = runtime.GetSystem<UiSystem>()) return existing;
-    UiSystem* sys = runtime.AddSystem(std::make_unique<UiSystem>(runtime));
+    UiSystem* sys = InstallSystem<UiSystem>(runtime, runtime);
     runtime.input().overWidget = [sys](int finger) { return sys->IsOverWidget(finger); };
     return sys;
 }
 
-UiSystem* UiSystem::Current() {
-    Runtime* rt = Runtime::Current();
-    return rt ? rt->GetSystem<UiSystem>() : nullptr;
+UiSystem* UiSystem::Current() { return CurrentSystem<UiSystem>(); }
+
+UiSystem* UiSystem::For(const Scene& scene) {
+    return scene.runtime() ? scene.runtime()->GetSystem<UiSystem>() : nullptr;
 }
 
-RectTransform* UiSystem::Live(const Node& n) const {
-    return runtime_.scene().ResolveComponent(n.handle) ? n.rt : nullptr;
+void UiSystem::MarkDirtyFor(const Scene& scene) {
+    if (UiSystem* s = For(scene)) s->dirty_ = true;
 }
+
+RectTransform* UiSystem::Live(const Node& n) const { return scene_->ResolveComponent(n.handle) ? n.rt : nullptr; }
 
 // ---- layout ----------------------------------------------------------------------------------
 
 void UiSystem::Layout(int w, int h) {
-    nodes_.clear();
-    canvases_.clear();
-    runtime_.scene().FindObjectsOfType(found_);
-    for (Canvas* c : found_) {
-        if (!c->isActiveAndEnabled()) continue;
-        bool nested = false;
-        for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
-            nested = p->gameObject().GetComponent<Canvas>() != nullptr;
-        if (!nested) canvases_.push_back(c);
+    ++layoutCount_;
+    roots_.clear();
+    for (Canvas* c : canvases_) {
+        if (!c || !c->isActiveAndEnabled()) continue;
+        // A canvas below another one is an ordinary element of it.
+        bool skip = c->gameObject().IsDestroyed();
+        for (Transform* p = c->transform().parent(); p && !skip; p = p->parent())
+            skip = p->gameObject().IsDestroyed() || p->gameObject().GetComponent<Canvas>() != nullptr;
+        if (skip) continue;
+        Root r{};
+        r.canvas = c;
+        r.handle = c->handle();
+        roots_.push_back(r);
     }
-    StableSortBy(canvases_, [](const Canvas* c) { return c->sortOrder; });
+    StableSort(roots_, [this](const Root& a, const Root& b) {
+        if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+        return SceneOrderBefore(*scene_, &a.canvas->transform(), &b.canvas->transform());
+    });
     for (int pass = 0; pass < 2; ++pass) {
         nodes_.clear();
+        graphics_.clear();
+        watched_.clear();
         controllers_.clear();
-        for (Canvas* c : canvases_) LayoutCanvas(*c, w, h);
+        for (Root& r : roots_) LayoutCanvas(r, w, h);
         if (pass == 1) break;
         bool moved = false;
         for (auto& [rt, lc] : controllers_) moved = lc->AfterLayout(*rt) || moved;
         if (!moved) break;
     }
-    layoutValid_ = true;
+    // Graphics shaped by their rectangle (a text's lines) follow the layout now, so that the
+    // next look sees them current.
+    for (const Node& n : nodes_)
+        for (uint32_t i = n.firstGraphic; i < n.firstGraphic + n.graphicCount; ++i)
+            if (Graphic* g = graphics_[i].graphic; g->isActiveAndEnabled()) g->OnLayout(*n.rt);
+    dirty_ = false;
     layoutW_ = w, layoutH_ = h;
 }
 
-void UiSystem::LayoutCanvas(Canvas& canvas, int w, int h) {
+void UiSystem::Scan(const RectTransform& rt, Node& node) {
+    node.firstController = static_cast<uint32_t>(watched_.size());
+    node.firstGraphic = static_cast<uint32_t>(graphics_.size());
+    for (const auto& owned : rt.gameObject().components()) {
+        Component* c = owned.get();
+        if (c == &rt || c->IsDestroyed()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            graphics_.push_back({g, c->handle()});
+            continue;
+        }
+        if (auto* lc = dynamic_cast<LayoutController*>(c)) watched_.push_back({lc, {c, c->handle(), c->isActiveAndEnabled()}});
+        if (!node.group.component)
+            if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+                node.group = {c, c->handle(), g->enabled()};
+                node.groupAlpha = g->alpha;
+                node.groupInteractable = g->interactable;
+                node.groupBlocks = g->blocksRaycasts;
+            }
+        if (!node.mask.component)
+            if (auto* m = dynamic_cast<Mask*>(c)) node.mask = {c, c->handle(), m->enabled()};
+    }
+    node.controllerCount = static_cast<uint32_t>(watched_.size()) - node.firstController;
+    node.graphicCount = static_cast<uint32_t>(graphics_.size()) - node.firstGraphic;
+}
+
+void UiSystem::LayoutCanvas(Root& r, int w, int h) {
+    Canvas& canvas = *r.canvas;
     GameObject& o = canvas.gameObject();
     auto* rt = o.GetComponent<RectTransform>();
     if (!rt) rt = o.AddComponent<RectTransform>();
     float scale = 1;
-    if (auto* scaler = o.GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scale = scaler->ComputeScale(w, h);
+    auto* scaler = o.GetComponent<CanvasScaler>();
+    r.scaler = scaler ? Part{scaler, scaler->handle(), scaler->enabled()} : Part{};
+    if (scaler) {
+        r.scaleMode = static_cast<int>(scaler->uiScaleMode);
+        r.matchMode = static_cast<int>(scaler->screenMatchMode);
+        r.referenceResolution = scaler->referenceResolution;
+        r.match = scaler->matchWidthOrHeight;
+        r.constantScale = scaler->scaleFactor;
+        if (scaler->enabled()) scale = scaler->ComputeScale(w, h);
+    }
     if (!(scale > 0)) scale = 1;
     canvas.scaleFactor_ = scale;
     canvas.size_ = Vec2(static_cast<float>(w), static_cast<float>(h)) / scale;
+    r.sortOrder = canvas.sortOrder;
+    r.planeDistance = canvas.planeDistance;
 
     // Where the canvas sits in the UI world, and how that world maps to the screen.
     View view;
     float worldPerPixel = 1;
     Vec3 centre(static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f, 0);
-    if (UiCamera* cam = canvas.worldCamera.get()) {
+    UiCamera* cam = canvas.worldCamera.get();
+    r.camera = cam ? cam->handle() : Handle{};
+    if (cam) {
         cam->SetScreenSize(w, h);
         worldPerPixel = cam->WorldPerPixel();
         const Vec3 cp = cam->transform().position();
+        r.cameraPosition = cp;
+        r.cameraSize = cam->orthographicSize;
         if (cam->orthographicSize > 0) {
             centre = Vec3(cp.x, cp.y, cp.z + canvas.planeDistance);
             view.offset = Vec2(cp.x, cp.y) - Vec2(static_cast<float>(w), static_cast<float>(h)) * 0.5f * worldPerPixel;
@@ -136,6 +223,8 @@ void UiSystem::LayoutCanvas(Canvas& canvas, int w, int h) {
     if (t.position() != centre) t.SetPosition(centre);
     if (t.rotation() != Math::Identity()) t.SetRotation(Math::Identity());
     if (t.lossyScale() != worldScale) t.SetLocalScale(worldScale);
+    r.position = t.position();
+    r.rotation = t.rotation();
 
     // The root covers the screen: its rectangle is the canvas, centred on its pivot.
     rt->pivot = Vec2(0.5f);
@@ -143,19 +232,24 @@ void UiSystem::LayoutCanvas(Canvas& canvas, int w, int h) {
     rt->sizeDelta = canvas.size_;
     rt->anchorRef_ = Vec2(t.localPosition());
     rt->size_ = canvas.size_;
-    for (const auto& c : o.components())
-        if (!c->IsDestroyed() && c->isActiveAndEnabled())
-            if (auto* lc = dynamic_cast<LayoutController*>(c.get())) {
-                lc->Arrange(*rt);
-                controllers_.emplace_back(rt, lc);
-            }
+    Node node{};
+    node.rt = rt;
+    node.handle = rt->handle();
+    node.sibling = -1;
+    Scan(*rt, node);
+    for (uint32_t i = node.firstController; i < node.firstController + node.controllerCount; ++i) {
+        if (!watched_[i].part.on) continue;
+        LayoutController* lc = watched_[i].controller;
+        lc->Arrange(*rt);
+        controllers_.emplace_back(rt, lc);
+    }
     rt->size_ = canvas.size_;
     Parent top;
     const Mat4 m = glm::translate(Mat4(1), centre) * glm::scale(Mat4(1), worldScale);
-    Place(*rt, m, top, view);
+    Place(*rt, node, m, top, view);
 }
 
-void UiSystem::Visit(RectTransform& rt, const Parent& parent, const View& view) {
+void UiSystem::Visit(RectTransform& rt, const Parent& parent, const View& view, int sibling) {
     GameObject& o = rt.gameObject();
     Transform& t = o.transform();
 
@@ -168,21 +262,26 @@ void UiSystem::Visit(RectTransform& rt, const Parent& parent, const View& view) 
         rt.anchorRef_ = ref;
     }
     rt.size_ = sizeFor();
-    for (const auto& c : o.components())
-        if (!c->IsDestroyed() && c->isActiveAndEnabled())
-            if (auto* lc = dynamic_cast<LayoutController*>(c.get())) {
-                lc->Arrange(rt);
-                rt.size_ = sizeFor();
-                controllers_.emplace_back(&rt, lc);
-            }
+    Node node{};
+    node.rt = &rt;
+    node.handle = rt.handle();
+    node.sibling = sibling;
+    Scan(rt, node);
+    for (uint32_t i = node.firstController; i < node.firstController + node.controllerCount; ++i) {
+        if (!watched_[i].part.on) continue;
+        LayoutController* lc = watched_[i].controller;
+        lc->Arrange(rt);
+        rt.size_ = sizeFor();
+        controllers_.emplace_back(&rt, lc);
+    }
     rt.size_ = glm::max(rt.size_, Vec2(0));
 
     Mat4 m = parent.matrix * glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
              glm::scale(Mat4(1), t.localScale());
-    Place(rt, m, parent, view);
+    Place(rt, node, m, parent, view);
 }
 
-void UiSystem::Place(RectTransform& rt, Mat4 m, const Parent& parent, const View& view) {
+void UiSystem::Place(RectTransform& rt, Node& node, Mat4 m, const Parent& parent, const View& view) {
     GameObject& o = rt.gameObject();
     Transform& t = o.transform();
     if (rt.visualScale != 1) m = m * glm::scale(Mat4(1), Vec3(rt.visualScale, rt.visualScale, 1));
@@ -204,19 +303,31 @@ void UiSystem::Place(RectTransform& rt, Mat4 m, const Parent& parent, const View
     me.interactable = parent.interactable;
     me.blocksRaycasts = parent.blocksRaycasts;
     me.clip = parent.clip;
-    if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
-        me.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        me.interactable = me.interactable && g->interactable;
-        me.blocksRaycasts = me.blocksRaycasts && g->blocksRaycasts;
+    if (node.group.component && node.group.on) {
+        me.alpha *= std::clamp(node.groupAlpha, 0.0f, 1.0f);
+        me.interactable = me.interactable && node.groupInteractable;
+        me.blocksRaycasts = me.blocksRaycasts && node.groupBlocks;
     }
     rt.clip_ = parent.clip;
     rt.alpha_ = me.alpha;
     rt.interactable_ = me.interactable;
     rt.blocksRaycasts_ = me.blocksRaycasts;
     rt.laidOut_ = true;
-    nodes_.push_back({&rt, rt.handle()});
 
-    if (auto* mask = o.GetComponent<Mask>(); mask && mask->enabled()) {
+    // What this layout read of the element, to tell later whether it must run again.
+    node.anchorMin = rt.anchorMin;
+    node.anchorMax = rt.anchorMax;
+    node.pivot = rt.pivot;
+    node.sizeDelta = rt.sizeDelta;
+    node.depth = rt.depth;
+    node.visualScale = rt.visualScale;
+    node.localPosition = t.localPosition();
+    node.localRotation = t.localRotation();
+    node.localScale = t.localScale();
+    node.components = static_cast<uint32_t>(o.components().size());
+    nodes_.push_back(node);
+
+    if (node.mask.component && node.mask.on) {
         Vec4 box(rt.corners_[0], rt.corners_[0]);
         for (const Vec2& c : rt.corners_) box = Vec4(glm::min(Vec2(box), c), glm::max(Vec2(box.z, box.w), c));
         me.clip = Intersect(me.clip, box);
@@ -224,34 +335,97 @@ void UiSystem::Place(RectTransform& rt, Mat4 m, const Parent& parent, const View
 
     // Children: active ones with a rectangle, by depth, then sibling order.
     if (static_cast<int>(childScratch_.size()) <= depth_) childScratch_.resize(static_cast<size_t>(depth_) + 1);
-    std::vector<RectTransform*>& kids = childScratch_[static_cast<size_t>(depth_)];
+    std::vector<std::pair<RectTransform*, int>>& kids = childScratch_[static_cast<size_t>(depth_)];
     kids.clear();
-    for (Transform* child : t.children()) {
-        GameObject& co = child->gameObject();
+    const auto& children = t.children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        GameObject& co = children[i]->gameObject();
         if (!co.activeInHierarchy() || co.IsDestroyed()) continue;
-        if (auto* crt = co.GetComponent<RectTransform>()) kids.push_back(crt);
+        if (auto* crt = co.GetComponent<RectTransform>()) kids.emplace_back(crt, static_cast<int>(i));
     }
-    StableSortBy(kids, [](const RectTransform* k) { return k->depth; });
+    StableSort(kids, [](const auto& a, const auto& b) { return a.first->depth < b.first->depth; });
     ++depth_;
     // Index loop: a deeper Visit may grow childScratch_ and move this level's vector.
-    for (size_t i = 0; i < childScratch_[static_cast<size_t>(depth_ - 1)].size(); ++i)
-        Visit(*childScratch_[static_cast<size_t>(depth_ - 1)][i], me, view);
+    for (size_t i = 0; i < childScratch_[static_cast<size_t>(depth_ - 1)].size(); ++i) {
+        const auto [child, sibling] = childScratch_[static_cast<size_t>(depth_ - 1)][i];
+        Visit(*child, me, view, sibling);
+    }
     --depth_;
+}
+
+bool UiSystem::PartChanged(const Part& p) const { return p.component && !scene_->ResolveComponent(p.handle); }
+
+bool UiSystem::Changed() const {
+    const Scene& scene = *scene_;
+    for (const Root& r : roots_) {
+        if (!scene.ResolveComponent(r.handle)) return true;
+        const Canvas& c = *r.canvas;
+        if (!c.isActiveAndEnabled() || c.sortOrder != r.sortOrder || !Same(c.planeDistance, r.planeDistance)) return true;
+        if (!Same(c.transform().position(), r.position) || !Same(c.transform().rotation(), r.rotation)) return true;
+        const UiCamera* cam = c.worldCamera.get();
+        if ((cam ? cam->handle() : Handle{}) != r.camera) return true;
+        if (cam && (!Same(cam->orthographicSize, r.cameraSize) || !Same(cam->transform().position(), r.cameraPosition)))
+            return true;
+        if (r.scaler.component) {
+            if (PartChanged(r.scaler)) return true;
+            const auto* s = static_cast<const CanvasScaler*>(r.scaler.component);
+            if (s->enabled() != r.scaler.on || static_cast<int>(s->uiScaleMode) != r.scaleMode ||
+                static_cast<int>(s->screenMatchMode) != r.matchMode ||
+                !Same(s->referenceResolution, r.referenceResolution) || !Same(s->matchWidthOrHeight, r.match) ||
+                !Same(s->scaleFactor, r.constantScale))
+                return true;
+        }
+    }
+    for (const Node& n : nodes_) {
+        if (!scene.ResolveComponent(n.handle)) return true;
+        const RectTransform& rt = *n.rt;
+        const GameObject& o = rt.gameObject();
+        const Transform& t = o.transform();
+        if (!o.activeInHierarchy() || o.IsDestroyed() || o.components().size() != n.components) return true;
+        if (!Same(rt.anchorMin, n.anchorMin) || !Same(rt.anchorMax, n.anchorMax) || !Same(rt.pivot, n.pivot) ||
+            !Same(rt.sizeDelta, n.sizeDelta) || rt.depth != n.depth || !Same(rt.visualScale, n.visualScale))
+            return true;
+        if (!Same(t.localPosition(), n.localPosition) || !Same(t.localRotation(), n.localRotation) ||
+            !Same(t.localScale(), n.localScale))
+            return true;
+        if (n.sibling >= 0) {
+            const Transform* p = t.parent();
+            if (!p || n.sibling >= p->childCount() || p->GetChild(n.sibling) != &t) return true;
+        }
+        if (n.group.component) {
+            if (PartChanged(n.group)) return true;
+            const auto* g = static_cast<const CanvasGroup*>(n.group.component);
+            if (g->enabled() != n.group.on || !Same(g->alpha, n.groupAlpha) || g->interactable != n.groupInteractable ||
+                g->blocksRaycasts != n.groupBlocks)
+                return true;
+        }
+        if (n.mask.component && (PartChanged(n.mask) || n.mask.component->enabled() != n.mask.on)) return true;
+        for (uint32_t i = n.firstGraphic; i < n.firstGraphic + n.graphicCount; ++i) {
+            const GraphicPart& g = graphics_[i];
+            if (!scene.ResolveComponent(g.handle)) return true;
+            if (g.graphic->isActiveAndEnabled() && g.graphic->NeedsLayout(rt)) return true;
+        }
+        for (uint32_t i = n.firstController; i < n.firstController + n.controllerCount; ++i) {
+            const ControllerPart& c = watched_[i];
+            if (PartChanged(c.part) || c.part.component->isActiveAndEnabled() != c.part.on) return true;
+            if (c.part.on && c.controller->NeedsArrange(rt)) return true;
+        }
+    }
+    return false;
+}
+
+void UiSystem::EnsureLayout(int w, int h) {
+    if (dirty_ || w != layoutW_ || h != layoutH_ || Changed()) Layout(w, h);
 }
 
 void UiSystem::EnsureLayout() {
     const Input& in = runtime_.input();
-    if (!layoutValid_ || layoutW_ != in.screenWidth() || layoutH_ != in.screenHeight())
-        Layout(in.screenWidth(), in.screenHeight());
+    EnsureLayout(in.screenWidth(), in.screenHeight());
 }
 
 // ---- hits and pointer events -----------------------------------------------------------------
 
-GameObject* UiSystem::Raycast(Vec2 screen) {
-    // Callers outside the event pass may have changed the tree since the last layout.
-    layoutValid_ = false;
-    return RaycastLaidOut(screen);
-}
+GameObject* UiSystem::Raycast(Vec2 screen) { return RaycastLaidOut(screen); }
 
 GameObject* UiSystem::RaycastLaidOut(Vec2 screen) {
     EnsureLayout();
@@ -259,11 +433,10 @@ GameObject* UiSystem::RaycastLaidOut(Vec2 screen) {
         RectTransform* rt = Live(*it);
         if (!rt || !rt->blocksRaycasts_ || !rt->gameObject().activeInHierarchy()) continue;
         bool target = false;
-        for (const auto& c : rt->gameObject().components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed() && g->raycastTarget && g->isActiveAndEnabled()) {
-                target = true;
-                break;
-            }
+        for (uint32_t i = it->firstGraphic; i < it->firstGraphic + it->graphicCount && !target; ++i) {
+            const Graphic* g = graphics_[i].graphic;
+            target = g->raycastTarget && g->isActiveAndEnabled();
+        }
         if (target && rt->ContainsScreenPoint(screen)) return &rt->gameObject();
     }
     return nullptr;
@@ -271,10 +444,28 @@ GameObject* UiSystem::RaycastLaidOut(Vec2 screen) {
 
 bool UiSystem::IsOverWidget(int fingerId) {
     const Input& in = runtime_.input();
-    if (fingerId < 0) return Raycast(in.mousePosition()) != nullptr;
-    for (const Touch& t : in.touches())
-        if (t.fingerId == fingerId) return Raycast(t.position) != nullptr;
-    return false;
+    Vec2 at;
+    if (fingerId < 0) {
+        at = in.mousePosition();
+    } else {
+        const Touch* touch = nullptr;
+        for (const Touch& t : in.touches())
+            if (t.fingerId == fingerId && !touch) touch = &t;
+        if (!touch) return false;
+        at = touch->position;
+    }
+    const uint64_t frame = runtime_.clock().frameCount;
+    if (frame != overFrame_ || overLayout_ != layoutCount_) {
+        overAnswers_.clear();
+        overFrame_ = frame;
+    }
+    for (const OverAnswer& a : overAnswers_)
+        if (a.at == at) return a.over;
+    const bool over = RaycastLaidOut(at) != nullptr;
+    if (overLayout_ != layoutCount_) overAnswers_.clear();  // the hit test laid out again
+    overLayout_ = layoutCount_;
+    overAnswers_.push_back({at, over});
+    return over;
 }
 
 UiSystem::Finger* UiSystem::FindFinger(int id) {
@@ -284,11 +475,12 @@ UiSystem::Finger* UiSystem::FindFinger(int id) {
 }
 
 void UiSystem::AfterInput() {
+    EnsureLayout();
     const Input& in = runtime_.input();
-    Layout(in.screenWidth(), in.screenHeight());
+    if (in.touches().empty()) return;
     // A copy: handlers may feed the input more events, which must not move this list.
-    const std::vector<Touch> touches = in.touches();
-    for (const Touch& t : touches) Process(t);
+    touchScratch_ = in.touches();
+    for (const Touch& t : touchScratch_) Process(t);
 }
 
 void UiSystem::Process(const Touch& t) {
@@ -314,7 +506,6 @@ void UiSystem::Process(const Touch& t) {
         const ObjectRef downRef = down;
         fingers_.push_back(f);
         if (down) Send<IPointerDownHandler>(downRef, [&](IPointerDownHandler* h) { h->OnPointerDown(e); });
-        layoutValid_ = false;
         return;
     }
 
@@ -334,12 +525,10 @@ void UiSystem::Process(const Touch& t) {
             f.press = ObjectRef();
             f.eligibleForClick = false;
         }
-        layoutValid_ = false;
     }
     if (f.dragging && t.deltaPosition != Vec2(0) && t.phase != TouchPhase::Canceled) {
         e.hit = RaycastLaidOut(t.position);
         Send<IDragHandler>(f.drag, [&](IDragHandler* h) { h->OnDrag(e); });
-        layoutValid_ = false;
     }
 
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
@@ -350,7 +539,6 @@ void UiSystem::Process(const Touch& t) {
         if (f.dragging) Send<IDragHandler>(f.drag, [&](IDragHandler* h) { h->OnEndDrag(e); });
         fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == t.fingerId; }),
                        fingers_.end());
-        layoutValid_ = false;
         return;
     }
     if (Finger* again = FindFinger(t.fingerId)) *again = f;
@@ -359,16 +547,15 @@ void UiSystem::Process(const Touch& t) {
 // ---- drawing ---------------------------------------------------------------------------------
 
 void UiSystem::BuildOverlay(UiDrawList& out, int w, int h) {
-    Layout(w, h);
+    EnsureLayout(w, h);
     for (const Node& n : nodes_) {
         RectTransform* rt = Live(n);
         if (!rt) continue;
-        GameObject& o = rt->gameObject();
-        if (auto* mask = o.GetComponent<Mask>(); mask && mask->enabled() && !mask->showMaskGraphic) continue;
-        for (size_t i = 0; i < o.components().size(); ++i) {
-            Component* c = o.components()[i].get();
-            if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
-            if (auto* g = dynamic_cast<Graphic*>(c)) g->Emit(out, *rt);
+        if (const auto* mask = static_cast<const Mask*>(n.mask.component); mask && mask->enabled() && !mask->showMaskGraphic)
+            continue;
+        for (uint32_t i = n.firstGraphic; i < n.firstGraphic + n.graphicCount; ++i) {
+            Graphic* g = graphics_[i].graphic;
+            if (g->isActiveAndEnabled()) g->Emit(out, *rt);
         }
     }
 }

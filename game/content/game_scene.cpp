@@ -27,7 +27,8 @@ namespace sk::game {
 bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::string& stageFile) {
     CatalogueDef cat = stageFile.empty() ? LoadCatalogue(assetsDir) : LoadStageFile(stageFile, assetsDir);
     int stages = 0;
-    for (const ActDef& a : cat.acts) stages += static_cast<int>(a.stages.size());
+    for (const ActDef& a : cat.acts)
+        for (const StageDef& s : a.stages) stages += s.loaded ? 1 : 0;
     if (stages == 0) {
         Log::Error("no stage could be loaded from " + (stageFile.empty() ? assetsDir + "/stages" : stageFile) +
                    "; the game cannot start");
@@ -55,16 +56,18 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::strin
 
     Template catalogue{"StageManager", [&cat](GameObject& root) {
                            auto* sm = root.AddComponent<StageManager>();
+                           // A stage that failed to load keeps its place as an empty template.
+                           auto build = [&cat](const StageDef& s) { return s.loaded ? BuildStageTemplate(s, cat.kinds) : Template{s.path, nullptr}; };
                            for (const ActDef& a : cat.acts) {
                                ActList act;
                                for (const StageDef& s : a.stages) {
-                                   Template t = BuildStageTemplate(s, cat.kinds);
+                                   Template t = build(s);
                                    act.stageList.push_back(t);
                                    sm->stageList.push_back(t);
                                }
                                sm->actList.push_back(std::move(act));
                            }
-                           for (const StageDef& s : cat.second) sm->stageListForADS.push_back(BuildStageTemplate(s, cat.kinds));
+                           for (const StageDef& s : cat.second) sm->stageListForADS.push_back(build(s));
                        }};
     scene.Instantiate(catalogue);
 

@@ -266,7 +266,7 @@ std::optional<StageDef> loadStagePath(const std::string& path, const EnemyKindTa
     auto def = ParseStage(body, path, error);
     if (def) error = CheckEnemyKinds(*def, kinds);
     if (!def || !error.empty()) {
-        Log::Error("stage file " + path + ": " + error + "; the stage is left out");
+        Log::Error("stage file " + path + ": " + error + "; the stage keeps its number and is skipped in play");
         ++errors;
         return std::nullopt;
     }
@@ -281,6 +281,16 @@ std::optional<StageDef> loadStage(const std::string& dir, const json& entry, con
         return std::nullopt;
     }
     return loadStagePath(dir + "/" + entry.get<std::string>(), kinds, errors);
+}
+
+// The stage of one catalogue entry, or an entry marked not loaded in its place.
+StageDef loadOrPlaceholder(const std::string& dir, const json& entry, const std::string& listField,
+                           const EnemyKindTable& kinds, int& errors) {
+    if (auto s = loadStage(dir, entry, listField, kinds, errors)) return std::move(*s);
+    StageDef failed;
+    failed.loaded = false;
+    failed.path = entry.is_string() ? dir + "/" + entry.get<std::string>() : listField;
+    return failed;
 }
 
 }  // namespace
@@ -359,17 +369,18 @@ CatalogueDef LoadCatalogue(const std::string& assetsDir) {
             ++cat.errors;
             continue;
         }
-        for (size_t i = 0; i < act["stages"].size(); ++i)
-            if (auto s = loadStage(dir, act["stages"][i], field + "[" + std::to_string(i) + "]", *cat.kinds, cat.errors))
-                def.stages.push_back(std::move(*s));
-        // An act whose stages all failed stays, empty, so the acts after it keep their numbers.
-        if (def.stages.empty()) Log::Error("stage catalogue " + dir + "/catalogue.json: act " + std::to_string(a + 1) + " has no stage that loads");
+        bool any = false;
+        for (size_t i = 0; i < act["stages"].size(); ++i) {
+            def.stages.push_back(loadOrPlaceholder(dir, act["stages"][i], field + "[" + std::to_string(i) + "]", *cat.kinds, cat.errors));
+            any = any || def.stages.back().loaded;
+        }
+        // An act whose stages all failed stays, so the acts after it keep their numbers.
+        if (!any) Log::Error("stage catalogue " + dir + "/catalogue.json: act " + std::to_string(a + 1) + " has no stage that loads");
         cat.acts.push_back(std::move(def));
     }
     if (j.contains("second") && j["second"].is_array())
         for (size_t i = 0; i < j["second"].size(); ++i)
-            if (auto s = loadStage(dir, j["second"][i], "second[" + std::to_string(i) + "]", *cat.kinds, cat.errors))
-                cat.second.push_back(std::move(*s));
+            cat.second.push_back(loadOrPlaceholder(dir, j["second"][i], "second[" + std::to_string(i) + "]", *cat.kinds, cat.errors));
     return cat;
 }
 

@@ -2,7 +2,8 @@
 // stage files) and the second list, and one file per stage with the lane, the castles, the
 // enemies, the spawners, the gates, the launcher, the seat layouts and the camera. Parsing
 // gives plain records with their defaults; a file that does not parse or lacks a field is
-// reported with its path and the field, and is left out.
+// reported with its path and the field. A stage's number is its place in the catalogue, so a
+// failed file keeps its entry (marked not loaded) and the stages after it keep theirs.
 #pragma once
 
 #include <memory>
@@ -61,6 +62,7 @@ struct GateDef {
 
 struct StageDef {
     std::string path;        // the file it came from
+    bool loaded = true;      // false: the file failed; only `path` is set
     std::string name;
     std::string theme = "grass";  // "grass", "stone" or "sand"
     std::vector<FloorSegmentDef> floor;
@@ -94,8 +96,8 @@ struct CatalogueDef {
 // Parses one stage file's text. On failure returns none and sets `error` to "<field>: <why>".
 std::optional<StageDef> ParseStage(const std::string& text, const std::string& path, std::string& error);
 // Reads `<assetsDir>/stages/catalogue.json` and every stage it lists; bad files are logged
-// ("stage file <path>: <field> ...") and left out. Every enemy kind a stage names must be one of
-// `<assetsDir>/Enemies/enemy_kinds.json`.
+// ("stage file <path>: <field> ...") and kept in their place as entries that did not load. Every
+// enemy kind a stage names must be one of `<assetsDir>/Enemies/enemy_kinds.json`.
 CatalogueDef LoadCatalogue(const std::string& assetsDir);
 // One stage file outside the catalogue (for authoring), checked like a catalogue stage: a
 // catalogue of one act holding that stage, or of no stage (and the error logged).

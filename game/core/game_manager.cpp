@@ -3,6 +3,7 @@
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "game/core/game_play_manager.h"
+#include "game/core/sound_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/enemies/effect_manager.h"
@@ -16,12 +17,16 @@
 namespace sk::game {
 namespace {
 
-Routine delayRoutine(float time, std::function<void()> action) {
+Routine waitThenCall(float time, bool checked, Ref<const Component> target, std::function<void()> action) {
     co_await WaitForSeconds{time};
-    if (action) action();
+    if (action && (!checked || target.get())) action();
 }
 
 }  // namespace
+
+Routine GameManager::DelayedCall(float time, const Component* target, std::function<void()> action) {
+    return waitThenCall(time, target != nullptr, Ref<const Component>(target), std::move(action));
+}
 
 void GameManager::OnGameStart() {
     if (GameManager* gm = instance()) gm->Boot();
@@ -35,21 +40,40 @@ void GameManager::Start() {
 }
 
 RoutineHandle GameManager::Delay(float time, std::function<void()> action) {
-    return StartRoutine(delayRoutine(time, std::move(action)));
+    return StartRoutine(DelayedCall(time, nullptr, std::move(action)));
 }
 
+RoutineHandle GameManager::Delay(float time, const Component* target, std::function<void()> action) {
+    return StartRoutine(DelayedCall(time, target, std::move(action)));
+}
+
+// The boot steps hand callbacks to services that outlive a scene (the ad and analytics
+// wrappers, the table loader): each goes back through a handle, so a manager destroyed by a
+// scene load or at quit is never called.
 void GameManager::Boot() {
     if (UIManager* ui = UIManager::instance()) ui->ShowInitLoading();
-    TolvaneApplovinMax::instance()->Initialize([this](bool flag) { AfterAds(flag); }, [] {});
+    TolvaneApplovinMax* ads = TolvaneApplovinMax::instance();
+    if (!ads) return;  // quitting
+    Ref<GameManager> self(this);
+    ads->Initialize(
+        [self](bool flag) {
+            if (GameManager* gm = self.get()) gm->AfterAds(flag);
+        },
+        [] {});
 }
 
 void GameManager::AfterAds(bool flag) {
-    Analytics::instance()->Initialize(flag, [this] { AfterAnalytics(); });
+    Analytics* analytics = Analytics::instance();
+    if (!analytics) return;
+    Ref<GameManager> self(this);
+    analytics->Initialize(flag, [self] {
+        if (GameManager* gm = self.get()) gm->AfterAnalytics();
+    });
 }
 
 void GameManager::AfterAnalytics() {
-    Analytics::instance()->InitAdjust();
-    Delay(0.5f, [this] {
+    if (Analytics* analytics = Analytics::instance()) analytics->InitAdjust();
+    Delay(0.5f, this, [this] {
         Log::Info("StartLoad");
         InitLoad();
     });
@@ -62,7 +86,10 @@ void GameManager::InitLoad() {
 
 void GameManager::StartLoad(const std::function<void(std::function<void()>)>& func) {
     ++loadCount;
-    func([this] { LoadFinish(); });
+    Ref<GameManager> self(this);
+    func([self] {
+        if (GameManager* gm = self.get()) gm->LoadFinish();
+    });
 }
 
 void GameManager::LoadFinish() {
@@ -73,17 +100,20 @@ void GameManager::LoadFinish() {
 
 void GameManager::LoadComplete() {
     UserDataManager* user = UserDataManager::instance();
+    UIManager* ui = UIManager::instance();
+    GamePlayManager* play = GamePlayManager::instance();
+    if (!user || !ui || !play) return;  // quitting: the services are gone
     user->Load();
     CheckStageReward();
-    UIManager* ui = UIManager::instance();
     ui->LoadInit();
     // The lobby shows the saved stage's strip once the play flow knows it.
-    GamePlayManager::instance()->InitLoad([] {
+    play->InitLoad([] {
         if (UIManager* u = UIManager::instance())
             if (UILobby* lobby = u->GetLobbyUI()) lobby->Refresh();
     });
     if (UIGlobal* global = ui->GetGlobalUI()) global->SetGoldAmount(user->Gold());
     if (user->GetSoundState() == 1) Device::SetAudioPaused(true);
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayMusic();
     bootFinished = true;
     Delay(1.0f, [] {
         if (UIManager* u = UIManager::instance())
@@ -95,6 +125,7 @@ bool GameManager::CheckStageReward() {
     UserDataManager* user = UserDataManager::instance();
     TableManager* tables = TableManager::instance();
     bool moved = false;
+    if (!user) return false;
     while (const Table_StageRewardInfo* info = tables->GetStageRewardInfo(user->GetStageRewardIndex())) {
         const bool owned = (info->itemType == ItemType::rope && user->IsWeb(info->itemNo)) ||
                            (info->itemType == ItemType::character && user->IsCharacter(info->itemNo));
@@ -107,6 +138,7 @@ bool GameManager::CheckStageReward() {
 
 bool GameManager::CheckStuffReward() {
     UserDataManager* user = UserDataManager::instance();
+    if (!user) return false;
     for (const auto& [no, info] : TableManager::instance()->stuffInvenList) {
         if (user->IsAccuireStuffAct(info.actNo)) continue;
         bool complete = true;
@@ -121,13 +153,15 @@ bool GameManager::CheckStuffReward() {
 }
 
 void GameManager::OpenRating() {
-    if (UserDataManager::instance()->GetReviewState() != 0) return;
-    if (UIPopupManager* pm = UIManager::instance()->GetPopupManager()) pm->OpenPopup_Rating();
+    UserDataManager* user = UserDataManager::instance();
+    UIManager* ui = UIManager::instance();
+    if (!user || !ui || user->GetReviewState() != 0) return;
+    if (UIPopupManager* pm = ui->GetPopupManager()) pm->OpenPopup_Rating();
 }
 
 void GameManager::SetPurchaseInAppItem(InAppItemType item) {
     if (item != InAppItemType::removeAds) return;
-    UserDataManager::instance()->SetRemoveAdsState();
+    if (UserDataManager* user = UserDataManager::instance()) user->SetRemoveAdsState();
     if (UIManager* ui = UIManager::instance())
         if (UILobby* lobby = ui->GetLobbyUI()) lobby->HideRemoveAds();
 }

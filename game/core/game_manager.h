@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "engine/scene/object.h"
 #include "game/core/game_types.h"
 #include "game/core/singleton.h"
 
@@ -19,6 +20,14 @@ public:
     // Runs `action` once after `time` seconds of scaled game time (0: on the next frame). The
     // routine lives on this object and can be stopped through the handle.
     RoutineHandle Delay(float time, std::function<void()> action);
+    // The same for an action that works on `target`: when the wait is over and `target` (or its
+    // object) has been destroyed meanwhile, nothing runs. Actions that touch another object's
+    // members go through this one, so a captured pointer is never used after its object died.
+    RoutineHandle Delay(float time, const Component* target, std::function<void()> action);
+    // The routine behind both: wait `time` seconds of scaled time, then call `action` unless a
+    // `target` was given and has died. Components whose waits must live and die with their own
+    // object (and survive a scene load with it) start it on themselves instead.
+    static Routine DelayedCall(float time, const Component* target, std::function<void()> action);
 
     // Reward settlement (see the result rules): moves the stage-reward ladder past rewards that
     // are owned already; true when it moved.

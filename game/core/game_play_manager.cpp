@@ -1,12 +1,15 @@
 #include "game/core/game_play_manager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/core/game_manager.h"
 #include "game/core/run_report.h"
+#include "game/core/sound_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
@@ -32,9 +35,17 @@ UIPlay* hud() {
 void GamePlayManager::Awake() {
     input = GetComponent<GamePlayInput>();
     if (!input) return;
-    input->onTouchStart = [this](Vec3 p) { OnTouchDown(p); };
-    input->onTouchMove = [this](Vec3 p) { OnTouchMove(p); };
-    input->onTouchFinish = [this](Vec3 p) { OnTouchUp(p); };
+    // The poller can outlive this component (it is a separate component of the object).
+    Ref<GamePlayManager> self(this);
+    input->onTouchStart = [self](Vec3 p) {
+        if (GamePlayManager* m = self.get()) m->OnTouchDown(p);
+    };
+    input->onTouchMove = [self](Vec3 p) {
+        if (GamePlayManager* m = self.get()) m->OnTouchMove(p);
+    };
+    input->onTouchFinish = [self](Vec3 p) {
+        if (GamePlayManager* m = self.get()) m->OnTouchUp(p);
+    };
 }
 
 Stage* GamePlayManager::CurrentStage() const {
@@ -42,12 +53,21 @@ Stage* GamePlayManager::CurrentStage() const {
     return sm ? sm->GetCurrentStage() : nullptr;
 }
 
+// The stage number counted across passes, in 64 bits and kept inside the 32 of the field
+// however large a stored pass count is.
+int GamePlayManager::EventNo(int no) const {
+    UserDataManager* u = user();
+    const int64_t counted = int64_t{no} + int64_t{u ? u->StageLoop() : 0} * 10000;
+    return static_cast<int>(std::clamp<int64_t>(counted, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 std::string GamePlayManager::EventLevel() const {
     return (replay ? "replay_" : "") + std::to_string(stageNoEvent);
 }
 
 void GamePlayManager::SendProgression(int status) {
-    if (GameManager::instance()->DebugMode) return;
+    GameManager* gm = GameManager::instance();
+    if (!gm || gm->DebugMode) return;
     if (Analytics* a = Analytics::instance()) a->LogEventGAProgression(static_cast<GAProgressionStatus>(status), EventLevel());
 }
 
@@ -60,11 +80,15 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
     if (CharacterList* pools = CharacterList::instance()) pools->InitCharacterPool();
-    GameManager::instance()->Delay(0.5f, [this, finish = std::move(finish)] {
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    gm->Delay(0.5f, this, [this, finish = std::move(finish)] {
         UserDataManager* u = user();
+        StageManager* sm = StageManager::instance();
+        if (!u || !sm) return;
         stageNo = u->PlayStage();
-        if (stageNo > StageManager::instance()->GetStageCount()) stageNo = 1;
-        stageNoEvent = stageNo + u->StageLoop() * 10000;
+        if (stageNo > sm->GetStageCount()) stageNo = 1;
+        stageNoEvent = EventNo(stageNo);
         LoadStage(false, false);
         Time::SetTimeScale(1);
         ResetFlags(false);
@@ -74,12 +98,20 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
 }
 
 void GamePlayManager::LoadStage(bool selectStage, bool loadADSStage) {
-    StageManager::instance()->LoadStage(stageNo, selectStage, loadADSStage);
+    StageManager* sm = StageManager::instance();
+    if (!sm) return;
+    sm->LoadStage(stageNo, selectStage, loadADSStage);
+    // The catalogue moved on past a stage that did not load: play, count and save from there.
+    const int played = sm->loadedStageNo;
+    if (played > 0 && stageNo >= 1 && stageNo <= sm->GetStageCount() && played != stageNo) {
+        stageNo = played;
+        stageNoEvent = EventNo(played);
+    }
 }
 
 bool GamePlayManager::StartPlay() {
     if (!initLoad) return false;
-    GameManager::instance()->Delay(0.1f, [this] { BeginPlay(); });
+    if (GameManager* gm = GameManager::instance()) gm->Delay(0.1f, this, [this] { BeginPlay(); });
     SendProgression(static_cast<int>(GAProgressionStatus::Start));
     return true;
 }
@@ -95,18 +127,22 @@ void GamePlayManager::BeginPlay() {
 }
 
 void GamePlayManager::StartPlay(int selectStageNo) {
-    stageNo = selectStageNo > StageManager::instance()->GetStageCount() ? 1 : selectStageNo;
+    StageManager* sm = StageManager::instance();
+    if (!sm) return;
+    stageNo = selectStageNo > sm->GetStageCount() ? 1 : selectStageNo;
     replay = true;
-    stageNoEvent = stageNo + user()->StageLoop() * 10000;
+    stageNoEvent = EventNo(stageNo);
     LoadStage(true, false);
-    GameManager::instance()->Delay(0.2f, [this] { StartPlay(); });
+    if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
 void GamePlayManager::StartPlayADSStage(int selectStageNo) {
-    stageNo = selectStageNo > StageManager::instance()->GetADSStageCount() ? 1 : selectStageNo;
-    stageNoEvent = stageNo + user()->StageLoop() * 10000;
+    StageManager* sm = StageManager::instance();
+    if (!sm) return;
+    stageNo = selectStageNo > sm->GetADSStageCount() ? 1 : selectStageNo;
+    stageNoEvent = EventNo(stageNo);
     LoadStage(true, true);
-    GameManager::instance()->Delay(0.2f, [this] { StartPlay(); });
+    if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
 void GamePlayManager::OnTouchDown(const Vec3& pos) {
@@ -134,17 +170,19 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
+    if (!skipStage) SoundManager::PlayEffect("clear");  // a skipped stage passes without a fanfare
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
     AdvanceStage();
 
     UserDataManager* u = user();
+    StageManager* sm = StageManager::instance();
+    if (!u || !sm) return;  // quitting
     resultInfo.clear = true;
     resultInfo.actClear = false;
     resultInfo.rewardGold = 100;
     if (playedEvent == 1) resultInfo.isFirstStage = true;
     if (u->GetImmortalCount() > 0) u->DecImmortalCount();
-    StageManager* sm = StageManager::instance();
     resultInfo.actClear = sm->IsActLastStage(playedStageNo);
     FillRewardGauge();
     if (resultInfo.rewardItemNo > 0 && resultInfo.rewardComplete && resultInfo.rewardItemType == ItemType::character) {
@@ -158,6 +196,7 @@ void GamePlayManager::FillRewardGauge() {
     // Each clear is one step of the current segment of the stage-reward ladder; the segment's
     // last step completes it and the ladder moves on to the next reward the player lacks.
     UserDataManager* u = user();
+    if (!u) return;
     const Table_StageRewardInfo* info = TableManager::instance()->GetStageRewardInfo(u->GetStageRewardIndex());
     if (!info || info->stageProgressCount < 1) return;
     const float count = static_cast<float>(info->stageProgressCount);
@@ -176,28 +215,28 @@ void GamePlayManager::FillRewardGauge() {
         u->AddWeb(info->itemNo);
     }
     u->IncStageRewardIndex();
-    GameManager::instance()->CheckStageReward();
+    if (GameManager* gm = GameManager::instance()) gm->CheckStageReward();
 }
 
 void GamePlayManager::AdvanceStage() {
     UserDataManager* u = user();
+    StageManager* sm = StageManager::instance();
+    if (!u || !sm) return;  // quitting
     ++stageNo;
-    ++stageNoEvent;
+    if (stageNoEvent < std::numeric_limits<int32_t>::max()) ++stageNoEvent;
     u->SaveStage(stageNo);
-    if (stageNo > StageManager::instance()->GetStageCount()) {
+    if (stageNo > sm->GetStageCount()) {
         stageNo = 1;
         u->IncStageLoop();
-        stageNoEvent = 1 + u->StageLoop() * 10000;
+        stageNoEvent = EventNo(1);
     }
 }
 
 void GamePlayManager::ShowResultAfter(float seconds) {
-    Ref<GamePlayManager> self(this);
-    GameManager::instance()->Delay(seconds, [self] {
-        GamePlayManager* play = self.get();
-        UIPlay* h = hud();
-        if (play && h) h->ShowResult(play->resultInfo);
-    });
+    if (GameManager* gm = GameManager::instance())
+        gm->Delay(seconds, this, [this] {
+            if (UIPlay* h = hud()) h->ShowResult(resultInfo);
+        });
 }
 
 void GamePlayManager::StageFail() {
@@ -206,6 +245,7 @@ void GamePlayManager::StageFail() {
     if (Stage* s = CurrentStage()) s->ClearStage(false, false);
     startPlay = false;
     inputEnable = false;
+    SoundManager::PlayEffect("fail");
     SendProgression(static_cast<int>(GAProgressionStatus::Fail));
     ShowResultAfter(3.0f);
 }
@@ -217,15 +257,29 @@ void GamePlayManager::ExitPlay(bool exitForce) {
     GoLobby();
 }
 
-void GamePlayManager::GoLobby() {
+namespace {
+// The popup manager of the UI root, or none (no UI, or quitting).
+UIPopupManager* popups() {
     UIManager* ui = UIManager::instance();
-    ui->GetPopupManager()->ShowTransition(
-        [this](std::function<void()> next) {
-            CheckChangeCharacter();
-            LoadStage(false, false);
-            UIManager::instance()->InitUI();
-            Time::SetTimeScale(1);
-            ResetFlags(false);
+    return ui ? ui->GetPopupManager() : nullptr;
+}
+}  // namespace
+
+// The transition runs its ready step frames later, from the popup's own wait: it goes through a
+// handle to this manager.
+void GamePlayManager::GoLobby() {
+    UIPopupManager* pm = popups();
+    if (!pm) return;
+    Ref<GamePlayManager> self(this);
+    pm->ShowTransition(
+        [self](std::function<void()> next) {
+            if (GamePlayManager* m = self.get()) {
+                m->CheckChangeCharacter();
+                m->LoadStage(false, false);
+                if (UIManager* ui = UIManager::instance()) ui->InitUI();
+                Time::SetTimeScale(1);
+                m->ResetFlags(false);
+            }
             if (next) next();
         },
         nullptr);
@@ -236,16 +290,21 @@ void GamePlayManager::ReplayStage(bool clear) {
         --stageNo;
         --stageNoEvent;
     }
-    UIManager::instance()->GetPopupManager()->ShowTransition(
-        [this](std::function<void()> next) {
-            CheckChangeCharacter();
-            LoadStage(false, false);
-            UIManager* ui = UIManager::instance();
-            ui->InitUI();
-            Time::SetTimeScale(1);
-            ResetFlags(true);
-            ui->StartPlay();
-            StartPlay();
+    UIPopupManager* pm = popups();
+    if (!pm) return;
+    Ref<GamePlayManager> self(this);
+    pm->ShowTransition(
+        [self](std::function<void()> next) {
+            if (GamePlayManager* m = self.get()) {
+                m->CheckChangeCharacter();
+                m->LoadStage(false, false);
+                UIManager* ui = UIManager::instance();
+                if (ui) ui->InitUI();
+                Time::SetTimeScale(1);
+                m->ResetFlags(true);
+                if (ui) ui->StartPlay();
+                m->StartPlay();
+            }
             if (next) next();
         },
         nullptr);
@@ -253,17 +312,20 @@ void GamePlayManager::ReplayStage(bool clear) {
 
 void GamePlayManager::SkipStage(bool inResult) {
     UIManager* ui = UIManager::instance();
+    if (!ui) return;
     if (!Device::IsNetworkReachable()) {
-        ui->GetGlobalUI()->ShowInternetFail();
+        if (UIGlobal* global = ui->GetGlobalUI()) global->ShowInternetFail();
         return;
     }
     if ((!startPlay && !inResult) || skipStageStart) return;
     skipStageStart = true;
-    ui->GetPopupManager()->ShowLoadingUI(true);
+    if (UIPopupManager* pm = ui->GetPopupManager()) pm->ShowLoadingUI(true);
     // A skip is paid for with a rewarded video; watched to the end, the stage counts as
     // passed (without gold) and the player goes on from the lobby.
+    TolvaneApplovinMax* ads = TolvaneApplovinMax::instance();
+    if (!ads) return;  // quitting
     Ref<GamePlayManager> self(this);
-    TolvaneApplovinMax::instance()->ShowRewardVideo(
+    ads->ShowRewardVideo(
         [self](int result) {
             if (GamePlayManager* p = self.get()) p->FinishSkip(result == 1, false);
         },
@@ -302,12 +364,14 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
 }
 
 void GamePlayManager::LoadStageDebug(int mode) {
-    const int count = StageManager::instance()->GetStageCount();
+    StageManager* sm = StageManager::instance();
+    if (!sm) return;
+    const int count = sm->GetStageCount();
     if (mode == 1 && stageNo < count) ++stageNo;
     else if (mode == -1 && stageNo > 1) --stageNo;
-    stageNoEvent = stageNo + user()->StageLoop() * 10000;
+    stageNoEvent = EventNo(stageNo);
     LoadStage(true, false);
-    UIManager::instance()->InitUI();
+    if (UIManager* ui = UIManager::instance()) ui->InitUI();
     startPlay = false;
     replay = false;
 }

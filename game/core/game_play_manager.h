@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/math.h"
+#include "engine/scene/object.h"
 #include "game/core/game_play_input.h"
 #include "game/core/game_result_info.h"
 #include "game/core/singleton.h"
@@ -42,7 +43,7 @@ public:
     void MoveBoss(bool move) { inputEnable = !move; }
     void LoadStageDebug(int mode);
 
-    GameObject* light = nullptr;
+    ObjectRef light;  // the scene's main light (fighters read its direction); may be gone
     GamePlayInput* input = nullptr;
     int stageNo = 1;
     int stageNoEvent = 1;
@@ -56,6 +57,7 @@ public:
 private:
     Stage* CurrentStage() const;
     std::string EventLevel() const;
+    int EventNo(int no) const;
     void SendProgression(int status);
     void GoLobby();
     void BeginPlay();

@@ -1,6 +1,6 @@
 #include "game/data/aes256_cipher.h"
 
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 
 namespace sk::game {
 namespace {
@@ -11,14 +11,14 @@ const std::string& zeroIv() {
 }  // namespace
 
 std::string AES256Cipher::AES_encrypt(const std::string& Input, const std::string& key) {
-    auto cipher = Text::AesCbcEncrypt(Input, key, zeroIv());
-    return cipher ? Text::Base64Encode(*cipher) : std::string();
+    auto cipher = TextServices::AesCbcEncrypt(Input, key, zeroIv());
+    return cipher ? TextServices::Base64Encode(*cipher) : std::string();
 }
 
 std::optional<std::string> AES256Cipher::TryDecrypt(const std::string& Input, const std::string& key) {
-    auto bytes = Text::Base64Decode(Input);
+    auto bytes = TextServices::Base64Decode(Input);
     if (!bytes) return std::nullopt;
-    return Text::AesCbcDecrypt(*bytes, key, zeroIv());
+    return TextServices::AesCbcDecrypt(*bytes, key, zeroIv());
 }
 
 std::string AES256Cipher::AES_decrypt(const std::string& Input, const std::string& key) {

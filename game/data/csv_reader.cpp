@@ -3,8 +3,9 @@
 #include <charconv>
 
 #include "engine/base/log.h"
+#include "engine/base/utf8.h"
 #include "engine/platform/files.h"
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 
 namespace sk::game {
 
@@ -40,9 +41,9 @@ std::optional<TextEncoding> CSVReader::GetFileEncoding(std::string_view b) {
 
 std::string CSVReader::Decode(std::string_view bytes) {
     auto enc = GetFileEncoding(bytes);
-    if (enc && std::string_view(enc->bodyName) == "utf-8") return Text::SanitizeUtf8(bytes.substr(3));
+    if (enc && std::string_view(enc->bodyName) == "utf-8") return utf8::Sanitize(bytes.substr(3));
     // Any other mark is not honoured: the bytes, mark included, are read as EUC-KR.
-    return Text::EucKrToUtf8(bytes);
+    return TextServices::EucKrToUtf8(bytes);
 }
 
 void CSVReader::ReadNew(const std::string& file, const Result& result) {
@@ -116,8 +117,8 @@ CsvValue CSVReader::ParseValue(std::string_view field) {
     finalText.reserve(inner.size());
     for (char c : inner)
         if (c != '\\') finalText.push_back(c);
-    if (auto i = Text::ParseInt32(finalText)) return *i;
-    if (auto f = Text::ParseFloat(finalText)) return *f;
+    if (auto i = TextServices::ParseInt32(finalText)) return *i;
+    if (auto f = TextServices::ParseFloat(finalText)) return *f;
     return finalText;
 }
 

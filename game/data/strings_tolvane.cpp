@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
 #include "game/core/singleton.h"
 
@@ -84,11 +85,11 @@ void StringsTolvane::ParseStringsFile(SystemLanguage, bool isChina, const std::s
         return;
     }
     s->isChina = isChina;
+    s->file_ = Resources::PathOf("LocalString\\" + resourceFileName);
     auto text = Resources::LoadText("LocalString\\" + resourceFileName);
     if (!text) {
         Log::Error("Localization error: Could not load your translation file.  Please make sure there is a valid file "
-                   "located in Resources/" + resourceFileName + ".txt.  Please consult the Readme in Packages/Localization "
-                   "for setup details.");
+                   "located in " + s->file_ + ".");
         return;
     }
     s->ParseText(*text);
@@ -109,18 +110,25 @@ bool StringsTolvane::FindColumns(const std::vector<std::string>& header, SystemL
         if (header[static_cast<size_t>(i)] == LanguageName(language)) translationIdx = i;
     }
     if (idIdx == -1) {
-        Log::Error("Localization error: Your Resources/Strings.txt file does not contain the \"id\" header in the first row");
+        Log::Error("Localization error: Your " + file_ + " file does not contain the \"id\" header in the first row");
         return false;
+    }
+    if (translationIdx == -1 && language == SystemLanguage::Unknown) {
+        // Not a typo in the file: the device names a language the game does not know.
+        const std::string setting = Platform::LanguageSetting().empty() ? "from the environment" : "\"" + Platform::LanguageSetting() + "\"";
+        Log::Info("Localization: the device language " + setting + " is not one the game knows; using " +
+                  LanguageName(isChina ? SystemLanguage::ChineseSimplified : SystemLanguage::English));
+        return FindColumns(header, isChina ? SystemLanguage::ChineseSimplified : SystemLanguage::English);
     }
     if (translationIdx == -1) {
         std::string valid;
         for (int i = 0; i < 42; ++i) valid += std::string(i ? ", " : "") + LanguageName(static_cast<SystemLanguage>(i));
-        Log::Warning(std::string("Localization error: Your Resources/Strings.txt file may have a typo in the language header. "
-                                 "Language name: \"") + LanguageName(language) + "\". Valid language names include:\n" + valid);
+        Log::Warning("Localization error: Your " + file_ + " file may have a typo in the language header. "
+                     "Language name: \"" + LanguageName(language) + "\". Valid language names include:\n" + valid);
         SystemLanguage fallback = isChina ? SystemLanguage::ChineseSimplified : SystemLanguage::English;
         if (language == fallback) {
             // The fallback column itself is missing: searching again would never end.
-            Log::Error(std::string("Localization error: Your Resources/Strings.txt file has no \"") + LanguageName(fallback) +
+            Log::Error("Localization error: Your " + file_ + " file has no \"" + LanguageName(fallback) +
                        "\" column to fall back on; no texts are loaded");
             return false;
         }
@@ -131,16 +139,14 @@ bool StringsTolvane::FindColumns(const std::vector<std::string>& header, SystemL
 
 void StringsTolvane::ParseText(const std::string& text) {
     if (text.empty()) {
-        Log::Error("Localization error: Could not split your translation file by lines.  Please make sure your file "
-                   "(Assets/Resources/Strings.tsv) is correctly formatted.  Please consult the Readme in "
-                   "Packages/Localization for setup details.");
+        Log::Error("Localization error: Could not split your translation file by lines.  Please make sure your file (" +
+                   file_ + ") is correctly formatted: lines end with CR, cells are separated by tabs.");
         return;
     }
     std::vector<std::string> lines = split(text, '\r');
     if (lines.size() < 2) {
-        Log::Error("Localization error: Your translation file (Assets/Resources/Strings.tsv) must have at least 2 rows, "
-                   "including the header row and at least one row of translations. Please consult the Readme in "
-                   "Packages/Localization for setup details.");
+        Log::Error("Localization error: Your translation file (" + file_ + ") must have at least 2 rows, "
+                   "including the header row and at least one row of translations.");
         return;
     }
     idIdx = -1;
@@ -153,7 +159,7 @@ void StringsTolvane::ParseText(const std::string& text) {
         id.erase(0, id.find_first_not_of('\n') == std::string::npos ? id.size() : id.find_first_not_of('\n'));
         if (translationIdx >= static_cast<int>(cells.size())) continue;
         if (translations.count(id)) {
-            Log::Error("Localization error: Your Resources/Strings.txt file has a duplicate element: " + id +
+            Log::Error("Localization error: Your " + file_ + " file has a duplicate element: " + id +
                        ".  Each id must be unique.");
             return;
         }

@@ -57,6 +57,8 @@ private:
     // Finds the id and language columns; false when parsing cannot go on.
     bool FindColumns(const std::vector<std::string>& header, SystemLanguage language);
     static void ResetStatics();
+    // The strings file as messages name it.
+    std::string file_ = "Resources/LocalString/Strings.txt";
     Handle self_;
 };
 

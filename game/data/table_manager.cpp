@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
-#include "engine/platform/text.h"
+#include "engine/platform/files.h"
+#include "engine/platform/text_services.h"
 
 namespace sk::game {
 namespace {
@@ -19,7 +20,7 @@ public:
             return 0;
         }
         std::string text = CsvText(it->second);
-        auto v = Text::ParseInt32(text);
+        auto v = TextServices::ParseInt32(text);
         if (!v) {
             Fail(column, "\"" + text + "\" is not an integer");
             return 0;
@@ -58,6 +59,10 @@ TableManager::TableManager() {
         return [this, file, fill] {
             CSVReader* reader = CSVReader::instance();
             auto done = [this, file, fill](const std::vector<CsvRow>* rows) {
+                // An empty file, or one cut off before its first row, reads as no rows at all.
+                if (rows && rows->empty())
+                    Log::Warning("table data: " + DataFolder::Root() + "/" + file +
+                                 ".csv has no rows (empty, or cut off before the first row); the table stays empty");
                 if (rows) (this->*fill)(*rows, file);
                 Loaded();
             };

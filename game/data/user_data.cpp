@@ -1,5 +1,6 @@
 #include "game/data/user_data.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -75,7 +76,86 @@ std::optional<Json> parseObject(const std::string& text) {
     return j;
 }
 
+// Clamps one field to lo..hi, noting the change.
+void clampField(const char* name, int32_t& v, int64_t lo, int64_t hi, std::vector<std::string>& notes) {
+    const int64_t clamped = std::clamp<int64_t>(v, lo, hi);
+    if (clamped == v) return;
+    const std::string range = hi == std::numeric_limits<int32_t>::max()
+                                  ? "is below " + std::to_string(lo)
+                                  : "is out of range " + std::to_string(lo) + ".." + std::to_string(hi);
+    notes.push_back(std::string(name) + " " + std::to_string(v) + " " + range + "; using " + std::to_string(clamped));
+    v = static_cast<int32_t>(clamped);
+}
+
+// Drops the entries `keep` refuses, noting them as "<name> holds <what> (<entries>); dropped".
+template <class T, class Keep, class Number>
+void dropEntries(const char* name, const char* what, std::vector<T>& list, Keep keep, Number number,
+                 std::vector<std::string>& notes) {
+    std::string dropped;
+    std::erase_if(list, [&](const T& entry) {
+        if (keep(entry)) return false;
+        dropped += (dropped.empty() ? "" : ", ") + std::to_string(number(entry));
+        return true;
+    });
+    if (!dropped.empty()) notes.push_back(std::string(name) + " holds " + what + " (" + dropped + "); dropped");
+}
+
+// Entries must be in `known`, when the table that knows them has been loaded.
+void dropUnknown(const char* name, const char* what, std::vector<int32_t>& list, const std::vector<int32_t>& known,
+                 std::vector<std::string>& notes) {
+    if (known.empty()) return;
+    dropEntries(name, what, list, [&](int32_t no) { return std::find(known.begin(), known.end(), no) != known.end(); },
+                [](int32_t no) { return no; }, notes);
+}
+
 }  // namespace
+
+std::vector<std::string> ClampToRange(UserData& d, const UserDataLimits& limits) {
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    std::vector<std::string> notes;
+    clampField("playStage", d.playStage, 1, kMax, notes);
+    clampField("stageLoop", d.stageLoop, 0, kMaxStageLoop, notes);
+    clampField("gold", d.gold, 0, kMax, notes);
+    // 0 is "none chosen yet": the load then picks the first character or rope.
+    clampField("selectWebNo", d.selectWebNo, 0, kMax, notes);
+    const auto& known = limits.characters;
+    if (d.selectCharacterNo < 0 ||
+        (d.selectCharacterNo != 0 && !known.empty() && std::find(known.begin(), known.end(), d.selectCharacterNo) == known.end())) {
+        notes.push_back("selectCharacterNo " + std::to_string(d.selectCharacterNo) + " names no known character; using 1");
+        d.selectCharacterNo = 1;
+    }
+    clampField("stageRewardIndex", d.stageRewardIndex, 0, limits.rewardCount >= 0 ? limits.rewardCount : kMax, notes);
+    clampField("stageRewardStep", d.stageRewardStep, 0, kMax, notes);
+    clampField("immortalCount", d.immortalCount, 0, kMax, notes);
+    dropUnknown("characterList", "no known character", d.characterList, known, notes);
+    dropUnknown("unlockCharacterList", "no known character", d.unlockCharacterList, known, notes);
+    auto positive = [](int32_t no) { return no >= 1; };
+    auto same = [](int32_t no) { return no; };
+    dropEntries("webList", "numbers below 1", d.webList, positive, same, notes);
+    dropEntries("accuireStuffActList", "numbers below 1", d.accuireStuffActList, positive, same, notes);
+    dropEntries("stuffList", "item numbers below 1", d.stuffList, [](const UserStuffInfo& s) { return s.stuffNo >= 1; },
+                [](const UserStuffInfo& s) { return s.stuffNo; }, notes);
+    for (UserStuffInfo& s : d.stuffList) clampField("stuffList state", s.state, 0, 1, notes);
+    // Notice keys: 1000 + a character, 2000 + a rope, 3000 + a collectible.
+    dropEntries("notifyKeyList", "keys outside 1000..3999", d.notifyKeyList, [](int32_t k) { return k >= 1000 && k <= 3999; },
+                same, notes);
+    return notes;
+}
+
+std::vector<std::string> ClampToRange(UserEtcInfo& e) {
+    std::vector<std::string> notes;
+    // Stored states: 0 off or not yet, 1 on or done.
+    const std::pair<const char*, int32_t*> states[] = {
+        {"soundState", &e.soundState},     {"notificationState", &e.notificationState},
+        {"buyRemoveAds", &e.buyRemoveAds}, {"buyAllInOne", &e.buyAllInOne},
+        {"reviewState", &e.reviewState},   {"vibState", &e.vibState},
+    };
+    for (const auto& [name, v] : states) clampField(name, *v, 0, 1, notes);
+    clampField("languageType", e.languageType, 0, 42, notes);  // the platform's language numbers
+    clampField("loginCount", e.loginCount, 0, std::numeric_limits<int32_t>::max(), notes);
+    clampField("loginDay", e.loginDay, 0, std::numeric_limits<int32_t>::max(), notes);
+    return notes;
+}
 
 std::string ToJson(const UserStuffInfo& v) { return toJson(v).dump(); }
 std::string ToJson(const UserItemInfo& v) { return toJson(v).dump(); }

@@ -51,6 +51,25 @@ struct UserEtcInfo {
     int32_t vibState = 0;
 };
 
+// What a stored record's numbers must be, as far as the tables loaded so far tell.
+struct UserDataLimits {
+    // The character numbers of the character table; empty: the table is not known here.
+    std::vector<int32_t> characters;
+    // The number of rows of the stage-reward ladder; negative: not known here.
+    int32_t rewardCount = -1;
+};
+
+// The highest pass count kept: the counted stage number (stage + passes × 10000) stays far
+// inside 32 bits.
+constexpr int32_t kMaxStageLoop = 200000;
+
+// Brings every field of a loaded record into its range: a number out of range is clamped, a
+// list entry that is no number of its kind (a character the table does not know, a rope, act
+// or collectible below 1, a notice key outside 1000..3999) is dropped. One note per field changed, naming it
+// ("stageLoop -3 is out of range 0..200000; using 0"); the rest of the record stays as it was.
+std::vector<std::string> ClampToRange(UserData& d, const UserDataLimits& limits);
+std::vector<std::string> ClampToRange(UserEtcInfo& e);
+
 std::string ToJson(const UserStuffInfo& v);
 std::string ToJson(const UserItemInfo& v);
 std::string ToJson(const UserData& v);

@@ -68,6 +68,13 @@ void UserDataManager::Load() {
         } else {
             userData = std::move(*record);
             fresh = false;
+            UserDataLimits limits;
+            TableManager* tables = TableManager::instance();
+            for (const auto& [no, info] : tables->characterList) limits.characters.push_back(no);
+            if (!tables->stageRewardList.empty()) limits.rewardCount = static_cast<int32_t>(tables->stageRewardList.size());
+            const auto notes = ClampToRange(userData, limits);
+            for (const auto& note : notes) Log::Warning(std::string("save data: the stored ") + kGameDataKey + " field " + note);
+            if (!notes.empty()) Save();  // once: the next run finds the record in range
         }
     }
     if (fresh) {
@@ -95,6 +102,9 @@ void UserDataManager::Load() {
     } else if (etc.found() && !etc.value.empty()) {
         if (auto info = UserEtcInfoFromJson(etc.value)) {
             etcInfo = *info;
+            const auto notes = ClampToRange(etcInfo);
+            for (const auto& note : notes) Log::Warning(std::string("save data: the stored ") + kEtcInfoKey + " field " + note);
+            if (!notes.empty()) SaveEtcInfo();
         } else if (KeepUnreadable(kEtcInfoKey, etc.value, "is not a valid settings record")) {
             // Replaced at once, so the next run does not find (and back up) the same text again.
             etcInfo = UserEtcInfo{};

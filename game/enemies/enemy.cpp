@@ -10,6 +10,7 @@
 #include "engine/time/clock.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/sound_manager.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/character_animation_event.h"
 #include "game/enemies/enemy_collider.h"
@@ -219,6 +220,7 @@ void Enemy::OnAttack() {
 
 void Enemy::OnHit(float damage, bool hitEye) {
     if (attackPlayer || die) return;
+    SoundManager::PlayEffect("hit");
     currentHP -= damage;
     if (UIEnemyHP* bar = hpUI.get()) bar->SetHP(std::max(0.0f, currentHP) / totalHP);
     if (currentHP <= 0) {

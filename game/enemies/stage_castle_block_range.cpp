@@ -5,6 +5,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
+#include "game/core/sound_manager.h"
 #include "game/enemies/stage_castle.h"
 #include "game/stage/stage.h"
 
@@ -25,6 +26,7 @@ void StageCastleBlockRange::Destroy() {
     GamePlayManager* play = GamePlayManager::instance();
     if (broken || !play || !play->IsStartPlay()) return;
     broken = true;
+    SoundManager::PlayEffect("block_break");
     if (Stage* stage = Stage::Of(*this)) stage->ShakeCamera();
     std::vector<ObjectRef> pieces;
     for (GameObject* block : blockList) {

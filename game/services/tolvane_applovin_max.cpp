@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/platform.h"
+#include "game/core/game_manager.h"
 #include "game/services/ad_overlay.h"
 #include "engine/base/random.h"
 #include "engine/platform/build_settings.h"
@@ -10,11 +11,6 @@
 
 namespace sk::game {
 namespace {
-
-Routine delayed(float seconds, std::function<void()> action) {
-    co_await WaitForSeconds{seconds};
-    action();
-}
 
 void adEvent(GAAdAction action, GAAdType type, const std::string& network, const std::string& unit) {
     AnalyticsSdk::Instance().AddAdEvent(action, type, network, unit);
@@ -38,7 +34,9 @@ void TolvaneApplovinMax::OnDestroy() {
 }
 
 void TolvaneApplovinMax::After(float seconds, std::function<void()> action) {
-    StartRoutine(delayed(seconds, std::move(action)));
+    // On this object, not the scene-bound GameManager: the wrapper survives scene loads and its
+    // pending result callbacks must too.
+    StartRoutine(GameManager::DelayedCall(seconds, nullptr, std::move(action)));
 }
 
 void TolvaneApplovinMax::Subscribe() {
@@ -79,7 +77,9 @@ void TolvaneApplovinMax::Initialize(std::function<void(bool)> finish, std::funct
 }
 
 void TolvaneApplovinMax::OnSdkInitialized(bool initialized) {
-    if (!initialized) Log::Warning("TolvaneApplovinMax: the ad SDK failed to initialise");
+    // Ads switched off for the run (--ads off) are a choice, not a fault.
+    if (!initialized && Platform::Ads() == AdsMode::Off) Log::Info("TolvaneApplovinMax: ads are off for this run");
+    else if (!initialized) Log::Warning("TolvaneApplovinMax: the ad SDK failed to initialise");
     // The first ads load as soon as the SDK is up, and the first interstitial waits one gap.
     if (initialized) {
         LoadAds();

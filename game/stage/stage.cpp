@@ -13,6 +13,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
 #include "game/core/run_report.h"
+#include "game/core/sound_manager.h"
 #include "game/core/touch_script.h"
 #include "game/stage/camera_controller.h"
 #include "game/stage/stage_manager.h"
@@ -114,9 +115,20 @@ void Stage::RemoveEnemy(Enemy* enemy) {
                            [enemy](const Ref<Enemy>& r) { return r.get() == enemy; });
     if (it == enemyListCheck.end()) return;
     enemyListCheck.erase(it);
-    if (!enemyListCheck.empty()) return;
+    CheckClear();
+}
+
+// An enemy destroyed without being removed no longer counts as standing: once every listed
+// enemy is gone, either way, the stage is cleared.
+void Stage::CheckClear() {
+    if (std::any_of(enemyListCheck.begin(), enemyListCheck.end(), [](const Ref<Enemy>& r) { return r.get(); })) return;
+    enemyListCheck.clear();
     for (StageCharacterSlot* s : slotList) s->Win();
     if (GamePlayManager* play = GamePlayManager::instance()) play->StageClear(false, 3);
+}
+
+void Stage::Update() {
+    if (startPlay && !enemyListCheck.empty()) CheckClear();
 }
 
 void Stage::RemoveCastle(GameObject* castle) {
@@ -127,7 +139,7 @@ void Stage::RemoveCastle(GameObject* castle) {
     for (StageCharacterSlot* s : slotList) s->Destroyed();
     failing = true;
     Ref<Stage> self(this);
-    GameManager::instance()->Delay(2.0f, [self] {
+    if (GameManager* gm = GameManager::instance()) gm->Delay(2.0f, [self] {
         Stage* stage = self.get();
         if (!stage) return;
         for (auto& e : stage->enemyListCheck)
@@ -299,6 +311,7 @@ void Stage::OnTouchUp(const Vec3& /*pos*/) {
         return;
     }
     AddPlayer(c);
+    SoundManager::PlayEffect("throw");
     RunReport::Get().AddThrow(Time::time(), slot->characterNo, throwTargetPoint, c);
 }
 

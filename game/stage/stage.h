@@ -80,7 +80,12 @@ public:
 
     bool failing = false;  // the base castle fell; the fail follows 2 s later
 
+    // While playing: clears the stage when every listed enemy has died, also those destroyed
+    // without RemoveEnemy.
+    void Update() override;
+
 private:
+    void CheckClear();
     // Where each seat shows on screen at play start, for the run report.
     void ReportSeats() const;
 };

@@ -23,7 +23,18 @@ void StageManager::LoadStage(int stageNo, bool /*selectStage*/, bool /*adsStage*
         Log::Error("StageManager: no stage to load");
         return;
     }
-    const int n = std::clamp(stageNo, 1, GetStageCount());
+    const int count = GetStageCount();
+    const int asked = std::clamp(stageNo, 1, count);
+    // A stage whose file failed keeps its number; the next stage that loaded plays instead.
+    int n = asked;
+    for (int tried = 1; tried < count && !stageList[n - 1]; ++tried) n = n % count + 1;
+    if (!stageList[n - 1]) {
+        Log::Error("StageManager: no stage to load");
+        return;
+    }
+    if (n != asked)
+        Log::Warning("stage " + std::to_string(asked) + " (" + stageList[asked - 1].name +
+                     ") did not load; playing stage " + std::to_string(n) + " instead");
     GameObject* root = scene().Instantiate(stageList[n - 1], Vec3(0), Math::Identity());
     Stage* stage = root->GetComponent<Stage>();
     if (!stage) {

@@ -22,7 +22,8 @@ public:
 
     int GetStageCount() const { return static_cast<int>(stageList.size()); }
     int GetADSStageCount() const { return static_cast<int>(stageListForADS.size()); }
-    // Replaces the current stage with stage `stageNo` (clamped to 1..count) of the main list.
+    // Replaces the current stage with stage `stageNo` (clamped to 1..count) of the main list. A
+    // number whose stage did not load plays the next one that did (see loadedStageNo).
     void LoadStage(int stageNo, bool selectStage, bool adsStage);
     Stage* GetCurrentStage() const { return currentStage.get(); }
 

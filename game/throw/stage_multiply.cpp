@@ -8,6 +8,7 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
+#include "game/core/sound_manager.h"
 #include "game/core/time_manager.h"
 #include "game/throw/character_multiply_collider.h"
 #include "game/throw/player_throw.h"
@@ -83,6 +84,7 @@ void StageMultiply::Enter(Collider& other) {
     if (!record || !record->enabled() || record->Check(this)) return;
     record->Add(this);
     if (PlayerThrow* owner = record->GetPlayer()) owner->Copy(weaponAmount - 1);
+    SoundManager::PlayEffect("gate");
 }
 
 void StageMultiply::StartScroll(const Vec3& arrive, std::function<void(StageMultiply*)> finish) {

@@ -269,15 +269,16 @@ void UIGameResult::PayAndLeave(int gold, bool restart) {
     }
     const bool changeCharacter = resultInfo.clear && resultInfo.rewardComplete;
     const bool leaveOnRestart = restart;
-    GameManager::instance()->Delay(stay, [changeCharacter, leaveOnRestart] {
-        GamePlayManager* play = GamePlayManager::instance();
-        if (changeCharacter && play) play->CheckChangeCharacter();
-        UIManager* ui = UIManager::instance();
-        UIPlay* hud = ui ? ui->GetPlayUI() : nullptr;
-        if (!hud) return;
-        if (leaveOnRestart) hud->OnRestartStage();
-        else hud->OnNext();
-    });
+    // The hand-over goes to the HUD this screen lives in; gone meanwhile, nothing runs.
+    UIManager* root = UIManager::instance();
+    UIPlay* hud = root ? root->GetPlayUI() : nullptr;
+    if (GameManager* gm = GameManager::instance(); gm && hud)
+        gm->Delay(stay, hud, [hud, changeCharacter, leaveOnRestart] {
+            GamePlayManager* play = GamePlayManager::instance();
+            if (changeCharacter && play) play->CheckChangeCharacter();
+            if (leaveOnRestart) hud->OnRestartStage();
+            else hud->OnNext();
+        });
     ShowInterstitialIfDue();
 }
 

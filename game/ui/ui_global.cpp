@@ -52,7 +52,7 @@ void UIGlobal::ShowNotice(GameObject* notice) {
     show(notice, true);
     if (auto* appear = notice->GetComponent<TweenCurve>()) appear->Play(true);
     ObjectRef ref(notice);
-    GameManager::instance()->Delay(2.5f, [ref] { show(ref.get(), false); });
+    if (GameManager* gm = GameManager::instance()) gm->Delay(2.5f, [ref] { show(ref.get(), false); });
 }
 
 void UIGlobal::ShowGoldNotEnough() {

@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_camera.h"
+#include "game/core/sound_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/ui/tween_curve.h"
 #include "game/ui/ui_global.h"
@@ -116,6 +117,7 @@ void UIGoldThrow::StartAttach3(const Vec3& target, const Vec3& target2, TweenCur
             g->StartAttach2(0, target2, g->curve01, icon, [self, itemRef] {
                 if (UIGoldThrow* g2 = self.get()) {
                     --g2->inFlight_;
+                    SoundManager::PlayEffect("coin");  // a coin lands on the counter
                     g2->ReturnIcon(itemRef.get());
                 }
             });

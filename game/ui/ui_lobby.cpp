@@ -69,6 +69,8 @@ void UILobby::ShowBanner(bool on) {
 
 void UILobby::Refresh() {
     if (progressInfo) progressInfo->RefreshInfo();
+    CheckCharacterNotify();
+    CheckStuffNotify();
     StageManager* sm = StageManager::instance();
     GamePlayManager* play = GamePlayManager::instance();
     if (!sm || !play) return;

@@ -30,7 +30,8 @@ public:
     void LoadInit();
     void InitUI() {}
     void SetProgressInfo() {}
-    // The strip and the act/stage label for the play flow's current stage.
+    // The strip, the act/stage label and the two badges for the play flow's current stage
+    // and the save data.
     void Refresh();
 
     void OnStartPlay();

@@ -25,11 +25,15 @@ void UIPopup_Transition::StartTransition(std::function<void(std::function<void()
         return clips->GetClipLength(name);
     };
     Ref<UIPopup_Transition> self(this);
-    GameManager::instance()->Delay(length("UI_Loading_01"), [self, length, ready = std::move(ready), finish = std::move(finish)] {
-        if (!self.get() || !ready) return;
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;  // quitting
+    // `length` uses this popup: the first wait names it as its target.
+    gm->Delay(length("UI_Loading_01"), this, [self, length, ready = std::move(ready), finish = std::move(finish)] {
+        if (!ready) return;
         ready([self, length, finish] {
-            if (!self.get()) return;
-            GameManager::instance()->Delay(length("UI_Loading_02"), [finish] {
+            GameManager* manager = GameManager::instance();
+            if (!self.get() || !manager) return;
+            manager->Delay(length("UI_Loading_02"), [finish] {
                 if (finish) finish();
             });
         });

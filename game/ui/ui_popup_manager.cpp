@@ -1,6 +1,7 @@
 #include "game/ui/ui_popup_manager.h"
 
 #include "engine/scene/object.h"
+#include "game/core/game_manager.h"
 #include "game/core/type_name.h"
 #include "game/ui/tween_curve.h"
 #include "game/ui/ui_manager.h"
@@ -20,10 +21,6 @@ void show(GameObject* o, bool on) {
 }
 void show(Component* c, bool on) {
     if (c) c->gameObject().SetActive(on);
-}
-Routine waitThen(float time, std::function<void()> callback) {
-    co_await WaitForSeconds{time};
-    if (callback) callback();
 }
 }  // namespace
 
@@ -114,7 +111,7 @@ void UIPopupManager::ShowTransition(std::function<void(std::function<void()>)> r
 }
 
 RoutineHandle UIPopupManager::ShowWait(float time, std::function<void()> callback) {
-    return StartRoutine(waitThen(time, std::move(callback)));
+    return StartRoutine(GameManager::DelayedCall(time, nullptr, std::move(callback)));
 }
 
 void UIPopupManager::ShowLoadingUI(bool enable) {

@@ -1,6 +1,7 @@
-// UTF-8 decoding, number grouping, font fallback and text layout.
+// Number grouping, font fallback and text layout.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,40 +10,9 @@
 #include "engine/text/font.h"
 #include "engine/text/number_format.h"
 #include "engine/text/text_layout.h"
-#include "engine/text/utf8.h"
 
-namespace sk::text {
+namespace sk::textlayout {
 namespace {
-
-TEST(Utf8, DecodesValidAndReplacesMalformedBytes) {
-    struct Case {
-        const char* name;
-        std::string input;
-        std::vector<char32_t> expected;
-    };
-    const Case cases[] = {
-        {"ascii", "Ab1", {U'A', U'b', U'1'}},
-        {"two-byte", "\xC3\xA9", {0xE9}},
-        {"hangul", "\xED\x95\x9C\xEA\xB8\x80", {0xD55C, 0xAE00}},  // 한글
-        {"four-byte", "\xF0\x9F\x98\x80", {0x1F600}},
-        {"stray continuation", "a\x80z", {U'a', kReplacementChar, U'z'}},
-        {"truncated at end", "a\xE2\x82", {U'a', kReplacementChar, kReplacementChar}},
-        {"bad continuation", "\xE2(a", {kReplacementChar, U'(', U'a'}},
-        {"overlong slash", "\xC0\xAF", {kReplacementChar, kReplacementChar}},
-        {"surrogate", "\xED\xA0\x80", {kReplacementChar, kReplacementChar, kReplacementChar}},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {kReplacementChar, kReplacementChar, kReplacementChar, kReplacementChar}},
-        {"invalid lead", "\xFF", {kReplacementChar}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.input), c.expected) << c.name;
-}
-
-TEST(Utf8, EncodeRoundTrips) {
-    for (char32_t cp : {char32_t(0x24), char32_t(0xA2), char32_t(0x20AC), char32_t(0xD55C), char32_t(0x10348)}) {
-        std::string s;
-        AppendUtf8(s, cp);
-        EXPECT_EQ(DecodeUtf8(s), std::vector<char32_t>{cp}) << static_cast<uint32_t>(cp);
-    }
-}
 
 TEST(NumberFormat, GroupsDigitsInThrees) {
     struct Case {
@@ -71,7 +41,18 @@ TEST(NumberFormat, RoundsFloatingValuesHalfAwayFromZero) {
         const char* expected;
     };
     const Case cases[] = {
-        {1234.5, "1,235"}, {-1234.5, "-1,235"}, {0.49, "0"}, {999.6, "1,000"}, {1e30, "9,223,372,036,854,775,807"},
+        {1234.5, "1,235"},
+        {-1234.5, "-1,235"},
+        {0.49, "0"},
+        {0.4, "0"},
+        {-0.4, "0"},
+        {999.6, "1,000"},
+        {1e30, "9,223,372,036,854,775,807"},
+        {-1e30, "-9,223,372,036,854,775,808"},
+        {9.21e18, "9,210,000,000,000,000,000"},  // inside the range: not cut short
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
     };
     for (const Case& c : cases) EXPECT_EQ(GroupDigits(c.value), c.expected) << c.value;
 }
@@ -228,4 +209,4 @@ TEST(TextFonts, MissingFontFileLogsOnceAndDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace sk::text
+}  // namespace sk::textlayout

@@ -135,8 +135,8 @@ class TextWidgetTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        text::Fonts::ResetFamilyFiles();
-        if (!text::Fonts::Available(text::FontWeight::Regular)) GTEST_SKIP() << "no fonts installed";
+        textlayout::Fonts::ResetFamilyFiles();
+        if (!textlayout::Fonts::Available(textlayout::FontWeight::Regular)) GTEST_SKIP() << "no fonts installed";
         rt = CreateElement(scene(), "Label", root(), Vec2(600, 200));
         label = rt->gameObject().AddComponent<Text>();
         label->fontSize = 60;
@@ -174,7 +174,7 @@ TEST_F(TextWidgetTest, KoreanLabelsUseTheFallbackFontAndOutlinesDrawUnderneath) 
     ASSERT_EQ(list.quads.size(), 7u * 9u) << "eight outline copies and the fill";
     for (size_t i = 0; i < 7u * 8u; ++i) EXPECT_EQ(list.quads[i].colorTop, Vec4(0, 0, 0, 1)) << i;
     for (size_t i = 7u * 8u; i < list.quads.size(); ++i) EXPECT_EQ(list.quads[i].colorTop, Vec4(1)) << i;
-    const text::TextLayout& lay = label->Layout(*rt);
+    const textlayout::TextLayout& lay = label->Layout(*rt);
     ASSERT_EQ(lay.glyphs.size(), 7u);
     EXPECT_TRUE(lay.glyphs[0].fallback);
     EXPECT_TRUE(lay.glyphs[1].fallback);
@@ -184,14 +184,14 @@ TEST_F(TextWidgetTest, KoreanLabelsUseTheFallbackFontAndOutlinesDrawUnderneath) 
 TEST_F(TextWidgetTest, RelaysOutOnlyWhenSomethingChanged) {
     label->text = "Stage 12";
     Draw();
-    const text::GlyphQuad first = label->Layout(*rt).glyphs[0];
+    const textlayout::GlyphQuad first = label->Layout(*rt).glyphs[0];
     label->alignment = TextAnchor::UpperRight;
     Draw();
     EXPECT_GT(label->Layout(*rt).glyphs[0].min.x, first.min.x) << "alignment change applied";
     label->alignment = TextAnchor::UpperLeft;
     SetScreen(540, 960);
     Draw();
-    const text::GlyphQuad& small = label->Layout(*rt).glyphs[0];
+    const textlayout::GlyphQuad& small = label->Layout(*rt).glyphs[0];
     EXPECT_NEAR(small.min.x, first.min.x, 2.0f) << "same place in canvas units, give or take a raster pixel";
     EXPECT_NE(small.uv, first.uv) << "rasterised again at the smaller screen size";
 }

@@ -42,6 +42,35 @@ TEST_F(GameManagerTest, StoppedDelayNeverRuns) {
     EXPECT_EQ(ran, 0);
 }
 
+// A wait that works on another object runs only if that object is still there when it ends.
+TEST_F(GameManagerTest, DelayedCallWhoseTargetDiedDoesNotRun) {
+    struct Probe : Component {
+        int calls = 0;
+    };
+    enum class Fate { Kept, ObjectDestroyed, ComponentDestroyed, DestroyedNow };
+    for (Fate fate : {Fate::Kept, Fate::ObjectDestroyed, Fate::ComponentDestroyed, Fate::DestroyedNow}) {
+        SCOPED_TRACE(static_cast<int>(fate));
+        GameObject* o = scene().CreateObject("target");
+        Probe* probe = o->AddComponent<Probe>();
+        bool ran = false;
+        // The action touches the target's own members, as the game's actions do.
+        gm()->Delay(0.3f, probe, [probe, &ran] {
+            ++probe->calls;
+            ran = true;
+        });
+        Step(1, 0.1f);
+        if (fate == Fate::ObjectDestroyed) scene().Destroy(o);
+        if (fate == Fate::ComponentDestroyed) scene().Destroy(probe);
+        if (fate == Fate::DestroyedNow) scene().DestroyImmediate(o);
+        Step(3, 0.1f);
+        EXPECT_EQ(ran, fate == Fate::Kept);
+        if (fate == Fate::Kept) {
+            EXPECT_EQ(probe->calls, 1);
+            scene().DestroyImmediate(o);
+        }
+    }
+}
+
 TEST_F(GameManagerTest, OnlyTheFinishThatEmptiesTheCountGoesOn) {
     std::vector<std::function<void()>> finishes;
     auto pending = [&](std::function<void()> f) { finishes.push_back(std::move(f)); };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data_fixture.h"
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 #include "game/data/csv_reader.h"
 
 namespace sk::game {
@@ -15,13 +15,14 @@ TEST(CsvSplit, HandSplitsAgreeWithTheNamedRegularExpressions) {
         "x\n\n\r\r\ny",
     };
     for (const char* t : texts)
-        EXPECT_EQ(CSVReader::SplitLines(t), Text::RegexSplit(t, CSVReader::LineSplitRegex())) << testing::PrintToString(t);
+        EXPECT_EQ(CSVReader::SplitLines(t), TextServices::RegexSplit(t, CSVReader::LineSplitRegex()))
+            << testing::PrintToString(t);
     const char* lines[] = {
         "", ",", "a,b,c", "\"a,b\",c", "a,\"b,c\"", "\"a,b,c", "a\"b,c\"d,e", "\"\",\"\"", "\"x\"\",\"y\"", ",,,",
         "1,\"Meadow, green\",3", "\"\"\"", "a,\"b\"c\"d,e", "\"a\",\"b\",\"c,d\",\"e\"",
     };
     for (const char* l : lines)
-        EXPECT_EQ(CSVReader::SplitFields(l), Text::RegexSplit(l, CSVReader::FieldSplitRegex())) << l;
+        EXPECT_EQ(CSVReader::SplitFields(l), TextServices::RegexSplit(l, CSVReader::FieldSplitRegex())) << l;
 }
 
 TEST(CsvParse, ValuesAreUnquotedUnescapedAndTyped) {

@@ -46,6 +46,7 @@ TEST_F(LocalizationTest, ChoosesTheLanguageColumnWithItsFallbacks) {
         {"English", true, false, "ni hao (simplified)", false},
         {"ChineseTraditional", true, false, "ni hao (traditional)", false},
         {"ko_KR.UTF-8", false, false, "안녕", false},
+        {"xx_YY", false, false, "Hello", false},  // a language the game does not know: no blame on the file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + (c.china ? " china" : "") + (c.unify ? " unify" : ""));
@@ -53,6 +54,8 @@ TEST_F(LocalizationTest, ChoosesTheLanguageColumnWithItsFallbacks) {
         ASSERT_NE(Start(file, c.lang, c.china, c.unify), nullptr);
         EXPECT_EQ(StringsTolvane::Get("hello"), c.expected);
         EXPECT_EQ(Logged("may have a typo in the language header"), c.warned);
+        EXPECT_EQ(Logged("[I] Localization: the device language \"xx_YY\" is not one the game knows; using English"),
+                  std::string(c.lang) == "xx_YY");
         scene().DestroyImmediate(&StringsTolvane::Instance()->gameObject());
     }
 }
@@ -91,6 +94,8 @@ TEST_F(LocalizationTest, FileProblemsAreLoggedAndLookUpsShowThePlaceholder) {
         Start(c.file, "English");
         if (c.logged) {
             EXPECT_EQ(LogCount(c.logged), 1);
+            // Every message names the file that was read, where it really is.
+            EXPECT_GE(LogCount(TempDir() + "/assets/Resources/LocalString/Strings.txt"), 1);
         }
         EXPECT_EQ(StringsTolvane::Get("k"), c.lookup);
         scene().DestroyImmediate(&StringsTolvane::Instance()->gameObject());
@@ -104,7 +109,8 @@ TEST_F(LocalizationTest, MissingFileAndNoInstance) {
     StringsTolvane::ParseStringsFile(SystemLanguage::English, false, "Strings");
     EXPECT_TRUE(Logged("[W] Localization warning: Could not load your translation file.  Localization instance not started yet."));
     StringsTolvane::Instance();
-    EXPECT_TRUE(Logged("Please make sure there is a valid file located in Resources/Strings.txt."));
+    EXPECT_TRUE(Logged("Please make sure there is a valid file located in " + TempDir() +
+                       "/assets/Resources/LocalString/Strings.txt."));
     EXPECT_NE(scene().FindObjectOfType<StringsTolvane>(), nullptr);
     EXPECT_EQ(StringsTolvane::Instance()->gameObject().name, "LocalizationController (generated)");
     EXPECT_EQ(StringsTolvane::Get("Name_Skin_7"), "<err-localization>");

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "data_fixture.h"
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 #include "engine/time/clock.h"
 #include "game/data/aes256_cipher.h"
 #include "game/data/user_data_manager.h"
@@ -61,7 +61,7 @@ TEST(Cipher, DeterministicRoundTripWithTheKey) {
     std::string json = ToJson(UserData{});
     std::string a = AES256Cipher::AES_encrypt(json, key);
     EXPECT_EQ(a, AES256Cipher::AES_encrypt(json, key));
-    EXPECT_TRUE(Text::Base64Decode(a));
+    EXPECT_TRUE(TextServices::Base64Decode(a));
     EXPECT_EQ(a.find('\n'), std::string::npos);
     EXPECT_EQ(AES256Cipher::AES_decrypt(a, key), json);
     EXPECT_NE(AES256Cipher::AES_encrypt(json, std::string(32, 'z')), a);
@@ -363,26 +363,98 @@ TEST_F(SaveDataTest, CountersStopAtTheEndsOfTheirRange) {
         int32_t start;
         std::function<void(UserDataManager&)> change;
         int32_t expected;
+        int32_t reloaded;  // what the next run reads back: the value brought into its range
     };
     const Case cases[] = {
-        {"gold earned", &UserData::gold, kMax - 5, [](UserDataManager& d) { d.AddGold(100); }, kMax},
-        {"gold spent", &UserData::gold, kMin + 5, [](UserDataManager& d) { d.UseGold(100); }, kMin},
-        {"negative gold earned", &UserData::gold, kMin, [](UserDataManager& d) { d.AddGold(kMin); }, kMin},
-        {"negative gold spent", &UserData::gold, 1, [](UserDataManager& d) { d.UseGold(kMin); }, kMax},
-        {"ordinary gold", &UserData::gold, 10, [](UserDataManager& d) { d.UseGold(4); }, 6},
-        {"stage loop", &UserData::stageLoop, kMax, [](UserDataManager& d) { d.IncStageLoop(); }, kMax},
-        {"reward step", &UserData::stageRewardStep, kMax, [](UserDataManager& d) { d.IncStageRewardStep(); }, kMax},
-        {"reward index", &UserData::stageRewardIndex, kMax, [](UserDataManager& d) { d.IncStageRewardIndex(); }, kMax},
-        {"immortal count", &UserData::immortalCount, kMin, [](UserDataManager& d) { d.DecImmortalCount(); }, kMin},
-        {"ordinary immortal count", &UserData::immortalCount, 2, [](UserDataManager& d) { d.DecImmortalCount(); }, 1},
+        {"gold earned", &UserData::gold, kMax - 5, [](UserDataManager& d) { d.AddGold(100); }, kMax, kMax},
+        {"gold spent", &UserData::gold, kMin + 5, [](UserDataManager& d) { d.UseGold(100); }, kMin, 0},
+        {"negative gold earned", &UserData::gold, kMin, [](UserDataManager& d) { d.AddGold(kMin); }, kMin, 0},
+        {"negative gold spent", &UserData::gold, 1, [](UserDataManager& d) { d.UseGold(kMin); }, kMax, kMax},
+        {"ordinary gold", &UserData::gold, 10, [](UserDataManager& d) { d.UseGold(4); }, 6, 6},
+        {"stage loop", &UserData::stageLoop, kMax, [](UserDataManager& d) { d.IncStageLoop(); }, kMax, kMaxStageLoop},
+        {"reward step", &UserData::stageRewardStep, kMax, [](UserDataManager& d) { d.IncStageRewardStep(); }, kMax, kMax},
+        {"reward index", &UserData::stageRewardIndex, kMax, [](UserDataManager& d) { d.IncStageRewardIndex(); }, kMax, kMax},
+        {"immortal count", &UserData::immortalCount, kMin, [](UserDataManager& d) { d.DecImmortalCount(); }, kMin, 0},
+        {"ordinary immortal count", &UserData::immortalCount, 2, [](UserDataManager& d) { d.DecImmortalCount(); }, 1, 1},
     };
     data().Load();
     for (const auto& c : cases) {
         data().userData.*c.field = c.start;
         c.change(data());
         EXPECT_EQ(data().userData.*c.field, c.expected) << c.name;
-        EXPECT_EQ(Restart().userData.*c.field, c.expected) << c.name << " (stored)";
+        EXPECT_EQ(Restart().userData.*c.field, c.reloaded) << c.name << " (stored)";
     }
+}
+
+// A stored record with numbers no run of the game writes (an edited or damaged save): each field
+// out of range is brought back into it with a warning naming it, and the rest is kept.
+TEST_F(SaveDataTest, OutOfRangeStoredFieldsAreClampedAndTheRestKept) {
+    UseShippedAssets();
+    TableManager::instance()->LoadGameTable(nullptr);
+    const int32_t rewards = static_cast<int32_t>(TableManager::instance()->stageRewardList.size());
+    ASSERT_GT(rewards, 0);
+    ASSERT_EQ(TableManager::instance()->GetCharacterInfo(9999), nullptr);
+    UserData stored;
+    stored.playStage = -4;
+    stored.stageLoop = 2147483000;
+    stored.gold = -50;
+    stored.key = 77;
+    stored.selectCharacterNo = 9999;
+    stored.selectWebNo = 2;
+    stored.stageRewardIndex = rewards + 40;
+    stored.stageRewardStep = -1;
+    stored.characterList = {1, 9999, 2};
+    stored.webList = {1, 0, 2};
+    stored.notifyKeyList = {1002, 999, 4000, 3001};
+    stored.stuffList = {{4, 0}, {-2, 0}, {5, 9}};
+    stored.accuireStuffActList = {2};
+    stored.immortalCount = -3;
+    UserEtcInfo settings;
+    settings.soundState = 7;
+    settings.languageType = 99;
+    settings.reviewState = 1;
+    settings.loginCount = 12;
+    Prefs::SetString("GameData", AES256Cipher::AES_encrypt(ToJson(stored), UserDataManager::key()));
+    Prefs::SetString("EtcUserInfo", ToJson(settings));
+    Log::ClearCaptured();
+    UserDataManager& d = Restart();
+
+    const UserData& u = d.userData;
+    EXPECT_EQ(u.playStage, 1);
+    EXPECT_EQ(u.stageLoop, kMaxStageLoop);
+    EXPECT_EQ(u.gold, 0);
+    EXPECT_EQ(u.selectCharacterNo, 1);
+    EXPECT_EQ(u.stageRewardIndex, rewards);
+    EXPECT_EQ(u.stageRewardStep, 0);
+    EXPECT_EQ(u.immortalCount, 0);
+    EXPECT_EQ(u.characterList, (std::vector<int32_t>{1, 2}));
+    // Kept: everything in range.
+    EXPECT_EQ(u.key, 77);
+    EXPECT_EQ(u.selectWebNo, 2);
+    EXPECT_EQ(u.webList, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(u.notifyKeyList, (std::vector<int32_t>{1002, 3001}));
+    ASSERT_EQ(u.stuffList.size(), 2u);
+    EXPECT_EQ(u.stuffList[1].stuffNo, 5);
+    EXPECT_EQ(u.stuffList[1].state, 1);
+    EXPECT_EQ(u.accuireStuffActList, std::vector<int32_t>{2});
+    EXPECT_EQ(d.etcInfo.soundState, 1);
+    EXPECT_EQ(d.etcInfo.languageType, 42);
+    EXPECT_EQ(d.etcInfo.reviewState, 1);
+    EXPECT_EQ(d.etcInfo.loginCount, 12);
+
+    for (const char* field : {"playStage -4", "stageLoop 2147483000", "gold -50", "selectCharacterNo 9999",
+                              "stageRewardIndex", "stageRewardStep -1", "immortalCount -3", "characterList holds no known character (9999)",
+                              "webList holds numbers below 1 (0)", "notifyKeyList holds keys outside 1000..3999 (999, 4000)",
+                              "stuffList holds item numbers below 1 (-2)", "stuffList state 9"})
+        EXPECT_EQ(LogCount(std::string("[W] save data: the stored GameData field ") + field), 1) << field;
+    for (const char* field : {"soundState 7", "languageType 99"})
+        EXPECT_EQ(LogCount(std::string("[W] save data: the stored EtcUserInfo field ") + field), 1) << field;
+    EXPECT_EQ(LogCount("[W]"), 14);
+
+    // Stored in range: the next run has nothing to say.
+    Log::ClearCaptured();
+    Restart();
+    EXPECT_EQ(LogCount("[W]"), 0);
 }
 
 }  // namespace

@@ -44,6 +44,20 @@ TEST_F(TableTest, MissingFilesLeaveEmptyTablesAndStillFinish) {
     EXPECT_EQ(LogCount("no file Table/"), 3);
 }
 
+// A file that is there but gives no rows would leave its table silently empty.
+TEST_F(TableTest, EmptyOrCutOffFilesAreNamed) {
+    WriteAsset("Table/Table_CharacterList.csv", "");
+    WriteAsset("Table/Table_StageReward.csv", "\xEF\xBB\xBFNo,StageProg");  // cut inside the header
+    WriteAsset("Table/Table_StageStuffInvenList.csv", "\xEF\xBB\xBFNo,Name,ActNo\n1,Charms,2\n");
+    Load();
+    const std::string root = TempDir() + "/assets/";
+    EXPECT_EQ(LogCount("[W] table data: " + root + "Table/Table_CharacterList.csv has no rows"), 1);
+    EXPECT_EQ(LogCount("[W] table data: " + root + "Table/Table_StageReward.csv has no rows"), 1);
+    EXPECT_EQ(LogCount("Table_StageStuffInvenList.csv has no rows"), 0);
+    EXPECT_TRUE(tables().characterList.empty());
+    EXPECT_TRUE(tables().stageRewardList.empty());
+}
+
 TEST_F(TableTest, BadRowsAreReportedWithFileRowAndColumnAndSkipped) {
     WriteAsset("Table/Table_CharacterList.csv",
                "\xEF\xBB\xBFNo,Grade,RopeNo,IsStageReward,UnlockStageNo,PriceType,Price,SortOrder\n"

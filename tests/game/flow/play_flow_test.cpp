@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -146,6 +147,81 @@ TEST_F(PlayFlowTest, FirstEndCallWins) {
     EXPECT_FALSE(Play()->resultInfo.clear);
     EXPECT_EQ(Play()->resultInfo.rewardGold, 0);
     EXPECT_THAT(Progression(), ElementsAre("Start 1", "Fail 1"));
+}
+
+// Enemies can leave the scene without telling the stage (destroyed by an effect, a pool, a
+// scene change): they no longer count as standing.
+TEST_F(PlayFlowTest, EnemiesDestroyedWithoutRemovalStillLetTheStageClear) {
+    enum class Last { DestroyedAlone, RemovedAfterAnotherWasDestroyed };
+    for (Last last : {Last::DestroyedAlone, Last::RemovedAfterAnotherWasDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(last));
+        TearDown();
+        SetUp();
+        PrepareSave([](UserDataManager& u) { u.SaveStage(5); });  // a stage with several enemies
+        BootToLobby();
+        StartAndRun();
+        Stage* s = Current();
+        const std::vector<Enemy*> enemies = s->enemyList;
+        ASSERT_GE(enemies.size(), 2u);
+        if (last == Last::DestroyedAlone) {
+            for (size_t i = 0; i + 1 < enemies.size(); ++i) s->RemoveEnemy(enemies[i]);
+            scene().Destroy(&enemies.back()->gameObject());
+            Step(2);
+        } else {
+            scene().Destroy(&enemies.front()->gameObject());
+            Step();
+            for (size_t i = 1; i < enemies.size(); ++i) s->RemoveEnemy(enemies[i]);
+        }
+        EXPECT_FALSE(Play()->IsStartPlay());
+        EXPECT_TRUE(Play()->resultInfo.clear);
+        EXPECT_THAT(Progression(), ElementsAre("Start 5", "Complete 5"));
+    }
+}
+
+// The play flow's waits go through handles: a manager gone before its wait ends is not called.
+TEST_F(PlayFlowTest, PlayManagerDestroyedDuringTheStartDelay) {
+    BootToLobby();
+    ASSERT_TRUE(Play()->StartPlay());
+    scene().DestroyImmediate(&Play()->gameObject());
+    Advance(0.3);
+    EXPECT_FALSE(Current()->startPlay) << "the stage was started by a destroyed manager";
+}
+
+// The saved stage's file broke since the last run: play moves on to the next stage that loads,
+// and counts and saves from there.
+TEST_F(PlayFlowTest, ASavedStageThatDidNotLoadPlaysTheNextOne) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(6); });
+    Build();
+    StageManager::instance()->stageList[5].build = nullptr;
+    Manager()->OnGameStart();
+    Advance(3);
+    ASSERT_TRUE(Play()->initLoad);
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 7);
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 7);
+    EXPECT_EQ(LogCount("did not load; playing stage 7 instead"), 1);
+    StartAndRun();
+    ClearByEnemies();
+    EXPECT_EQ(User()->PlayStage(), 8);
+    EXPECT_THAT(Progression(), ElementsAre("Start 7", "Complete 7"));
+}
+
+// The counted number of a stage in a very late pass stays a positive 32-bit number.
+TEST_F(PlayFlowTest, CountedStageNumberOfAHugePassCountDoesNotOverflow) {
+    PrepareSave([](UserDataManager& u) {
+        u.userData.stageLoop = std::numeric_limits<int32_t>::max() - 1;
+        u.SaveStage(5);
+    });
+    BootToLobby();
+    EXPECT_EQ(User()->StageLoop(), kMaxStageLoop);  // brought into range at load
+    EXPECT_EQ(Play()->stageNoEvent, 5 + kMaxStageLoop * 10000);
+    // A pass count beyond any stored one (set during the run) saturates instead of wrapping.
+    User()->userData.stageLoop = std::numeric_limits<int32_t>::max();
+    Play()->StartPlay(3);
+    EXPECT_EQ(Play()->stageNoEvent, std::numeric_limits<int32_t>::max());
+    Advance(0.5);
+    ClearByEnemies();
+    EXPECT_EQ(Play()->stageNoEvent, std::numeric_limits<int32_t>::max());
+    EXPECT_THAT(Progression(), ElementsAre("Start replay_2147483647", "Complete replay_2147483647"));
 }
 
 TEST_F(PlayFlowTest, BaseCastleFallFailsTwoSecondsLater) {

@@ -103,6 +103,28 @@ TEST_F(StageCatalogueTest, LoadStageClampsAndReplaces) {
     EXPECT_EQ(stages, 1);
 }
 
+// A stage whose file did not load keeps its number: the others keep theirs, and asking for it
+// plays the next stage that did load (the first one after the last).
+TEST_F(StageCatalogueTest, AStageThatDidNotLoadIsSkippedInPlay) {
+    StageManager* sm = MakeCatalogue({3, 3});
+    for (int missing : {2, 3, 6}) sm->stageList[missing - 1].build = nullptr;
+    struct { int asked, played; bool warned; } cases[] = {{1, 1, false}, {2, 4, true}, {3, 4, true}, {4, 4, false}, {5, 5, false}, {6, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        Log::ClearCaptured();
+        sm->LoadStage(c.asked, false, false);
+        ASSERT_NE(sm->GetCurrentStage(), nullptr);
+        EXPECT_EQ(sm->GetCurrentStage()->gameObject().name, "Stage " + std::to_string(c.played));
+        EXPECT_EQ(sm->loadedStageNo, c.played);
+        EXPECT_EQ(LogCount("[W] stage " + std::to_string(c.asked) + " (Stage " + std::to_string(c.asked) +
+                           ") did not load; playing stage " + std::to_string(c.played) + " instead"),
+                  c.warned ? 1 : 0);
+        Step();
+    }
+    EXPECT_EQ(sm->GetStageCount(), 6);
+    EXPECT_EQ(sm->GetActNoByStageNo(4), 2);
+}
+
 TEST_F(StageCatalogueTest, SeatLayoutFollowsTheCharacterCount) {
     CharacterList* list = CharacterList::instance();
     list->characterList.resize(4);
@@ -190,7 +212,7 @@ TEST(StageFileTest, ShippedCatalogueLoads) {
 
 class CatalogueFileTest : public test::GameFixture {};
 
-TEST_F(CatalogueFileTest, BadStageIsLeftOutAndNamed) {
+TEST_F(CatalogueFileTest, BadStageIsNamedAndKeepsItsPlace) {
     namespace fs = std::filesystem;
     const std::string root = TempDir();
     fs::create_directories(root + "/stages/a");
@@ -209,7 +231,11 @@ TEST_F(CatalogueFileTest, BadStageIsLeftOutAndNamed) {
           R"({"acts":[{"name":"A","stages":["a/good.json","a/bad.json","a/missing.json","../escape.json","a/dragon.json"]}],"second":["a/good.json"]})");
     CatalogueDef cat = LoadCatalogue(root);
     ASSERT_EQ(cat.acts.size(), 1u);
-    EXPECT_EQ(cat.acts[0].stages.size(), 1u);
+    // Every entry keeps its place, so the stages after a broken one keep their numbers.
+    ASSERT_EQ(cat.acts[0].stages.size(), 5u);
+    const bool loaded[] = {true, false, false, false, false};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(cat.acts[0].stages[i].loaded, loaded[i]) << i;
+    EXPECT_EQ(cat.acts[0].stages[1].path, root + "/stages/a/bad.json");
     EXPECT_EQ(cat.second.size(), 1u);
     EXPECT_EQ(cat.errors, 4);
     EXPECT_EQ(LogCount("a/dragon.json: enemies[0].kind \"dragon\" is no enemy kind"), 1);

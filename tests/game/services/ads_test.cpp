@@ -57,6 +57,23 @@ TEST_F(AdsTest, InitialiseReportsOnceAlsoWhenTheSdkFails) {
     for (const auto& l : LogLines()) EXPECT_EQ(l.find(ads().sdkKey), std::string::npos);
 }
 
+TEST_F(AdsTest, AdsSwitchedOffForTheRunAreNoFault) {
+    scene().DestroyImmediate(&ads().gameObject());
+    PlatformSettings settings = Platform::Settings();
+    settings.ads = AdsMode::Off;
+    Platform::Configure(settings);
+    sdk().Reset();
+    sdk().ApplyMode(AdsMode::Off);
+    initReports.clear();
+    Log::ClearCaptured();
+    ads().Initialize([this](bool ok) { initReports.push_back(ok); });
+    Advance(1);
+    EXPECT_EQ(initReports, std::vector<bool>{true});
+    EXPECT_EQ(LogCount("[I] TolvaneApplovinMax: ads are off for this run"), 1);
+    EXPECT_EQ(LogCount("[W]"), 0);
+    EXPECT_EQ(LogCount("[E]"), 0);
+}
+
 TEST_F(AdsTest, InterstitialPacing) {
     std::vector<int> results;
     auto record = [&](int r) { results.push_back(r); };

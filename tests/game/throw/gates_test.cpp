@@ -6,8 +6,10 @@
 
 #include "engine/render/renderers.h"
 #include "engine/time/clock.h"
+#include "game/core/sound_manager.h"
 #include "game/throw/character_multiply_collider.h"
 #include "game/throw/stage_multiply.h"
+#include "support/pulled_audio.h"
 #include "throw_world.h"
 
 namespace sk::game {
@@ -55,6 +57,21 @@ TEST_F(GateTest, ThreeThenTwoMakesSix) {
         EXPECT_TRUE(r->multiplyCollider->Check(two));
         EXPECT_TRUE(r->throwStart);
     }
+}
+
+TEST_F(GateTest, EachPassChimesAndACrowdPassingAtOnceChimesOnce) {
+    test::PulledAudio audio;
+    Gate(Vec3(60, 4.2f, 5), 3);
+    Gate(Vec3(60, 4.2f, 8), 2);
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    p->Throw(Vec3(60, 3, 10), 10, -8);
+    SoundManager* sound = SoundManager::instance();
+    Advance(0.6);
+    EXPECT_EQ(sound->PlayingCount(GameSound::Gate), 1);
+    test::PulledAudio::Peak(SoundLength(GameSound::Gate) + 0.01f);  // the chime rings out
+    EXPECT_EQ(sound->PlayingCount(GameSound::Gate), 0);
+    Advance(0.3);  // the three reach the x2 gate in the same frame
+    EXPECT_EQ(sound->PlayingCount(GameSound::Gate), 1);
 }
 
 TEST_F(GateTest, AOneGateRecordsAndCopiesNothing) {

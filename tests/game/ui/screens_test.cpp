@@ -458,6 +458,29 @@ TEST_F(ScreensTest, LobbyStripShowsTheActOfTheCurrentStage) {
     }
 }
 
+TEST_F(ScreensTest, BadgesFollowTheNoticeKeys) {
+    struct Case {
+        const char* name;
+        int key;  // a notice key in the save (0: none)
+        const char* character;
+        const char* stuff;
+    };
+    for (Case c : {Case{"nothing new", 0, "UI_BackPack_Idle_01", "UI_BackPack_Idle_01"},
+                   Case{"a rope", 2001, "UI_BackPack_Available_01", "UI_BackPack_Idle_01"},
+                   Case{"a collectible", 3001, "UI_BackPack_Idle_01", "UI_BackPack_Available_01"}}) {
+        SCOPED_TRACE(c.name);
+        PrepareSave([&](UserDataManager& u) {
+            for (int k : {2001, 3001}) u.RemoveNotifyKey(k);
+            if (c.key) u.AddNotifyKey(c.key);
+        });
+        BootToPlayableLobby();
+        EXPECT_EQ(Lobby()->characterIcon->currentClip(), c.character);
+        EXPECT_EQ(Lobby()->stuffIcon->currentClip(), c.stuff);
+        Restart();
+        input().SetScreenSize(1080, 1920);
+    }
+}
+
 TEST_F(ScreensTest, LobbyStripIsRebuiltWhenTheLobbyComesBack) {
     PrepareSave([](UserDataManager& u) { u.SaveStage(10); });
     BootToPlayableLobby();

@@ -1,6 +1,6 @@
-#include "engine/text/utf8.h"
+#include "engine/base/utf8.h"
 
-namespace sk::text {
+namespace sk::utf8 {
 
 char32_t DecodeNext(std::string_view s, size_t& pos) {
     const auto b0 = static_cast<unsigned char>(s[pos]);
@@ -41,19 +41,19 @@ char32_t DecodeNext(std::string_view s, size_t& pos) {
     return cp;
 }
 
-void DecodeUtf8(std::string_view utf8, std::vector<char32_t>& out) {
+void Decode(std::string_view utf8, std::vector<char32_t>& out) {
     size_t pos = 0;
     while (pos < utf8.size()) out.push_back(DecodeNext(utf8, pos));
 }
 
-std::vector<char32_t> DecodeUtf8(std::string_view utf8) {
+std::vector<char32_t> Decode(std::string_view utf8) {
     std::vector<char32_t> out;
     out.reserve(utf8.size());
-    DecodeUtf8(utf8, out);
+    Decode(utf8, out);
     return out;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void Append(std::string& out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacementChar;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -72,4 +72,11 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-}  // namespace sk::text
+std::string Sanitize(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();) Append(out, DecodeNext(bytes, pos));
+    return out;
+}
+
+}  // namespace sk::utf8

@@ -1,14 +1,15 @@
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 
 #include <iconv.h>
 #include <openssl/evp.h>
 
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <memory>
 
-namespace sk::Text {
+#include "engine/base/utf8.h"
+
+namespace sk::TextServices {
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -44,32 +45,6 @@ std::optional<std::string> aes(std::string_view in, std::string_view key, std::s
     if (EVP_CipherFinal_ex(c.ctx, o + n1, &n2) != 1) return std::nullopt;
     out.resize(static_cast<size_t>(n1 + n2));
     return out;
-}
-
-void appendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0.
-size_t utf8Length(std::string_view s, size_t i) {
-    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    if (c < 0x80) return 1;
-    size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else return 0;
-    if (i + n > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (size_t k = 2; k < n; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    return n;
 }
 
 }  // namespace
@@ -109,7 +84,7 @@ std::optional<std::string> AesCbcDecrypt(std::string_view cipher, std::string_vi
 std::string EucKrToUtf8(std::string_view bytes) {
     std::string out;
     iconv_t cd = iconv_open("UTF-8", "EUC-KR");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return SanitizeUtf8(bytes);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return utf8::Sanitize(bytes);
     out.reserve(bytes.size() * 3 / 2 + 4);
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
@@ -122,29 +97,13 @@ std::string EucKrToUtf8(std::string_view bytes) {
         if (rc == static_cast<size_t>(-1)) {
             if (errno == E2BIG) continue;
             // EILSEQ or EINVAL (cut short at the end): one byte becomes U+FFFD.
-            appendReplacement(out);
+            utf8::Append(out, utf8::kReplacementChar);
             ++in;
             --inLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     iconv_close(cd);
-    return out;
-}
-
-std::string SanitizeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        size_t n = utf8Length(bytes, i);
-        if (n == 0) {
-            appendReplacement(out);
-            ++i;
-        } else {
-            out.append(bytes.substr(i, n));
-            i += n;
-        }
-    }
     return out;
 }
 
@@ -203,25 +162,4 @@ std::optional<float> ParseFloat(std::string_view text) {
     return v;
 }
 
-std::string FormatGrouped(long long value) {
-    bool negative = value < 0;
-    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    std::string digits = std::to_string(u);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 + 1);
-    if (negative) out.push_back('-');
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-
-std::string FormatGrouped(double value) {
-    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
-    double r = std::round(value);
-    if (r >= 9.2e18 || r <= -9.2e18) return FormatGrouped(static_cast<long long>(r > 0 ? 9.2e18 : -9.2e18));
-    return FormatGrouped(static_cast<long long>(r));
-}
-
-}  // namespace sk::Text
+}  // namespace sk::TextServices

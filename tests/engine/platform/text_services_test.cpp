@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/platform/text.h"
+#include "engine/platform/text_services.h"
 
 namespace sk {
 namespace {
@@ -29,8 +29,8 @@ TEST(Base64, EncodesAndDecodesTheStandardAlphabet) {
         {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xfb\xff\xfe", 3), "+//+"},
     };
     for (const auto& [plain, coded] : cases) {
-        EXPECT_EQ(Text::Base64Encode(plain), coded);
-        auto back = Text::Base64Decode(coded);
+        EXPECT_EQ(TextServices::Base64Encode(plain), coded);
+        auto back = TextServices::Base64Decode(coded);
         ASSERT_TRUE(back) << coded;
         EXPECT_EQ(*back, plain);
     }
@@ -38,7 +38,7 @@ TEST(Base64, EncodesAndDecodesTheStandardAlphabet) {
 
 TEST(Base64, RefusesTextThatIsNotCanonical) {
     for (const char* bad : {"Zg=", "Zg", "Z===", "Zm9v\n", "Zm 9v", "Zm9v!A==", "=Zm9", "Zg==Zg==", "-_-_"})
-        EXPECT_FALSE(Text::Base64Decode(bad)) << bad;
+        EXPECT_FALSE(TextServices::Base64Decode(bad)) << bad;
 }
 
 TEST(Aes, MatchesTheStandardVectorAndPadsWithPkcs7) {
@@ -46,44 +46,38 @@ TEST(Aes, MatchesTheStandardVectorAndPadsWithPkcs7) {
     std::string key = unhex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
     std::string iv = unhex("000102030405060708090a0b0c0d0e0f");
     std::string plain = unhex("6bc1bee22e409f96e93d7e117393172a");
-    auto c = Text::AesCbcEncrypt(plain, key, iv);
+    auto c = TextServices::AesCbcEncrypt(plain, key, iv);
     ASSERT_TRUE(c);
     ASSERT_EQ(c->size(), 32u);  // a whole block of padding follows a whole block of text
     EXPECT_EQ(hex(c->substr(0, 16)), "f58c4c04d6e5f1ba779eabfb5f7bfbd6");
     for (size_t n : {0u, 1u, 15u, 16u, 17u, 100u}) {
         std::string text(n, 'x');
-        auto enc = Text::AesCbcEncrypt(text, key, iv);
+        auto enc = TextServices::AesCbcEncrypt(text, key, iv);
         ASSERT_TRUE(enc);
         EXPECT_EQ(enc->size(), (n / 16 + 1) * 16);
-        EXPECT_EQ(Text::AesCbcDecrypt(*enc, key, iv), text);
+        EXPECT_EQ(TextServices::AesCbcDecrypt(*enc, key, iv), text);
     }
 }
 
 TEST(Aes, DecryptionRefusesBadInput) {
     std::string key(32, 'k'), iv(16, '\0');
-    auto enc = Text::AesCbcEncrypt("some secret progress", key, iv);
+    auto enc = TextServices::AesCbcEncrypt("some secret progress", key, iv);
     ASSERT_TRUE(enc);
     std::string otherKey(32, 'K');
     std::string cut = enc->substr(0, enc->size() - 1);
-    EXPECT_FALSE(Text::AesCbcDecrypt(cut, key, iv));
-    EXPECT_FALSE(Text::AesCbcDecrypt("", key, iv));
-    EXPECT_FALSE(Text::AesCbcEncrypt("x", std::string(31, 'k'), iv));
+    EXPECT_FALSE(TextServices::AesCbcDecrypt(cut, key, iv));
+    EXPECT_FALSE(TextServices::AesCbcDecrypt("", key, iv));
+    EXPECT_FALSE(TextServices::AesCbcEncrypt("x", std::string(31, 'k'), iv));
     // A wrong key gives bad padding nearly always; it never gives the original text.
-    auto wrong = Text::AesCbcDecrypt(*enc, otherKey, iv);
+    auto wrong = TextServices::AesCbcDecrypt(*enc, otherKey, iv);
     EXPECT_NE(wrong.value_or(""), "some secret progress");
 }
 
 TEST(EucKr, DecodesHangulAndReplacesInvalidBytes) {
-    EXPECT_EQ(Text::EucKrToUtf8("plain ASCII, 123"), "plain ASCII, 123");
-    EXPECT_EQ(Text::EucKrToUtf8("\xc7\xd1\xb1\xdb"), "한글");
-    EXPECT_EQ(Text::EucKrToUtf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(Text::EucKrToUtf8("\xc7"), "\xEF\xBF\xBD");  // cut short at the end
-}
-
-TEST(Utf8, SanitizeKeepsValidTextAndReplacesTheRest) {
-    EXPECT_EQ(Text::SanitizeUtf8("한글 ok"), "한글 ok");
-    EXPECT_EQ(Text::SanitizeUtf8("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
-    EXPECT_EQ(Text::SanitizeUtf8("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");              // overlong
+    EXPECT_EQ(TextServices::EucKrToUtf8("plain ASCII, 123"), "plain ASCII, 123");
+    EXPECT_EQ(TextServices::EucKrToUtf8("\xc7\xd1\xb1\xdb"), "한글");
+    EXPECT_EQ(TextServices::EucKrToUtf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(TextServices::EucKrToUtf8("\xc7"), "\xEF\xBF\xBD");  // cut short at the end
 }
 
 TEST(RegexSplit, KeepsEmptyPiecesLikeThePlatformSplit) {
@@ -95,7 +89,7 @@ TEST(RegexSplit, KeepsEmptyPiecesLikeThePlatformSplit) {
         {",a,", {"", "a", ""}},
         {"a,,b", {"a", "", "b"}},
     };
-    for (const auto& [text, parts] : cases) EXPECT_EQ(Text::RegexSplit(text, comma), parts) << text;
+    for (const auto& [text, parts] : cases) EXPECT_EQ(TextServices::RegexSplit(text, comma), parts) << text;
 }
 
 TEST(Numbers, ParseIntegersAndFloatsInTheInvariantForm) {
@@ -113,19 +107,9 @@ TEST(Numbers, ParseIntegersAndFloatsInTheInvariantForm) {
         {"-", std::nullopt, std::nullopt}, {"12a", std::nullopt, std::nullopt}, {"1,5", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Text::ParseInt32(c.text), c.i) << c.text;
-        EXPECT_EQ(Text::ParseFloat(c.text), c.f) << c.text;
+        EXPECT_EQ(TextServices::ParseInt32(c.text), c.i) << c.text;
+        EXPECT_EQ(TextServices::ParseFloat(c.text), c.f) << c.text;
     }
-}
-
-TEST(Numbers, GroupedFormatting) {
-    const std::pair<long long, const char*> ints[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234, "-1,234"}, {1234567, "1,234,567"},
-        {-9223372036854775807LL - 1, "-9,223,372,036,854,775,808"},
-    };
-    for (const auto& [v, s] : ints) EXPECT_EQ(Text::FormatGrouped(v), s);
-    const std::pair<double, const char*> reals[] = {{1234.5, "1,235"}, {-1234.5, "-1,235"}, {0.4, "0"}, {999.6, "1,000"}};
-    for (const auto& [v, s] : reals) EXPECT_EQ(Text::FormatGrouped(v), s) << v;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Text services over real libraries: Base64 and AES-256-CBC with PKCS#7 (OpenSSL libcrypto),
-// EUC-KR to UTF-8 (iconv), regular-expression splitting, and number parsing and formatting in
-// the fixed invariant form (a dot for decimals, commas between groups of three digits).
+// EUC-KR to UTF-8 (iconv), regular-expression splitting, and number parsing in the fixed
+// invariant form (a dot for decimals). UTF-8 is read and cleaned up by engine/base/utf8.h,
+// digits are grouped for display by engine/text/number_format.h.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sk::Text {
+namespace sk::TextServices {
 
 // Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
 std::string Base64Encode(std::string_view bytes);
@@ -26,8 +27,6 @@ std::optional<std::string> AesCbcDecrypt(std::string_view cipher, std::string_vi
 // EUC-KR (code page 51949) to UTF-8. A byte sequence that is not EUC-KR becomes U+FFFD and
 // decoding goes on, as the platform's decoders do.
 std::string EucKrToUtf8(std::string_view bytes);
-// Replaces every byte sequence that is not well-formed UTF-8 with U+FFFD.
-std::string SanitizeUtf8(std::string_view bytes);
 
 // Splits `text` at every match of `re`: the pieces between matches, empty ones included, so n
 // matches give n + 1 pieces (an empty text gives one empty piece).
@@ -39,9 +38,4 @@ std::optional<int32_t> ParseInt32(std::string_view text);
 // or "nan" are not numbers here.
 std::optional<float> ParseFloat(std::string_view text);
 
-// "{0:n0}": the value rounded to a whole number (halves away from zero), digits grouped by
-// three with commas: 1234567 → "1,234,567", -1234.5 → "-1,235".
-std::string FormatGrouped(long long value);
-std::string FormatGrouped(double value);
-
-}  // namespace sk::Text
+}  // namespace sk::TextServices
