@@ -149,7 +149,7 @@ UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
     RectTransform* unlock = Element(s, "unlock", detail->gameObject(), Vec2(480, 180), Vec2(1, 0), Vec2(-20, 60));
     popup->unlock = &unlock->gameObject();
     ui::Button* buy = MakeButton(s, unlock->gameObject(), ButtonDef{.name = "Button_Buy", .size = Vec2(460, 160),
-                                                                   .color = Palette::Accent(), .radius = 50});
+                                                                   .color = Palette::Accent(), .text = {}, .keyword = {}, .radius = 50});
     RectTransform* buyCap = Element(s, "Caption", buy->gameObject(), Vec2(150, 110), Vec2(0, 0.5f), Vec2(30, 4));
     Label(s, buyCap->gameObject(), "Text", "Buy", 58, Vec4(1), "Label_Buy")->outlineWidth = 3;
     CoinFigure price = MakeCoinFigure(s, buy->gameObject(), "Price", Vec2(250, 100), Vec2(1, 0.5f), Vec2(-20, 4), 56,
@@ -218,7 +218,7 @@ UIPopup_NewCharacter* BuildNewCharacterPopup(Scene& s, GameObject& layer) {
 
     ui::Button* buy = MakeButton(s, card, ButtonDef{.name = "Button_GetGold", .size = Vec2(620, 160),
                                                     .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 400),
-                                                    .color = Palette::Accent(), .radius = 50});
+                                                    .color = Palette::Accent(), .text = {}, .keyword = {}, .radius = 50});
     RectTransform* buyCap = Element(s, "Caption", buy->gameObject(), Vec2(230, 110), Vec2(0, 0.5f), Vec2(40, 4));
     Label(s, buyCap->gameObject(), "Text", "Buy", 60, Vec4(1), "Label_Buy")->outlineWidth = 3;
     CoinFigure price = MakeCoinFigure(s, buy->gameObject(), "Price", Vec2(300, 110), Vec2(1, 0.5f), Vec2(-30, 4), 60,

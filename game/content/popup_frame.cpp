@@ -31,7 +31,7 @@ PopupCard MakePopupCard(Scene& s, UIPopup& popup, Vec2 size, Vec2 pos, const std
     if (closeButton) {
         c.close = MakeButton(s, *c.card, ButtonDef{.name = "Button_Close", .size = Vec2(130, 130),
                                                    .anchor = Vec2(1, 1), .pos = Vec2(-10, 10),
-                                                   .color = Hex(0x5b6478), .icon = ui::Icon::Cross,
+                                                   .color = Hex(0x5b6478), .text = {}, .keyword = {}, .icon = ui::Icon::Cross,
                                                    .radius = 65});
         if (onClose) c.close->onClick.AddListener(onClose);
         else OnClick<UIPopup>(c.close, &popup, [](UIPopup& p) { p.OnClosePopup(); });

@@ -23,7 +23,7 @@ Template cellTemplate() {
                         root.AddComponent<RectTransform>()->sizeDelta = Vec2(150);
                         auto* cell = root.AddComponent<UI_ItemStage>();
                         ui::Button* b = MakeButton(s, root, ButtonDef{.name = "Button_Stage", .size = Vec2(150),
-                                                                      .color = Palette::Calm(), .radius = 40});
+                                                                      .color = Palette::Calm(), .text = {}, .keyword = {}, .radius = 40});
                         cell->face = b->GetComponent<ui::Image>();
                         cell->adsMark = &IconImage(s, b->gameObject(), "Icon_Ads", ui::Icon::Video, Vec2(48),
                                                    Vec2(1, 1), Vec2(-30, -30))->gameObject();

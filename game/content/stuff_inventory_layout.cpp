@@ -55,7 +55,7 @@ Slot* buildSlot(Scene& s, GameObject& row, int index) {
 GameObject* stateButton(Scene& s, GameObject& row, Row* r, const char* name, const Vec4& color, const char* text,
                         const char* key, ui::Text** amount, ui::Icon icon, void (Row::*fn)()) {
     ui::Button* b = MakeButton(s, row, ButtonDef{.name = name, .size = Vec2(250, 200), .anchor = Vec2(1, 0.5f),
-                                                 .pos = Vec2(-30, -20), .color = color, .radius = 40});
+                                                 .pos = Vec2(-30, -20), .color = color, .text = {}, .keyword = {}, .radius = 40});
     RectTransform* cap = Element(s, "Caption", b->gameObject(), Vec2(230, 70), Vec2(0.5f, 1), Vec2(0, -20));
     ui::Text* t = Label(s, cap->gameObject(), "Text", text, 44, Vec4(1), key);
     t->outlineWidth = 3;

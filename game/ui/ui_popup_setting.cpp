@@ -6,6 +6,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
+#include "game/core/sound_manager.h"
 #include "game/core/ui_message.h"
 #include "game/data/user_data_manager.h"
 
@@ -60,15 +61,13 @@ void UIPopup_Setting::ResizeGrid() {
 
 void UIPopup_Setting::OnSoundEnable() {
     ResetCheat();
-    Device::SetAudioPaused(false);
-    if (UserDataManager* u = UserDataManager::instance()) u->SetSoundState(0);
+    if (SoundManager* sound = SoundManager::instance()) sound->SetSoundOn(true);
     ShowLooks();
 }
 
 void UIPopup_Setting::OnSoundDisable() {
     ResetCheat();
-    Device::SetAudioPaused(true);
-    if (UserDataManager* u = UserDataManager::instance()) u->SetSoundState(1);
+    if (SoundManager* sound = SoundManager::instance()) sound->SetSoundOn(false);
     ShowLooks();
 }
 
