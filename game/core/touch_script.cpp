@@ -102,7 +102,9 @@ std::string TouchScriptText(const std::vector<ScriptTouch>& touches) {
     nlohmann::json list = nlohmann::json::array();
     for (const ScriptTouch& t : touches)
         list.push_back({{"t", t.t}, {"phase", phaseName(t.phase)}, {"x", t.design.x}, {"y", t.design.y}});
-    return nlohmann::json{{"touches", list}}.dump(1) + "\n";
+    nlohmann::json out{{"touches", list}};
+    if (!touches.empty() && touches.front().fromStart) out["from"] = "start";
+    return out.dump(1) + "\n";
 }
 
 Vec2 DesignToScreen(const Vec2& design) {
