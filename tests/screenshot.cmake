@@ -74,3 +74,26 @@ if(SK_XVFB_RUN AND TARGET slingkeep)
     set_tests_properties(screens_${screen}_check PROPERTIES FIXTURES_REQUIRED screens_${screen}_png)
   endforeach()
 endif()
+
+# Popups opened through the lobby's own buttons by a touch script counted from the run's start:
+# the shop and the settings, checked for the colours their layouts put where.
+if(SK_XVFB_RUN AND TARGET slingkeep AND TARGET sk_screens_check)
+  foreach(popup shop setting)
+    if(popup STREQUAL "shop")
+      set(script ${CMAKE_SOURCE_DIR}/docs/screens/shop.script.json)
+      set(frames 260)
+    else()
+      set(script ${CMAKE_SOURCE_DIR}/docs/screens/popup_setting.script.json)
+      set(frames 240)
+    endif()
+    add_test(NAME popups_${popup}_screenshot
+      COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
+              ${SK_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+              $<TARGET_FILE:slingkeep> --frames ${frames} --window 540x960 --seed 1 --script ${script}
+              --screenshot ${SK_SCREENS_DIR}/popup_${popup}.png --data-dir ${SK_SCREENS_DIR}/data_popup_${popup})
+    set_tests_properties(popups_${popup}_screenshot PROPERTIES FIXTURES_SETUP popups_${popup}_png
+                         FIXTURES_REQUIRED screens_fresh TIMEOUT 120)
+    add_test(NAME popups_${popup}_check COMMAND sk_screens_check ${SK_SCREENS_DIR}/popup_${popup}.png ${popup})
+    set_tests_properties(popups_${popup}_check PROPERTIES FIXTURES_REQUIRED popups_${popup}_png)
+  endforeach()
+endif()

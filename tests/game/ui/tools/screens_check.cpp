@@ -2,7 +2,7 @@
 // accent start button of the lobby, the banner and main button of each result card. Regions are
 // in design pixels of the 1080x1920 canvas (top left origin), scaled to the picture, which must
 // have the design's 9:16 shape. Prints each failed check; exit 1 on any.
-//   screens_check FILE lobby|result_clear|result_fail
+//   screens_check FILE lobby|result_clear|result_fail|shop|setting
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,12 +56,13 @@ void expect(const Image& im, const char* what, int x, int y, F test) {
 bool accent(int r, int g, int b) { return r > 220 && g > 120 && g < 190 && b < 90; }
 bool green(int r, int g, int b) { return g > 160 && g > r + 60 && g > b + 40; }
 bool red(int r, int g, int b) { return r > 190 && g < 110 && b < 110; }
+bool idle(int r, int g, int b) { return r > 150 && r < 215 && g > 160 && g < 220 && b > 180 && b < 235 && b > r; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: screens_check FILE lobby|result_clear|result_fail\n");
+        std::fprintf(stderr, "usage: screens_check FILE lobby|result_clear|result_fail|shop|setting\n");
         return 2;
     }
     Image im;
@@ -84,6 +85,12 @@ int main(int argc, char** argv) {
     } else if (screen == "result_fail") {
         expect(im, "the red fail banner", 200, 565, red);
         expect(im, "the accent restart button", 820, 1120, accent);
+    } else if (screen == "shop") {
+        expect(im, "the accent tab of the skins", 150, 955, accent);
+        expect(im, "the grey idle tab of the ropes", 600, 955, idle);
+    } else if (screen == "setting") {
+        expect(im, "the green sound switch", 870, 615, green);
+        expect(im, "the green haptics switch", 870, 795, green);
     } else {
         std::fprintf(stderr, "unknown screen %s\n", screen.c_str());
         return 2;
