@@ -53,10 +53,19 @@ void UILobby::OnEnable() {
     Refresh();
     if (UIManager* ui = UIManager::instance()) ui->NoteScreen("lobby");
     ShowBanner(true);
-    // The rating request comes once, in the lobby after the fifth cleared stage.
+    // The rating request comes once, in the lobby after the fifth cleared stage. It waits a
+    // moment: a replay passes through the lobby on its way back to play, and the request must
+    // not be spent on a popup that play closes at once.
     UserDataManager* u = UserDataManager::instance();
-    if (u && (u->PlayStage() > kRatingAfterStages || u->StageLoop() > 0))
-        if (GameManager* gm = GameManager::instance()) gm->OpenRating();
+    GameManager* gm = GameManager::instance();
+    if (!u || !gm || (u->PlayStage() <= kRatingAfterStages && u->StageLoop() == 0)) return;
+    Ref<UILobby> self(this);
+    gm->Delay(0.5f, [self] {
+        UILobby* lobby = self.get();
+        GamePlayManager* play = GamePlayManager::instance();
+        if (!lobby || !lobby->gameObject().activeInHierarchy() || (play && play->IsStartPlay())) return;
+        if (GameManager* g = GameManager::instance()) g->OpenRating();
+    });
 }
 
 void UILobby::OnDisable() { ShowBanner(false); }

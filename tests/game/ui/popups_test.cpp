@@ -91,6 +91,19 @@ protected:
         AdSdk::Instance().CloseShownAd();
         Advance(0.3);
     }
+    // Starts from the lobby, clears the stage and goes back to the lobby.
+    void ClearFromLobby() {
+        TapLobby("Button_StartPlay");
+        Advance(0.3);
+        ASSERT_TRUE(Play()->IsStartPlay());
+        Stage* stage = StageManager::instance()->GetCurrentStage();
+        const std::vector<Enemy*> enemies = stage->enemyList;
+        for (Enemy* e : enemies) stage->RemoveEnemy(e);
+        Advance(3.5);
+        Play()->ExitPlay(false);
+        Advance(1.5);
+        ASSERT_TRUE(Ui()->GetLobbyUI()->gameObject().activeSelf());
+    }
     std::vector<std::string> opened;
 };
 
@@ -231,27 +244,36 @@ TEST_F(PopupsTest, RatingOpensTheStoreOnlyForFourOrFiveStarsAndAsksOnce) {
     }
 }
 
-TEST_F(PopupsTest, RatingComesOnceInTheLobbyAfterTheFifthClear) {
-    PrepareSave([](UserDataManager& u) { u.SaveStage(5); });
+TEST_F(PopupsTest, RatingComesOnceInTheLobbyAfterTheFifthClearAndNotOnAReplay) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(6); });
     BootToPlayableLobby();
     EXPECT_TRUE(Pm()->currentPopup.empty()) << "not at boot";
-    auto clearStage = [this] {
-        TapLobby("Button_StartPlay");
-        Advance(0.3);
-        ASSERT_TRUE(Play()->IsStartPlay());
-        Stage* stage = StageManager::instance()->GetCurrentStage();
-        const std::vector<Enemy*> enemies = stage->enemyList;
-        for (Enemy* e : enemies) stage->RemoveEnemy(e);
-        Advance(3.5);
-        Play()->ExitPlay(false);
-        Advance(1.5);
-        ASSERT_TRUE(Ui()->GetLobbyUI()->gameObject().activeSelf());
-    };
-    clearStage();
+    // A replay passes through the lobby on its way back to play: no request is spent there.
+    TapLobby("Button_StartPlay");
+    Advance(0.3);
+    Play()->StageFail();
+    Advance(3.5);
+    Play()->ReplayStage(true);
+    Advance(2.0);
+    EXPECT_TRUE(Play()->IsStartPlay());
+    EXPECT_EQ(User()->GetReviewState(), 0);
+    Play()->ExitPlay(true);
+    Advance(1.5);
     ASSERT_THAT(Pm()->currentPopup, ElementsAre(Pm()->Pop_Rate));
     Tap(Pm()->Pop_Rate, "Card/Button_Close");
     EXPECT_EQ(User()->GetReviewState(), 1);
-    clearStage();
+    ClearFromLobby();
+    EXPECT_TRUE(Pm()->currentPopup.empty()) << "asked once";
+}
+
+TEST_F(PopupsTest, RatingComesAfterAClearThatPassesTheFifthStage) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(5); });
+    BootToPlayableLobby();
+    ClearFromLobby();
+    ASSERT_THAT(Pm()->currentPopup, ElementsAre(Pm()->Pop_Rate));
+    Tap(Pm()->Pop_Rate, "Card/Button_Close");
+    EXPECT_EQ(User()->GetReviewState(), 1);
+    ClearFromLobby();
     EXPECT_TRUE(Pm()->currentPopup.empty()) << "asked once";
 }
 
