@@ -32,7 +32,7 @@ TEST_F(StageContentTest, TheIcyLaneHoldsItsEnemiesFrozenThenTheyMarch) {
     for (size_t i = 0; i < s->enemyList.size(); ++i) {
         Enemy* e = s->enemyList[i];
         EXPECT_TRUE(e->frozen);
-        if (def.enemies[i].hp > 0) EXPECT_FLOAT_EQ(e->totalHP, def.enemies[i].hp);
+        if (def.enemies[i].hp > 0) { EXPECT_FLOAT_EQ(e->totalHP, def.enemies[i].hp); }
         start.push_back(e->transform().position());
     }
     Advance(frozen - 1.0f);
