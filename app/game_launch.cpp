@@ -6,6 +6,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/content/game_scene.h"
+#include "game/core/autoplay_bot.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
 #include "engine/ui/button.h"
@@ -161,7 +162,12 @@ LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
         return {2, "--stage needs a stage number from 1 to " + std::to_string(count) + ", not \"" +
                        std::to_string(*o.stage) + "\""};
     game::GameManager::OnGameStart();
-    if (o.start || o.stage || !o.stageFile.empty()) {
+    if (o.bot) {
+        // The bot presses start itself; a picked stage is started as the stage list does.
+        auto* bot = runtime.scene().CreateObject("AutoplayBot")->AddComponent<game::AutoplayBot>();
+        bot->stageLimit = o.stages.value_or(0);
+    }
+    if ((o.start && !o.bot) || o.stage || !o.stageFile.empty()) {
         auto* autoStart = runtime.scene().CreateObject("AutoStart")->AddComponent<AutoStart>();
         autoStart->stage = o.stage;
     }

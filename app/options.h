@@ -35,6 +35,8 @@ struct Options {
     std::string script;               // touches to play (JSON), from the first play start
     std::string record;               // every touch of the run written here at exit
     std::string report;               // the run's report (JSON) written here at exit
+    bool bot = false;                 // the autoplay bot plays (implies starting play)
+    std::optional<int> stages;        // with --bot: quit after this many stage plays
 };
 
 struct ParseResult {

@@ -219,6 +219,9 @@ GameObject* buildEyes(GameObject& head, const EnemyKindDef& k, const EnemyEyeDef
         auto c = std::make_shared<AnimationClip>(name);
         c->wrapMode = wrap;
         for (const std::string& n : eyeNames) {
+            // Both tracks exist before either is held: adding a track may move the others.
+            c->Track(n + "/Lid");
+            c->Track(n + "/Pupil");
             BoneTrack& lid = c->Track(n + "/Lid");
             BoneTrack& pup = c->Track(n + "/Pupil");
             for (const auto& [time, pos, scale, ps] : keys) {

@@ -120,6 +120,25 @@ void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palett
     portal->transform().SetLocalScale(Vec3(1.7f, 2.3f, 0.1f));
 }
 
+// The act's collectible: a golden gem turning over the lane, with a trigger a thrown character
+// runs into. On the default layer, so aiming rays and landings pass it by.
+StageStuff* buildPickup(GameObject& root, const PickupDef& d) {
+    GameObject* o = child(root, "Stuff_" + std::to_string(d.item), d.position);
+    auto* stuff = o->AddComponent<StageStuff>();
+    stuff->stuffNo = d.item;
+    GameObject* model = child(*o, "Gem");
+    static MeshPtr gem = Primitives::Sphere(0.5f, 6, 4);
+    GameObject* body = Part(*model, "Body", gem, Lit(Shapes::Hex(0xffc83d), 0.8f));
+    body->transform().SetLocalScale(Vec3(1, 1.35f, 1));
+    GameObject* glow = Part(*model, "Glow", Primitives::Sphere(0.8f, 12, 8), Shapes::Transparent(Shapes::Hex(0xfff2a8, 0.3f)));
+    (void)glow;
+    stuff->model = model;
+    auto* trigger = o->AddComponent<SphereCollider>();
+    trigger->SetRadius(0.8f);
+    trigger->SetTrigger(true);
+    return stuff;
+}
+
 }  // namespace
 
 Template BuildStageTemplate(const StageDef& def, std::shared_ptr<const EnemyKindTable> kinds) {
@@ -144,10 +163,14 @@ Template BuildStageTemplate(const StageDef& def, std::shared_ptr<const EnemyKind
                                            "\" is no enemy kind; the enemy is left out");
                                 continue;
                             }
-                            stage->enemyList.push_back(BuildEnemy(root, *kind, e.position, e.yaw, "Enemy_" + std::to_string(i + 1)));
+                            Enemy* enemy = BuildEnemy(root, *kind, e.position, e.yaw, "Enemy_" + std::to_string(i + 1));
+                            if (enemy && e.hp > 0) enemy->totalHP = e.hp;
+                            if (enemy) enemy->frozenAtStart = e.frozen;
+                            stage->enemyList.push_back(enemy);
                         }
                         for (size_t i = 0; i < def.spawners.size(); ++i) buildSpawner(root, def.spawners[i], int(i), pal, *table);
                         for (size_t i = 0; i < def.gates.size(); ++i) stage->multiply.push_back(BuildGate(root, def.gates[i], int(i)));
+                        if (def.pickup) stage->stageStuff = buildPickup(root, *def.pickup);
                         stage->startPos = BuildLauncher(root, def, stage->characterSlot, stage->sllingshot);
                         stage->throwPos = child(root, "ThrowPos", def.throwPos);
 

@@ -184,6 +184,8 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (playedEvent == 1) resultInfo.isFirstStage = true;
     if (u->GetImmortalCount() > 0) u->DecImmortalCount();
     resultInfo.actClear = sm->IsActLastStage(playedStageNo);
+    // A collectible left in the stage: the result also offers to play the stage again for it.
+    if (Stage* s = CurrentStage()) resultInfo.missStuff = s->stageStuff && s->stageStuff->IsMissed();
     FillRewardGauge();
     if (resultInfo.rewardItemNo > 0 && resultInfo.rewardComplete && resultInfo.rewardItemType == ItemType::character) {
         u->AddNotifyKey(resultInfo.rewardItemNo + 1000);
