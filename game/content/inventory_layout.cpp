@@ -10,9 +10,7 @@
 #include "engine/ui/ui_factory.h"
 #include "game/content/popup_frame.h"
 #include "game/content/shapes.h"
-#include "game/ui/ui_popup_get_character.h"
 #include "game/ui/ui_popup_inventory.h"
-#include "game/ui/ui_popup_new_character.h"
 
 namespace sk::game {
 namespace {
@@ -22,18 +20,6 @@ using ui::RectTransform;
 using Cell = UI_ItemInventoryCharacter;
 
 constexpr Vec2 kCell{250, 300};
-
-const Vec4 kGradeColors[] = {Hex(0x8a93a8), Hex(0x4f86e0), Hex(0xb05fe0)};
-const char* kGradeKeys[] = {"Label_Grade_1", "Label_Grade_2", "Label_Grade_3"};
-const char* kGradeText[] = {"Common", "Rare", "Epic"};
-
-// A grade badge: a pill in the grade's colour with its name.
-GameObject* gradeBadge(Scene& s, GameObject& parent, const char* name, int grade, Vec2 size, Vec2 anchor, Vec2 pos) {
-    RectTransform* rt = Element(s, name, parent, size, anchor, pos);
-    Panel(rt->gameObject(), kGradeColors[grade], size.y * 0.5f)->raycastTarget = false;
-    Label(s, rt->gameObject(), "Text", kGradeText[grade], size.y * 0.62f, Vec4(1), kGradeKeys[grade]);
-    return &rt->gameObject();
-}
 
 // The cell's focus pulse, played on the cell shown in the detail area.
 std::shared_ptr<AnimationClip> focusClip() {
@@ -80,9 +66,9 @@ Template cellTemplate() {
         cell->image = &pic->gameObject();
         cell->image_Lock = &IconImage(s, root, "image_Lock", ui::Icon::Lock, Vec2(90), Vec2(0.5f), Vec2(0, 30))->gameObject();
 
-        cell->Grade_Rare = gradeBadge(s, root, "Grade_Rare", 0, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
-        cell->Grade_Epic = gradeBadge(s, root, "Grade_Epic", 1, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
-        cell->Grade_Legend = gradeBadge(s, root, "Grade_Legend", 2, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
+        cell->Grade_Rare = GradeBadge(s, root, "Grade_Rare", 0, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
+        cell->Grade_Epic = GradeBadge(s, root, "Grade_Epic", 1, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
+        cell->Grade_Legend = GradeBadge(s, root, "Grade_Legend", 2, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
 
         // One foot per state: the price, a lock, "Select", or "Selected".
         auto foot = [&](const char* name, const Vec4& color) {
@@ -196,71 +182,6 @@ UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
     RectTransform* soon = Element(s, "Text_Soon", ropes->gameObject(), Vec2(800, 120), Vec2(0.5f), Vec2(0));
     Label(s, soon->gameObject(), "Text", "Coming soon", 56, Hex(0x8a93a8), "Label_ComingSoon");
     popup->ropeListPart = &ropes->gameObject();
-    return popup;
-}
-
-UIPopup_NewCharacter* BuildNewCharacterPopup(Scene& s, GameObject& layer) {
-    RectTransform* root = PopupRoot(s, layer, "Pop_NewCharacter");
-    auto* popup = root->gameObject().AddComponent<UIPopup_NewCharacter>();
-    PopupCard c = MakePopupCard(s, *popup, Vec2(900, 1480), Vec2(0, 0), "New skin!", "Label_NewSkin",
-                                Hex(0x4cc36a), {}, false);
-    GameObject& card = *c.card;
-    RectTransform* glow = Element(s, "BG_Glow", card, Vec2(520), Vec2(0.5f, 1), Vec2(0, -180));
-    auto* g = Panel(glow->gameObject(), Hex(0xffe28a, 0.7f), 0);
-    g->shape = ui::ImageShape::Circle;
-    g->raycastTarget = false;
-    RectTransform* pos = Element(s, "characterPos", card, Vec2(360, 420), Vec2(0.5f, 1), Vec2(0, -210));
-    popup->characterPos = &pos->transform();
-    RectTransform* name = Element(s, "text_Name", card, Vec2(760, 110), Vec2(0.5f, 1), Vec2(0, -680));
-    popup->text_Name = Label(s, name->gameObject(), "Text", "", 70, Palette::Ink());
-    for (int i = 0; i < 3; ++i)
-        popup->grade.push_back(gradeBadge(s, card, "Grade", i, Vec2(220, 64), Vec2(0.5f, 1), Vec2(0, -795)));
-
-    ui::Button* buy = MakeButton(s, card, ButtonDef{.name = "Button_GetGold", .size = Vec2(620, 160),
-                                                    .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 400),
-                                                    .color = Palette::Accent(), .text = {}, .keyword = {}, .radius = 50});
-    RectTransform* buyCap = Element(s, "Caption", buy->gameObject(), Vec2(230, 110), Vec2(0, 0.5f), Vec2(40, 4));
-    Label(s, buyCap->gameObject(), "Text", "Buy", 60, Vec4(1), "Label_Buy")->outlineWidth = 3;
-    CoinFigure price = MakeCoinFigure(s, buy->gameObject(), "Price", Vec2(300, 110), Vec2(1, 0.5f), Vec2(-30, 4), 60,
-                                      Vec4(0));
-    popup->text_Price = price.amount;
-    OnClick<UIPopup_NewCharacter>(buy, popup, [](UIPopup_NewCharacter& p) { p.OnGetCharacterGold(); });
-    ui::Button* ads = MakeButton(s, card, ButtonDef{.name = "Button_GetAds", .size = Vec2(620, 150),
-                                                    .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 220),
-                                                    .color = Hex(0x9c5fd6), .text = "Get with ad",
-                                                    .keyword = "Label_GetWithAd", .fontSize = 54,
-                                                    .icon = ui::Icon::Video, .radius = 50});
-    OnClick<UIPopup_NewCharacter>(ads, popup, [](UIPopup_NewCharacter& p) { p.OnGetCharacterAds(); });
-    ui::Button* later = MakeButton(s, card, ButtonDef{.name = "Button_Next", .size = Vec2(420, 130),
-                                                      .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 60),
-                                                      .color = Hex(0x9aa2b4), .text = "No, thanks",
-                                                      .keyword = "Label_NoThanks", .fontSize = 48});
-    OnClick<UIPopup_NewCharacter>(later, popup, [](UIPopup_NewCharacter& p) { p.OnNext(); });
-    return popup;
-}
-
-UIPopup_GetCharacter* BuildGetCharacterPopup(Scene& s, GameObject& layer) {
-    RectTransform* root = PopupRoot(s, layer, "Pop_GetCharacter");
-    auto* popup = root->gameObject().AddComponent<UIPopup_GetCharacter>();
-    PopupCard c = MakePopupCard(s, *popup, Vec2(900, 1180), Vec2(0, 0), "You got a new skin!", "Label_GetSkin",
-                                Hex(0x4cc36a), {}, false);
-    GameObject& card = *c.card;
-    RectTransform* glow = Element(s, "BG_Glow", card, Vec2(560), Vec2(0.5f, 1), Vec2(0, -170));
-    auto* g = Panel(glow->gameObject(), Hex(0xffe28a, 0.7f), 0);
-    g->shape = ui::ImageShape::Circle;
-    g->raycastTarget = false;
-    IconImage(s, card, "Icon_Star", ui::Icon::Star, Vec2(110), Vec2(0.5f, 1), Vec2(-290, -230));
-    IconImage(s, card, "Icon_Star2", ui::Icon::Star, Vec2(80), Vec2(0.5f, 1), Vec2(300, -600));
-    RectTransform* pos = Element(s, "characterPos", card, Vec2(360, 420), Vec2(0.5f, 1), Vec2(0, -230));
-    popup->characterPos = &pos->transform();
-    RectTransform* name = Element(s, "text_Name", card, Vec2(760, 120), Vec2(0.5f, 1), Vec2(0, -780));
-    popup->text_Name = Label(s, name->gameObject(), "Text", "", 76, Palette::Ink());
-    ui::Button* next = MakeButton(s, card, ButtonDef{.name = "Button_Next", .size = Vec2(560, 160),
-                                                     .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 80),
-                                                     .color = Palette::Accent(), .text = "Next",
-                                                     .keyword = "Label_Next", .fontSize = 62,
-                                                     .icon = ui::Icon::Arrow, .radius = 50});
-    OnClick<UIPopup_GetCharacter>(next, popup, [](UIPopup_GetCharacter& p) { p.OnNext(); });
     return popup;
 }
 

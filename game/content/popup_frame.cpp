@@ -54,4 +54,17 @@ std::pair<GameObject*, GameObject*> MakeTab(Scene& s, GameObject& parent, const 
     return {&on->gameObject(), &off->gameObject()};
 }
 
+namespace {
+const Vec4 kGradeColors[] = {Hex(0x8a93a8), Hex(0x4f86e0), Hex(0xb05fe0)};
+const char* kGradeKeys[] = {"Label_Grade_1", "Label_Grade_2", "Label_Grade_3"};
+const char* kGradeText[] = {"Common", "Rare", "Epic"};
+}  // namespace
+
+GameObject* GradeBadge(Scene& s, GameObject& parent, const char* name, int grade, Vec2 size, Vec2 anchor, Vec2 pos) {
+    RectTransform* rt = Element(s, name, parent, size, anchor, pos);
+    Panel(rt->gameObject(), kGradeColors[grade], size.y * 0.5f)->raycastTarget = false;
+    Label(s, rt->gameObject(), "Text", kGradeText[grade], size.y * 0.62f, Vec4(1), kGradeKeys[grade]);
+    return &rt->gameObject();
+}
+
 }  // namespace sk::game

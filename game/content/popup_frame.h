@@ -47,4 +47,7 @@ std::pair<GameObject*, GameObject*> MakeTab(Scene& s, GameObject& parent, const 
                                             Vec2 pos, const std::string& text, const std::string& key,
                                             std::function<void()> onClick);
 
+// A grade badge (`grade` 0, 1, 2 for grades 1 to 3): a pill in the grade's colour with its name.
+GameObject* GradeBadge(Scene& s, GameObject& parent, const char* name, int grade, Vec2 size, Vec2 anchor, Vec2 pos);
+
 }  // namespace sk::game
