@@ -7,50 +7,22 @@
 #include <cstdlib>
 #include <string>
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "shot_image.h"
 
 namespace {
 
-struct Image {
-    int w = 0, h = 0;
-    unsigned char* px = nullptr;
-    const unsigned char* at(int x, int y) const { return px + (static_cast<size_t>(y) * w + x) * 4; }
-};
+sk::shot::ShotChecks checks;
 
-int failures = 0;
-
-// Share of pixels passing `test` in a box of half size `half` around design point (x, y).
+// At least 0.9 of the pixels pass `test` in a box of half size 16 around design point (x, y).
 template <class F>
-double share(const Image& im, int x, int y, int half, F test) {
+void expect(const sk::shot::Image& im, const char* what, int x, int y, F test) {
+    constexpr int half = 16;
     const double s = im.w / 1080.0;
-    int pass = 0, total = 0;
-    for (int py = static_cast<int>((y - half) * s); py < static_cast<int>((y + half) * s); ++py)
-        for (int px = static_cast<int>((x - half) * s); px < static_cast<int>((x + half) * s); ++px) {
-            if (px < 0 || py < 0 || px >= im.w || py >= im.h) continue;
-            const unsigned char* p = im.at(px, py);
-            pass += test(p[0], p[1], p[2]) ? 1 : 0;
-            ++total;
-        }
-    return total ? static_cast<double>(pass) / total : 0;
-}
-
-template <class F>
-void expect(const Image& im, const char* what, int x, int y, F test) {
-    const double got = share(im, x, y, 16, test);
-    if (got < 0.9) {
-        std::printf("FAIL: %s at (%d, %d): %.2f of the pixels\n", what, x, y, got);
-        ++failures;
-    }
+    const double got = sk::shot::SharePixels(im, static_cast<int>((x - half) * s), static_cast<int>((y - half) * s),
+                                             static_cast<int>((x + half) * s), static_cast<int>((y + half) * s), test);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s at (%d, %d): %.2f of the pixels", what, x, y, got);
+    checks.Check(got >= 0.9, line);
 }
 
 bool accent(int r, int g, int b) { return r > 220 && g > 120 && g < 190 && b < 90; }
@@ -65,13 +37,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: screens_check FILE lobby|result_clear|result_fail|shop|setting\n");
         return 2;
     }
-    Image im;
-    int channels = 0;
-    im.px = stbi_load(argv[1], &im.w, &im.h, &channels, 4);
-    if (!im.px) {
-        std::printf("FAIL: cannot read %s\n", argv[1]);
-        return 1;
-    }
+    sk::shot::Image im;
+    if (!im.Load(argv[1])) return 1;
     if (im.w * 16 != im.h * 9) {
         std::printf("FAIL: %dx%d is not 9:16\n", im.w, im.h);
         return 1;
@@ -95,7 +62,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown screen %s\n", screen.c_str());
         return 2;
     }
-    stbi_image_free(im.px);
-    if (failures == 0) std::printf("%s ok\n", screen.c_str());
-    return failures ? 1 : 0;
+    if (checks.failures == 0) std::printf("%s ok\n", screen.c_str());
+    return checks.Status();
 }
