@@ -182,9 +182,11 @@ void BM_SceneFrame(benchmark::State& state) {
     AddCanvas(rt.scene(), 100);
     rt.Step(10, 1.0f / 60.0f);  // starts, first layout, glyphs, scratch buffers
     const uint64_t allocsBefore = bench::AllocationCount();
+    const uint64_t layoutsBefore = sys.ui->LayoutCount();
     for (auto _ : state) rt.Frame(1.0f / 60.0f);
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - allocsBefore) / frames;
+    state.counters["layouts_per_frame"] = static_cast<double>(sys.ui->LayoutCount() - layoutsBefore) / frames;
     state.counters["animators"] = AnimationSystem::Install(rt)->animatorCount();
     state.counters["colliders"] = PhysicsWorld::Install(rt).colliderCount();
     state.counters["instances"] = sys.render->lastFrameStats().instances;

@@ -205,6 +205,10 @@ BENCHMARK(BM_GateStorm)->Args({1000, 2})->Args({1000, 60})->Args({1000, 0})->Arg
 class Battle : public Component {
 public:
     int target = 1000;
+    // True: characters are taken as seats and gates take them (the instanced pool, which makes
+    // a new object whenever it is dry; released ones go to the standard pool of their number).
+    // False: from the standard pool, where released characters come back, so nothing is made.
+    bool seatTakes = true;
 
     void Update() override {
         Stage* stage = StageManager::instance()->GetCurrentStage();
@@ -224,7 +228,7 @@ public:
             const int roll = next_++ % 20;
             // 12 in 20 melee, 4 archers, 2 thrown, 1 bomb, 1 frost or slow.
             const int no = roll < 12 ? 1 : roll < 16 ? 2 : roll < 18 ? 1 + (next_ % 6) : roll < 19 ? 3 : 5 + (next_ & 1);
-            GameObject* o = pools->GetCharacter(no, true);
+            GameObject* o = pools->GetCharacter(no, seatTakes);
             if (!o) return;
             o->transform().SetParent(&stage->transform(), true);
             o->SetActive(true);
@@ -264,7 +268,7 @@ struct BattleWorld {
     Battle* battle = nullptr;
 };
 
-BattleWorld BootBattle(int count) {
+BattleWorld BootBattle(int count, bool seatTakes) {
     BattleWorld w;
     SingletonStatics::ResetAll();
     Log::SetStderr(false);
@@ -294,6 +298,7 @@ BattleWorld BootBattle(int count) {
         if (auto* castle = c ? c->GetComponent<StageCastle>() : nullptr) castle->damage = 0;
     w.battle = rt.scene().CreateObject("Battle")->AddComponent<Battle>();
     w.battle->target = count;
+    w.battle->seatTakes = seatTakes;
     // Until the fight is full and every kind of fighter is at every stage of its work.
     rt.Advance(12.0, 1.0f / 60);
     return w;
@@ -301,15 +306,16 @@ BattleWorld BootBattle(int count) {
 
 void BM_Battle(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    static std::map<int, BattleWorld> worlds;
-    auto found = worlds.find(count);
+    const bool seatTakes = state.range(1) == 0;
+    static std::map<std::pair<int, bool>, BattleWorld> worlds;
+    auto found = worlds.find({count, seatTakes});
     if (found == worlds.end()) {
         worlds.clear();
         Prefs::Close();
         AdSdk::Instance().Reset();
         AnalyticsSdk::Instance().Reset();
         SingletonStatics::ResetAll();
-        found = worlds.emplace(count, BootBattle(count)).first;
+        found = worlds.emplace(std::make_pair(count, seatTakes), BootBattle(count, seatTakes)).first;
     }
     BattleWorld& w = found->second;
     if (!w.battle) {
@@ -361,7 +367,8 @@ void BM_Battle(benchmark::State& state) {
         static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_Battle)->Arg(1000)->Unit(benchmark::kMillisecond);
+// reuse:0 takes characters as the seats and gates do; reuse:1 takes back the released ones.
+BENCHMARK(BM_Battle)->Args({1000, 0})->Args({1000, 1})->ArgNames({"", "reuse"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

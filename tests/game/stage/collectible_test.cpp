@@ -28,12 +28,7 @@ protected:
             u.SaveStage(no);
             if (save) save(u);
         });
-        BootToLobby();
-        Advance(1.2);
-        UIManager::instance()->StartPlay();
-        EXPECT_TRUE(Play()->StartPlay());
-        Advance(0.3);
-        return StageManager::instance()->GetCurrentStage();
+        return BootAndStartPlay();
     }
     // Drags from seat `seat` until the marker stands on `aim`, and lifts.
     void ThrowAt(Stage* s, int seat, const Vec3& aim) {
@@ -149,7 +144,7 @@ TEST_F(CollectibleTest, TheLadderUnlocksItsCharactersAtTheirStages) {
         EXPECT_EQ(r.rewardItemType, ItemType::character);
         EXPECT_GT(r.rewardProgressAdd, 0);
         EXPECT_LE(r.rewardProgressCurrent + r.rewardProgressAdd, 100.01f);
-        if (!r.rewardComplete) EXPECT_GT(r.rewardProgressCurrent + r.rewardProgressAdd, lastGauge);
+        if (!r.rewardComplete) { EXPECT_GT(r.rewardProgressCurrent + r.rewardProgressAdd, lastGauge); }
         lastGauge = r.rewardComplete ? -1 : r.rewardProgressCurrent + r.rewardProgressAdd;
         for (int no = 1; no <= 12; ++no)
             if (User()->IsUnlockCharacter(no) && !unlockedAt[no]) unlockedAt[no] = clear;
@@ -160,7 +155,7 @@ TEST_F(CollectibleTest, TheLadderUnlocksItsCharactersAtTheirStages) {
         const Table_CharacterInfo* info = TableManager::instance()->GetCharacterInfo(no);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(unlockedAt[no], info->isStageReward ? info->unlockStageNo : 0);
-        if (info->isStageReward) EXPECT_TRUE(User()->IsNotifyKey(1000 + no));
+        if (info->isStageReward) { EXPECT_TRUE(User()->IsNotifyKey(1000 + no)); }
     }
 }
 

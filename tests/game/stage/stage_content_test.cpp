@@ -21,18 +21,14 @@ TEST_F(StageContentTest, TheIcyLaneHoldsItsEnemiesFrozenThenTheyMarch) {
     ASSERT_GT(frozen, 2.0f) << def.path << " is the act's icy lane";
 
     PrepareSave([](UserDataManager& u) { u.SaveStage(7); });
-    BootToLobby();
-    Advance(1.2);
-    UIManager::instance()->StartPlay();
-    ASSERT_TRUE(Play()->StartPlay());
-    Advance(0.3);
-    Stage* s = StageManager::instance()->GetCurrentStage();
+    Stage* s = BootAndStartPlay();
+    ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->enemyList.size(), def.enemies.size());
     std::vector<Vec3> start;
     for (size_t i = 0; i < s->enemyList.size(); ++i) {
         Enemy* e = s->enemyList[i];
         EXPECT_TRUE(e->frozen);
-        if (def.enemies[i].hp > 0) EXPECT_FLOAT_EQ(e->totalHP, def.enemies[i].hp);
+        if (def.enemies[i].hp > 0) { EXPECT_FLOAT_EQ(e->totalHP, def.enemies[i].hp); }
         start.push_back(e->transform().position());
     }
     Advance(frozen - 1.0f);
