@@ -77,6 +77,16 @@ bool LastOfList(const std::vector<RunReport::StageRun>& stages) {
     return sm && !stages.empty() && stages.back().stage >= sm->GetStageCount();
 }
 
+// The first active descendant of `t` named `name`, depth first.
+GameObject* FindActive(Transform& t, const std::string& name) {
+    for (Transform* c : t.children()) {
+        if (!c->gameObject().activeInHierarchy()) continue;
+        if (c->gameObject().name == name) return &c->gameObject();
+        if (GameObject* o = FindActive(*c, name)) return o;
+    }
+    return nullptr;
+}
+
 bool Pressable(GameObject* o) {
     if (!o || !o->activeInHierarchy()) return false;
     auto* rt = o->GetComponent<ui::RectTransform>();
@@ -248,8 +258,16 @@ void AutoplayBot::Update() {
     }
 
     // The lobby: press start once the loading screens are gone.
-    if (UIPopupManager* pm = ui->GetPopupManager())
+    if (UIPopupManager* pm = ui->GetPopupManager()) {
         if (pm->Pop_InitLoading && pm->Pop_InitLoading->activeInHierarchy()) return;
+        // A popup the lobby opened by itself (the rating request, a new character) covers the
+        // start button: close it as a player would, with its close button.
+        if (!pm->currentPopup.empty()) {
+            if (UIPopup* top = pm->currentPopup.back())
+                Tap(FindActive(top->transform(), "Button_Close"));
+            return;
+        }
+    }
     UILobby* lobby = ui->GetLobbyUI();
     if (lobby && lobby->startPlayButton) Tap(&lobby->startPlayButton->gameObject());
 }
