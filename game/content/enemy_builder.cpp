@@ -219,8 +219,9 @@ GameObject* buildEyes(GameObject& head, const EnemyKindDef& k, const EnemyEyeDef
         auto c = std::make_shared<AnimationClip>(name);
         c->wrapMode = wrap;
         for (const std::string& n : eyeNames) {
+            c->Track(n + "/Lid");
+            BoneTrack& pup = c->Track(n + "/Pupil");  // may move the tracks: the lid's is found again
             BoneTrack& lid = c->Track(n + "/Lid");
-            BoneTrack& pup = c->Track(n + "/Pupil");
             for (const auto& [time, pos, scale, ps] : keys) {
                 lid.position.push_back({time, pos});
                 lid.scale.push_back({time, scale});
