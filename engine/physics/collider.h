@@ -86,7 +86,7 @@ private:
     btCollisionObject* staticObject_ = nullptr;  // static solid collider in the dynamics world
     SystemSlot worldSlot_;  // in the world's collider list
     int compoundIndex_ = -1;
-    int queryLayer_ = -1;  // layer and matrix row its trigger pairs were filtered with
+    int queryLayer_ = -1;         // layer and matrix row its trigger pairs were filtered with
     uint32_t queryMatrix_ = 0;
     uint64_t seenVersion_ = 0;
     Vec3 builtScale_{1};

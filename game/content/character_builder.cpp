@@ -19,7 +19,13 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/content/shapes.h"
-#include "game/fighters/player.h"
+#include "game/fighters/arrow.h"
+#include "game/fighters/character_collider.h"
+#include "game/fighters/player_attack_melee.h"
+#include "game/fighters/player_attack_range.h"
+#include "game/fighters/player_skill.h"
+#include "game/fighters/player_skill_status.h"
+#include "game/throw/weapon_bow.h"
 #include "game/throw/character.h"
 #include "game/throw/character_list.h"
 #include "game/throw/character_multiply_collider.h"
@@ -353,19 +359,13 @@ CrowdCharacterDef crowdDef(const CharacterDef& d) {
     return def;
 }
 
-GameObject* node(GameObject& parent, const std::string& name, const Vec3& pos = Vec3(0)) {
-    GameObject* o = parent.scene().CreateObject(name, &parent.transform());
-    o->transform().SetLocalPosition(pos);
-    return o;
-}
-
 // Bone objects with their parts as mesh children; returns the bone objects by index.
 std::vector<GameObject*> buildRig(GameObject& model, const CharacterDef& d, MeshRenderer** bodyRenderer) {
     const std::vector<CrowdBone> bones = rigBones(d.scale);
     std::vector<GameObject*> made;
     for (const CrowdBone& b : bones) {
         GameObject* parent = b.parent < 0 ? &model : made[static_cast<size_t>(b.parent)];
-        GameObject* o = node(*parent, b.name, b.position);
+        GameObject* o = Shapes::Child(*parent, b.name, b.position);
         made.push_back(o);
     }
     const std::vector<CrowdPart> parts = rigParts(d);
@@ -382,9 +382,13 @@ std::vector<GameObject*> buildRig(GameObject& model, const CharacterDef& d, Mesh
     return made;
 }
 
-// The ragdoll: one body per bone (hips, body, head, arms, legs) with a collider, kinematic
-// until a death or a push frees it.
-void buildRagdoll(GameObject& model, const CharacterDef& d) {
+// A Character over a fresh rig, pointing at the model, its body renderer and the hips, body and
+// head bones.
+struct RiggedCharacter {
+    Character* c = nullptr;
+    std::vector<GameObject*> bones;
+};
+RiggedCharacter addRiggedCharacter(GameObject& model, const CharacterDef& d) {
     auto* c = model.AddComponent<Character>();
     MeshRenderer* body = nullptr;
     std::vector<GameObject*> bones = buildRig(model, d, &body);
@@ -393,6 +397,15 @@ void buildRagdoll(GameObject& model, const CharacterDef& d) {
     c->hips = bones[Hips];
     c->bodyCenter = bones[Body];
     c->head = bones[Head];
+    return {c, std::move(bones)};
+}
+
+// The ragdoll: one body per bone (hips, body, head, arms, legs) with a collider, kinematic
+// until a death or a push frees it.
+void buildRagdoll(GameObject& model, const CharacterDef& d) {
+    const RiggedCharacter rig = addRiggedCharacter(model, d);
+    Character* c = rig.c;
+    const std::vector<GameObject*>& bones = rig.bones;
     c->leftHand = bones[ArmL];
     c->rightHand = bones[ArmR];
     const float s = d.scale;
@@ -442,14 +455,7 @@ void buildRagdoll(GameObject& model, const CharacterDef& d) {
 
 // The play model, standard form: bones with primitive meshes under an animator.
 void buildPlayStandard(GameObject& model, const CharacterDef& d) {
-    auto* c = model.AddComponent<Character>();
-    MeshRenderer* body = nullptr;
-    std::vector<GameObject*> bones = buildRig(model, d, &body);
-    c->character = &model;
-    c->renderer = body;
-    c->hips = bones[Hips];
-    c->bodyCenter = bones[Body];
-    c->head = bones[Head];
+    addRiggedCharacter(model, d);
     auto* anim = model.AddComponent<Animator>();
     for (const auto& [clip, loop] : makeClips(d.scale).clips) anim->AddState(clip->name, clip, 1, loop);
     anim->defaultState = "Idle";
@@ -458,9 +464,98 @@ void buildPlayStandard(GameObject& model, const CharacterDef& d) {
 // The play model, instanced form: the crowd renderer draws it from the baked kind.
 void buildPlayInstanced(GameObject& model) {
     auto* c = model.AddComponent<Character>();
-    GameObject* crowd = node(model, "Crowd");
+    GameObject* crowd = Shapes::Child(model, "Crowd");
     crowd->AddComponent<CrowdCharacter>();
     c->character = crowd;
+}
+
+// The single visual of a bomb or a log: the rig's parts on still bones, no animator.
+MeshRenderer* buildSkillModel(GameObject& model, const CharacterDef& d) {
+    return addRiggedCharacter(model, d).c->renderer;
+}
+
+// The body collider of the play model: a trigger round the body that feels enemies walking into
+// a landed character. Off until the fighter switches it on.
+void addBodyCollider(GameObject& play, const CharacterDef& d) {
+    static const int playerLayer = Layers::NameToLayer("Player");
+    GameObject* o = Shapes::Child(play, "BodyCollider", Vec3(0, 0.45f, 0) * d.scale);
+    o->layer = playerLayer;
+    auto* col = o->AddComponent<CapsuleCollider>();
+    col->SetRadius(0.3f * d.scale);
+    col->SetHeight(0.9f * d.scale);
+    col->SetTrigger(true);
+    col->SetEnabled(false);
+    o->AddComponent<CharacterCollider>()->SetEnabled(false);
+}
+
+// An arrow: a shaft with a steel tip and fletching, a trigger along its length, its own body,
+// and a short white streak behind it.
+Template arrowTemplate(const CharacterDef& d) {
+    return Template{"Arrow", [d](GameObject& root) {
+                        static const int arrowLayer = Layers::NameToLayer("Arrow");
+                        root.layer = arrowLayer;
+                        const Meshes& m = meshes();
+                        auto* rb = root.AddComponent<Rigidbody>();
+                        rb->SetKinematic(true);
+                        rb->SetMass(0.1f);
+                        auto* col = root.AddComponent<CapsuleCollider>();
+                        col->SetRadius(0.08f);
+                        col->SetHeight(0.8f);
+                        col->SetDirection(2);
+                        col->SetTrigger(true);
+                        GameObject* shaft = Shapes::Part(root, "Shaft", m.cyl, Lit(Hex(0x9b6a3c), 0.3f), Vec3(0),
+                                                         Math::Euler(90, 0, 0));
+                        shaft->transform().SetLocalScale(Vec3(0.05f, 0.8f, 0.05f));
+                        GameObject* tip = Shapes::Part(root, "Tip", m.cone, Lit(Hex(0xd9dde3), 0.5f), Vec3(0, 0, 0.4f),
+                                                       Math::Euler(90, 0, 0));
+                        tip->transform().SetLocalScale(Vec3(0.1f, 0.16f, 0.1f));
+                        for (int k = 0; k < 2; ++k) {
+                            GameObject* f = Shapes::Part(root, "Fletch", m.box, Lit(d.accent, 0.3f), Vec3(0, 0, -0.36f),
+                                                         Math::Euler(0, 0, k * 90.0f));
+                            f->transform().SetLocalScale(Vec3(0.16f, 0.015f, 0.14f));
+                        }
+                        auto* trail = root.AddComponent<TrailRenderer>();
+                        trail->time = 0.25f;
+                        trail->startWidth = 0.09f;
+                        trail->endWidth = 0.0f;
+                        trail->startColor = Vec4(1, 1, 1, 0.8f);
+                        trail->endColor = Vec4(1, 1, 1, 0);
+                        trail->minVertexDistance = 0.2f;
+                        trail->SetSharedMaterial(Shapes::Transparent(Vec4(1)));
+                        auto* a = root.AddComponent<Arrow>();
+                        a->speed = 18;
+                        a->damage = 4;
+                        a->distance = 30;
+                    }};
+}
+
+bool isSkill(const CharacterDef& d) { return d.kind == "bomb" || d.kind == "log"; }
+
+// The fighter of each kind, with its authored values.
+Player* addFighter(GameObject& root, const CharacterDef& d) {
+    if (d.kind == "bow") {
+        auto* f = root.AddComponent<PlayerAttackRange>();
+        GameObject* bow = Shapes::Child(root, "Weapon");
+        GameObject* fire = Shapes::Child(*bow, "FirePos", Vec3(-0.3f, 0.75f, 0.45f) * d.scale);
+        bow->AddComponent<WeaponBow>()->firePos = fire;
+        f->weapon = bow;
+        f->arrow = arrowTemplate(d);
+        f->arrowAmount = d.no == 201 ? 8 : 5;
+        return f;
+    }
+    if (d.kind == "frost") {
+        auto* f = root.AddComponent<PlayerSkillFrozen>();
+        f->frozenTime = 3;
+        return f;
+    }
+    if (d.kind == "slow") {
+        auto* f = root.AddComponent<PlayerSkillSlow>();
+        f->slowTime = 5;
+        return f;
+    }
+    auto* f = root.AddComponent<PlayerAttackMelee>();
+    if (d.kind == "fire") f->attack = 20;  // a blow every quarter second
+    return f;
 }
 
 }  // namespace
@@ -476,7 +571,7 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                         own->SetKinematic(true);
 
                         // The flight body: small, invisible, a trigger that senses landings.
-                        GameObject* dummy = node(root, "Dummy", Vec3(0, 0.45f, 0) * def.scale);
+                        GameObject* dummy = Shapes::Child(root, "Dummy", Vec3(0, 0.45f, 0) * def.scale);
                         dummy->layer = playerLayer;
                         auto* body = dummy->AddComponent<Rigidbody>();
                         body->SetKinematic(true);
@@ -486,22 +581,31 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                         sphere->SetTrigger(true);
                         dummy->AddComponent<CharacterRigidBodyDummy>();
 
-                        GameObject* visual = node(root, "Visual");
-                        GameObject* show = node(*visual, "Show");
-                        GameObject* ragdoll = node(*show, "Ragdoll");
-                        buildRagdoll(*ragdoll, def);
-                        GameObject* play = node(*show, "Play");
-                        if (instanced) buildPlayInstanced(*play);
-                        else buildPlayStandard(*play, def);
+                        GameObject* visual = Shapes::Child(root, "Visual");
+                        GameObject* show = Shapes::Child(*visual, "Show");
+                        const bool skill = isSkill(def);
+                        GameObject* ragdoll = nullptr;
+                        GameObject* play = Shapes::Child(*show, "Play");
+                        MeshRenderer* skillBody = nullptr;
+                        if (skill) {
+                            skillBody = buildSkillModel(*play, def);
+                        } else {
+                            ragdoll = Shapes::Child(*show, "Ragdoll");
+                            ragdoll->transform().SetSiblingIndex(0);
+                            buildRagdoll(*ragdoll, def);
+                            if (instanced) buildPlayInstanced(*play);
+                            else buildPlayStandard(*play, def);
+                            addBodyCollider(*play, def);
+                        }
 
-                        GameObject* sensor = node(*visual, "GateSensor", Vec3(0, 0.45f, 0) * def.scale);
+                        GameObject* sensor = Shapes::Child(*visual, "GateSensor", Vec3(0, 0.45f, 0) * def.scale);
                         sensor->layer = playerLayer;
                         auto* gateTrigger = sensor->AddComponent<SphereCollider>();
                         gateTrigger->SetRadius(0.3f * def.scale);
                         gateTrigger->SetTrigger(true);
                         auto* record = sensor->AddComponent<CharacterMultiplyCollider>();
 
-                        GameObject* trailObj = node(*visual, "Trail", Vec3(0, 0.45f, 0) * def.scale);
+                        GameObject* trailObj = Shapes::Child(*visual, "Trail", Vec3(0, 0.45f, 0) * def.scale);
                         auto* trail = trailObj->AddComponent<TrailRenderer>();
                         trail->time = 0.3f;
                         trail->startWidth = 0.28f * def.scale;
@@ -523,7 +627,24 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                         flight->rotateEnemyOnly = def.kind == "bow" || def.kind == "log";
                         flight->characterNo = def.no + (instanced ? 100 : 0);
 
-                        auto* fighter = root.AddComponent<Player>();
+                        if (def.kind == "bomb") {
+                            auto* bomb = root.AddComponent<PlayerSkillBomb>();
+                            bomb->renderObject = play;
+                            bomb->shadow = shadow;
+                            bomb->renderer = skillBody;
+                            bomb->damage = 30;
+                            return;
+                        }
+                        if (def.kind == "log") {
+                            auto* log = root.AddComponent<PlayerSkillLog>();
+                            log->renderObject = play;
+                            log->shadow = shadow;
+                            log->renderer = skillBody;
+                            log->damage = 20;
+                            log->attachTime = 3;
+                            return;
+                        }
+                        Player* fighter = addFighter(root, def);
                         fighter->character = ragdoll;
                         fighter->characterAnimIns = play;
                         fighter->shadow = shadow;

@@ -23,12 +23,7 @@ class AimTest : public test::GameWorld {
 protected:
     void SetUp() override {
         GameWorld::SetUp();
-        BootToLobby();
-        Advance(1.2);  // the boot's loading screen goes
-        UIManager::instance()->StartPlay();  // the lobby gives way to the play screen
-        ASSERT_TRUE(Play()->StartPlay());
-        Advance(0.3);
-        stage = StageManager::instance()->GetCurrentStage();
+        stage = BootAndStartPlay();
         ASSERT_NE(stage, nullptr);
         ASSERT_TRUE(stage->startPlay);
         cam = stage->camera->GetComponent<Camera>();
@@ -224,11 +219,15 @@ TEST_F(AimTest, SeatRefillsOverTheSpawnTimeWithItsGauge) {
 
 TEST_F(AimTest, SeatedCharactersCheerAtTheClear) {
     for (StageCharacterSlot* slot : stage->slotList) slot->Win();
+    int cheering = 0;
     for (StageCharacterSlot* slot : stage->slotList) {
+        // Bombs and logs have no animations to cheer with.
         Player* p = slot->player->GetComponent<Player>();
-        ASSERT_NE(p, nullptr) << slot->characterNo;
+        if (!p) continue;
         EXPECT_EQ(p->currentAnimation(), "Win") << slot->characterNo;
+        ++cheering;
     }
+    EXPECT_GT(cheering, 0);
 }
 
 TEST_F(AimTest, TheEndOfTheStageTakesThePreviewAway) {
