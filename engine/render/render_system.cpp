@@ -291,7 +291,10 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
     }
 
     // Blended: by sorting order, then render queue, then far to near; neighbours that share a
-    // mesh, shader and texture go out as one instanced draw.
+    // mesh, shader and texture go out as one instanced draw. Particle systems of one sorting
+    // order, queue, shader and texture go out as one draw, where the farthest of them sorts:
+    // a battle's death puffs would otherwise cost a draw each, and puffs of one look need no
+    // order among themselves (a system's own particles are not sorted either).
     // Equal keys and distances keep the renderers' order (each renderer gives one item), so a
     // plain sort is as stable as stable_sort without its scratch buffer each frame.
     std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
@@ -309,11 +312,26 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         d.texture = it.texture;
         d.instanced = instancing;
         size_t j = i + 1;
+        if (it.group == -2) {
+            i = j;
+            continue;
+        }
         if (it.group >= 0) {
             const Group& g = groups[it.group];
             if (instancing) {
-                d.instances = particleScratch_.data() + g.first;
-                d.instanceCount = g.count;
+                particleBatch_.assign(particleScratch_.begin() + g.first, particleScratch_.begin() + g.first + g.count);
+                for (size_t k = i + 1; k < blended_.size() && blended_[k].key == it.key; ++k) {
+                    Item& other = blended_[k];
+                    if (other.group < 0 || other.mesh != it.mesh || other.shader != it.shader ||
+                        other.texture != it.texture)
+                        continue;
+                    const Group& og = groups[other.group];
+                    particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
+                                          particleScratch_.begin() + og.first + og.count);
+                    other.group = -2;
+                }
+                d.instances = particleBatch_.data();
+                d.instanceCount = static_cast<int>(particleBatch_.size());
                 backend_->Submit(d);
             } else {
                 for (int k = 0; k < g.count; ++k) {

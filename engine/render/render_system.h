@@ -65,7 +65,7 @@ private:
         const Mesh* mesh;
         uint32_t texture;
         ShaderKind shader;
-        int group = -1;      // particle system: index of its instance group
+        int group = -1;      // particle system: index of its instance group; -2 once merged away
         bool solo = false;   // a whole draw of its own (trails, text)
     };
     std::vector<Item> opaque_, blended_;
@@ -81,6 +81,7 @@ private:
     std::vector<DrawCall> crowdDraws_;
     std::vector<std::vector<InstanceData>> crowdScratch_;
     std::vector<InstanceData> particleScratch_;
+    std::vector<InstanceData> particleBatch_;  // the instances of one merged particle draw
     UiDrawList overlay_;
     std::vector<OverlayBatch> overlayBatches_;
 };

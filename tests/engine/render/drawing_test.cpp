@@ -100,6 +100,29 @@ TEST_F(DrawingTest, ParticleBurstsLiveTheirLifetimeAndRepeatWhenLooping) {
     EXPECT_FALSE(ps->isAlive());
 }
 
+TEST_F(DrawingTest, ParticleSystemsOfOneLookShareOneDrawWhateverLiesBetweenThem) {
+    AddCamera();
+    // Three puffs of one look at different distances with a sprite among them, and one puff of
+    // another texture: two particle draws and the sprite's, every particle drawn once.
+    auto puff = [&](float z, uint32_t texture) {
+        GameObject* o = scene().CreateObject("Puff");
+        o->transform().SetPosition(Vec3(0, 0, z));
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->main.startLifetime = 1;
+        ps->bursts = {{0.0f, 5}};
+        ps->texture = texture;
+        return ps;
+    };
+    puff(2, 0);
+    puff(6, 0);
+    puff(10, 0);
+    puff(4, 7);
+    scene().CreateObject("Mark")->AddComponent<SpriteRenderer>()->transform().SetPosition(Vec3(0, 0, 5));
+    Step();
+    EXPECT_EQ(render_->lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(render_->lastFrameStats().instances, 4 * 5 + 1);
+}
+
 TEST_F(DrawingTest, ParticlesEmitOverTimeAndFallWithGravity) {
     auto* ps = scene().CreateObject("Fx")->AddComponent<ParticleSystem>();
     ps->main.duration = 5;
