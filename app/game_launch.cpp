@@ -113,6 +113,30 @@ private:
     Vec2 at_{0};
 };
 
+// Opens one popup through its popup manager entry once the lobby takes touches (--popup).
+class AutoPopup : public Component {
+public:
+    std::string name;
+    void Update() override {
+        game::GamePlayManager* play = game::GamePlayManager::instance();
+        game::GameManager* gm = game::GameManager::instance();
+        game::UIManager* ui = game::UIManager::instance();
+        if (!play || !play->initLoad || !gm || !gm->bootFinished || !ui) return;
+        game::UIPopupManager* pm = ui->GetPopupManager();
+        if (!pm || (pm->Pop_InitLoading && pm->Pop_InitLoading->activeInHierarchy())) return;
+        if (name == "UIPopup_Setting") pm->OpenPopup_Setting();
+        else if (name == "UIPopup_Rate") pm->OpenPopup_Rating();
+        else if (name == "UIPopup_StageList") pm->OpenPopup_SelectStage();
+        else if (name == "UIPopup_Inventory") pm->OpenPopup_Inventory();
+        else if (name == "UIPopup_StuffInventory") pm->OpenPopup_StuffInventory();
+        else if (name == "UIPopup_StuffNotify") pm->OpenPopup_StuffNotify(1);
+        else if (name == "UIPopup_NewCharacter") pm->OpenPopup_NewCharacter(3, nullptr);
+        else if (name == "UIPopup_GetCharacter") pm->OpenPopup_GetCharacter(2, nullptr);
+        Log::Info("Auto popup: " + name);
+        scene().Destroy(this);
+    }
+};
+
 }  // namespace
 
 LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
@@ -147,6 +171,7 @@ LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
         auto* autoStart = runtime.scene().CreateObject("AutoStart")->AddComponent<AutoStart>();
         autoStart->stage = o.stage;
     }
+    if (!o.popup.empty()) runtime.scene().CreateObject("AutoPopup")->AddComponent<AutoPopup>()->name = o.popup;
     if (!o.endStage.empty()) {
         auto* autoEnd = runtime.scene().CreateObject("AutoEnd")->AddComponent<AutoEnd>();
         autoEnd->button = o.endStage == "clear" ? "Button_DebugClear" : "Button_DebugFail";

@@ -27,6 +27,7 @@ struct Options {
     bool start = false;               // press start after boot
     std::optional<int> stage;         // start this stage after boot
     std::string stageFile;            // play this stage file alone instead of the catalogue
+    std::string popup;                // open this popup (class name) once the lobby is up
     std::string endStage;             // "clear" or "fail": end the stage once play runs
     std::string lang;                 // device language name
     bool offline = false;

@@ -149,6 +149,20 @@ check "the game waits in the lobby" "python3 -c \"import json,sys; d=json.load(o
 check "a failed stage shows its result" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby','play','result_fail'] and d['stages'][0]['result']=='fail' else 1)\" '$work/rep4.json'"
 "$bin" --headless --frames 5 --end-stage win --data-dir "$work/f4" >"$work/f2.out" 2>&1
 check "a bad --end-stage exits 2" "[ $? -eq 2 ]"
+
+# A script counting from the run's start taps the lobby's gear; --popup opens a popup through
+# its manager entry; a popup name it does not know is refused.
+cat >"$work/pop.json" <<'JSON'
+{"from": "start", "touches": [
+ {"t": 2.5, "phase": "down", "x": 100, "y": 100}, {"t": 2.55, "phase": "up", "x": 100, "y": 100}]}
+JSON
+"$bin" --headless --seconds 3.5 --script "$work/pop.json" --data-dir "$work/pp" --report "$work/rep5.json" >"$work/pp.out" 2>&1
+check "a lobby touch from the run's start opens the settings" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby','UIPopup_Setting'] else 1)\" '$work/rep5.json'"
+"$bin" --headless --seconds 3 --popup UIPopup_Rate --data-dir "$work/pr" --report "$work/rep6.json" >"$work/pr.out" 2>&1
+check "--popup opens the rating popup" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby','UIPopup_Rate'] else 1)\" '$work/rep6.json'"
+"$bin" --headless --frames 5 --popup UIPopup_Nope >"$work/pn.out" 2>&1
+check "an unknown --popup exits 2 and names the flag" "[ $? -eq 2 ] && grep -q -- '--popup needs' '$work/pn.out'"
+
 # The autoplay bot: one line per stage played, the counters in the report, and a recording of
 # its touches that replays to the same report.
 "$bin" --headless --bot --stages 1 --seed 3 --data-dir "$work/bot" --report "$work/bot.json" \

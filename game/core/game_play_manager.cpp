@@ -267,20 +267,27 @@ UIPopupManager* popups() {
 }
 }  // namespace
 
+void GamePlayManager::GoLobby() { ReloadStage(false); }
+
 // The transition runs its ready step frames later, from the popup's own wait: it goes through a
 // handle to this manager.
-void GamePlayManager::GoLobby() {
+void GamePlayManager::ReloadStage(bool replay) {
     UIPopupManager* pm = popups();
     if (!pm) return;
     Ref<GamePlayManager> self(this);
     pm->ShowTransition(
-        [self](std::function<void()> next) {
+        [self, replay](std::function<void()> next) {
             if (GamePlayManager* m = self.get()) {
                 m->CheckChangeCharacter();
                 m->LoadStage(false, false);
-                if (UIManager* ui = UIManager::instance()) ui->InitUI();
+                UIManager* ui = UIManager::instance();
+                if (ui) ui->InitUI();
                 Time::SetTimeScale(1);
-                m->ResetFlags(false);
+                m->ResetFlags(replay);
+                if (replay) {
+                    if (ui) ui->StartPlay();
+                    m->StartPlay();
+                }
             }
             if (next) next();
         },
@@ -292,24 +299,7 @@ void GamePlayManager::ReplayStage(bool clear) {
         --stageNo;
         --stageNoEvent;
     }
-    UIPopupManager* pm = popups();
-    if (!pm) return;
-    Ref<GamePlayManager> self(this);
-    pm->ShowTransition(
-        [self](std::function<void()> next) {
-            if (GamePlayManager* m = self.get()) {
-                m->CheckChangeCharacter();
-                m->LoadStage(false, false);
-                UIManager* ui = UIManager::instance();
-                if (ui) ui->InitUI();
-                Time::SetTimeScale(1);
-                m->ResetFlags(true);
-                if (ui) ui->StartPlay();
-                m->StartPlay();
-            }
-            if (next) next();
-        },
-        nullptr);
+    ReloadStage(true);
 }
 
 void GamePlayManager::SkipStage(bool inResult) {

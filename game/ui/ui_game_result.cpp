@@ -240,7 +240,8 @@ Routine UIGameResult::GaugeFill() {
     SetGauge(finish, true);
     if (resultInfo.rewardComplete && resultInfo.rewardItemType == ItemType::character) {
         if (!adsRemoved()) show(crossPromo, false);
-        // The new-character popup opens here once the character inventory brings it.
+        if (UIManager* ui = UIManager::instance())
+            if (UIPopupManager* pm = ui->GetPopupManager()) pm->OpenPopup_NewCharacter(resultInfo.rewardItemNo, [] {});
         buttonLock = false;
         if (rewardMultiplier) rewardMultiplier->SetButtonLock(false);
     }

@@ -28,12 +28,7 @@ protected:
             u.SaveStage(no);
             if (save) save(u);
         });
-        BootToLobby();
-        Advance(1.2);
-        UIManager::instance()->StartPlay();
-        EXPECT_TRUE(Play()->StartPlay());
-        Advance(0.3);
-        return StageManager::instance()->GetCurrentStage();
+        return BootAndStartPlay();
     }
     // Drags from seat `seat` until the marker stands on `aim`, and lifts.
     void ThrowAt(Stage* s, int seat, const Vec3& aim) {

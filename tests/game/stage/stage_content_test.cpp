@@ -21,12 +21,8 @@ TEST_F(StageContentTest, TheIcyLaneHoldsItsEnemiesFrozenThenTheyMarch) {
     ASSERT_GT(frozen, 2.0f) << def.path << " is the act's icy lane";
 
     PrepareSave([](UserDataManager& u) { u.SaveStage(7); });
-    BootToLobby();
-    Advance(1.2);
-    UIManager::instance()->StartPlay();
-    ASSERT_TRUE(Play()->StartPlay());
-    Advance(0.3);
-    Stage* s = StageManager::instance()->GetCurrentStage();
+    Stage* s = BootAndStartPlay();
+    ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->enemyList.size(), def.enemies.size());
     std::vector<Vec3> start;
     for (size_t i = 0; i < s->enemyList.size(); ++i) {
