@@ -53,8 +53,9 @@ public:
         game::Stage* stage = game::StageManager::instance()->GetCurrentStage();
         if (!stage || !play->IsStartPlay()) return;
         game::Enemy* giant = nullptr;
+        // The giant, or the hardiest enemy when the stage has none.
         for (game::Enemy* e : stage->enemyList)
-            if (e->kind == "giant") giant = e;
+            if (!giant || e->kind == "giant" || (giant->kind != "giant" && e->totalHP > giant->totalHP)) giant = e;
         if (!giant) return;
         if (!hardy_) {
             hardy_ = true;
