@@ -7,6 +7,7 @@ namespace sk {
 void BuildCrowdDemo(Runtime& runtime);
 bool BuildEnemiesDemo(Runtime& runtime, const std::string& assetsDir);
 void BuildCharactersDemo(Runtime& runtime);
+bool BuildFightersDemo(Runtime& runtime, const std::string& assetsDir);
 
 bool BuildDemo(const std::string& name, Runtime& runtime, const std::string& assetsDir) {
     if (name == "crowd") {
@@ -18,9 +19,10 @@ bool BuildDemo(const std::string& name, Runtime& runtime, const std::string& ass
         return true;
     }
     if (name == "enemies") return BuildEnemiesDemo(runtime, assetsDir);
+    if (name == "fighters") return BuildFightersDemo(runtime, assetsDir);
     return false;
 }
 
-std::string DemoNames() { return "crowd, characters, enemies"; }
+std::string DemoNames() { return "crowd, characters, enemies, fighters"; }
 
 }  // namespace sk

@@ -20,6 +20,7 @@
 #include "engine/platform/kv_store.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
+#include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/time/clock.h"
@@ -29,7 +30,13 @@
 #include "game/core/game_play_manager.h"
 #include "game/core/singleton.h"
 #include "game/core/time_manager.h"
+#include "game/content/game_scene.h"
+#include "game/core/game_config.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_collider.h"
+#include "game/enemies/stage_castle.h"
 #include "game/fighters/player.h"
+#include "game/fighters/player_attack_range.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"
 #include "game/throw/character_list.h"
@@ -187,6 +194,181 @@ void BM_GateStorm(benchmark::State& state) {
 // new throws (the last flights land and everyone walks), which separates what the crowd costs
 // from what each new flight costs.
 BENCHMARK(BM_GateStorm)->Args({1000, 2})->Args({1000, 60})->Args({1000, 0})->ArgNames({"", "throws_per_s"})->Unit(benchmark::kMillisecond);
+
+// A battle at its height: stage 10 (three giants of the act and a goblin spawner, three castles)
+// with a director that keeps N fighters in the fight. Most arrive as the flight's hit would
+// leave them (a melee fighter clinging to a body part, a skill unit acting on one), archers as
+// the floor landing leaves them in front of an enemy, and one in ten is thrown for real at an
+// enemy from the launcher. The stage's enemies cannot die and the castles lose no blocks, so the
+// fight stays the same size; fighters leave by themselves (the last blow, the last arrow, a
+// shake-off, a walk to a foot) and the director puts new ones in.
+class Battle : public Component {
+public:
+    int target = 1000;
+    // True: characters are taken as seats and gates take them (the instanced pool, which makes
+    // a new object whenever it is dry; released ones go to the standard pool of their number).
+    // False: from the standard pool, where released characters come back, so nothing is made.
+    bool seatTakes = true;
+
+    void Update() override {
+        Stage* stage = StageManager::instance()->GetCurrentStage();
+        CharacterList* pools = CharacterList::instance();
+        if (!stage || !pools) return;
+        // Frost and slow units that landed stand idle until the stage goes: a player's stage
+        // would end first, so the fight lets them go and keeps its fighters fighting.
+        for (size_t i = 0; i < stage->playerList.size();) {
+            PlayerThrow* p = stage->playerList[i].get();
+            if (p && !p->throwStart && (p->characterNo % 100 == 5 || p->characterNo % 100 == 6)) stage->RemovePlayer(p);
+            else ++i;
+        }
+        live_ = static_cast<int>(stage->playerList.size());
+        int add = std::min(target - live_, 60);
+        for (int k = 0; k < add; ++k) {
+            Enemy* e = stage->enemyList[static_cast<size_t>(next_ % static_cast<int>(stage->enemyList.size()))];
+            const int roll = next_++ % 20;
+            // 12 in 20 melee, 4 archers, 2 thrown, 1 bomb, 1 frost or slow.
+            const int no = roll < 12 ? 1 : roll < 16 ? 2 : roll < 18 ? 1 + (next_ % 6) : roll < 19 ? 3 : 5 + (next_ & 1);
+            GameObject* o = pools->GetCharacter(no, seatTakes);
+            if (!o) return;
+            o->transform().SetParent(&stage->transform(), true);
+            o->SetActive(true);
+            auto* p = o->GetComponent<PlayerThrow>();
+            EnemyCollider* part = e->colliderList[static_cast<size_t>(next_ % static_cast<int>(e->colliderList.size()))];
+            if (!part->gameObject().activeInHierarchy()) part = e->colliderList.front();
+            const Vec3 ep = e->transform().position();
+            if (roll >= 16 && roll < 18) {
+                const float x = Random::Range(-1.2f, 1.2f);
+                o->transform().SetPositionAndRotation(Vec3(x, 3.2f, -3.4f), Math::Identity());
+                p->Ready();
+                stage->AddPlayer(p);
+                p->Throw(part->transform().position(), 10, -8);
+            } else if (roll >= 12 && roll < 16) {
+                o->transform().SetPositionAndRotation(ep + Vec3(Random::Range(-4.0f, 4.0f), 0.5f, -Random::Range(8.0f, 15.0f)),
+                                                      Math::Identity());
+                p->Ready();
+                stage->AddPlayer(p);
+                p->GetPlayerBase()->OnFloor(true);
+            } else {
+                o->transform().SetPositionAndRotation(part->transform().position() + Vec3(0, 0, -1.2f), Math::Identity());
+                p->Ready();
+                stage->AddPlayer(p);
+                p->GetPlayerBase()->Attack(e, &part->gameObject(), ep - o->transform().position());
+            }
+        }
+    }
+    int live() const { return live_; }
+
+private:
+    int live_ = 0;
+    int next_ = 0;
+};
+
+struct BattleWorld {
+    std::unique_ptr<Runtime> runtime;
+    Battle* battle = nullptr;
+};
+
+BattleWorld BootBattle(int count, bool seatTakes) {
+    BattleWorld w;
+    SingletonStatics::ResetAll();
+    Log::SetStderr(false);
+    Random::Seed(11);
+    const std::string data = (std::filesystem::temp_directory_path() / "sk-stage-bench-battle").string();
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    PlatformSettings settings;
+    settings.dataDir = data;
+    settings.assetsDir = std::string(SK_SOURCE_DIR) + "/assets";
+    Platform::Configure(settings);
+    w.runtime = std::make_unique<Runtime>();
+    Runtime& rt = *w.runtime;
+    RenderSystem::Install(rt, std::make_unique<NullBackend>());
+    PhysicsWorld::Install(rt);
+    AnimationSystem::Install(rt);
+    RenderSystem::Current()->AddOverlay(ui::UiSystem::Install(rt));
+    if (!BuildGameScene(rt.scene(), Platform::AssetsDir())) return w;
+    GameManager::OnGameStart();
+    for (int i = 0; i < 600 && !GamePlayManager::instance()->initLoad; ++i) rt.Step(1, 1.0f / 60);
+    GamePlayManager::instance()->StartPlay(10);
+    rt.Advance(0.5, 1.0f / 60);
+    Stage* stage = StageManager::instance()->GetCurrentStage();
+    if (!stage || stage->enemyList.empty()) return w;
+    for (Enemy* e : stage->enemyList) e->totalHP = e->currentHP = 1e12f;
+    for (GameObject* c : stage->castleList)
+        if (auto* castle = c ? c->GetComponent<StageCastle>() : nullptr) castle->damage = 0;
+    w.battle = rt.scene().CreateObject("Battle")->AddComponent<Battle>();
+    w.battle->target = count;
+    w.battle->seatTakes = seatTakes;
+    // Until the fight is full and every kind of fighter is at every stage of its work.
+    rt.Advance(12.0, 1.0f / 60);
+    return w;
+}
+
+void BM_Battle(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool seatTakes = state.range(1) == 0;
+    static std::map<std::pair<int, bool>, BattleWorld> worlds;
+    auto found = worlds.find({count, seatTakes});
+    if (found == worlds.end()) {
+        worlds.clear();
+        Prefs::Close();
+        AdSdk::Instance().Reset();
+        AnalyticsSdk::Instance().Reset();
+        SingletonStatics::ResetAll();
+        found = worlds.emplace(std::make_pair(count, seatTakes), BootBattle(count, seatTakes)).first;
+    }
+    BattleWorld& w = found->second;
+    if (!w.battle) {
+        state.SkipWithError("the game or stage 10 could not be built");
+        return;
+    }
+    Runtime& rt = *w.runtime;
+    RenderSystem* rs = RenderSystem::Current();
+    double live = 0;
+    int frames = 0;
+    const int charactersBefore = CharacterList::instance()->InstantiatedCount();
+    const int objectsBefore = rt.scene().objectCount();
+    const uint64_t allocsBefore = bench::AllocationCount();
+    for (auto _ : state) {
+        rt.Frame(1.0f / 60);
+        live += w.battle->live();
+        ++frames;
+    }
+    Stage* stage = StageManager::instance()->GetCurrentStage();
+    int clinging = 0, archers = 0, arrows = 0;
+    for (const auto& r : stage->playerList)
+        if (PlayerThrow* p = r.get()) {
+            if (auto* a = p->GetComponent<PlayerAttackRange>(); a && a->attackCo.IsRunning()) ++archers;
+        }
+    for (Enemy* e : stage->enemyList)
+        for (EnemyCollider* c : e->colliderList) clinging += c->GetPlayerCount();
+    for (const Transform* t : stage->transform().children())
+        if (t->gameObject().name == "Arrow" && t->gameObject().activeInHierarchy()) ++arrows;
+    // What the draws are made of: every particle system with particles and every trail with a
+    // ribbon is a draw of its own.
+    int particleDraws = 0, trailDraws = 0;
+    for (ParticleSystem* ps : rt.scene().FindObjectsOfType<ParticleSystem>())
+        if (ps->visible && !ps->particles().empty()) ++particleDraws;
+    for (TrailRenderer* tr : rt.scene().FindObjectsOfType<TrailRenderer>())
+        if (tr->visible && tr->pointCount() >= 2) ++trailDraws;
+    const RenderStats& s = rs->lastFrameStats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["particle_draws"] = particleDraws;
+    // Pools and quivers that still grew while measured (each new object is many allocations).
+    state.counters["new_characters"] = CharacterList::instance()->InstantiatedCount() - charactersBefore;
+    state.counters["new_objects"] = rt.scene().objectCount() - objectsBefore;
+    state.counters["trail_draws"] = trailDraws;
+    state.counters["instances"] = s.instances;
+    state.counters["live"] = live / std::max(frames, 1);
+    state.counters["clinging"] = clinging;
+    state.counters["shooting"] = archers;
+    state.counters["arrows_loose"] = arrows;
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+}
+
+// reuse:0 takes characters as the seats and gates do; reuse:1 takes back the released ones.
+BENCHMARK(BM_Battle)->Args({1000, 0})->Args({1000, 1})->ArgNames({"", "reuse"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -195,6 +195,13 @@ GameObject* Scene::Instantiate(const Template& t, const Vec3& position, const Qu
     return root;
 }
 
+std::vector<GameObject*>& Scene::BorrowScratch() {
+    if (scratchDepth_ == scratch_.size()) scratch_.emplace_back();
+    std::vector<GameObject*>& v = scratch_[scratchDepth_++];
+    v.clear();
+    return v;
+}
+
 void Scene::CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
     out.push_back(o);
     for (Transform* c : o->transform_.children_) CollectSubtree(&c->gameObject(), out);
@@ -232,9 +239,10 @@ void Scene::MarkActive(GameObject* o, std::vector<GameObject*>& woke) {
 void Scene::Activate(GameObject* o) {
     // The whole subtree is active before any callback runs, so an Awake sees its children as
     // active (GetComponentsInChildren finds them) even though theirs has not run yet.
-    std::vector<GameObject*> woke;
+    std::vector<GameObject*>& woke = BorrowScratch();
     MarkActive(o, woke);
-    for (GameObject* t : woke) {
+    for (size_t k = 0; k < woke.size(); ++k) {
+        GameObject* t = woke[k];
         if (t->dying_ || !t->activeInHierarchy_) continue;
         // Index loop: an Awake may add components.
         for (size_t i = 0; i < t->components_.size(); ++i) {
@@ -250,6 +258,7 @@ void Scene::Activate(GameObject* o) {
             if (t->dying_ || !t->activeInHierarchy_) break;
         }
     }
+    ReturnScratch();
 }
 
 void Scene::Deactivate(GameObject* o) {

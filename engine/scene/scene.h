@@ -7,6 +7,7 @@
 //   → starts → input poll → Update → routines → LateUpdate → render → end-of-frame destroys.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,12 +133,18 @@ private:
     void DestroyObjectNow(GameObject* o);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    // A cleared list for a subtree walk, kept from walk to walk (walks may nest: a callback
+    // during one may start another); give it back with ReturnScratch in reverse order.
+    std::vector<GameObject*>& BorrowScratch();
+    void ReturnScratch() { --scratchDepth_; }
     void ReleaseGraveyard();
     GameObject* NewObject(std::string name, Transform* parent, bool templateRoot);
     GameObject* Build(const Template& t, Transform* parent);
     void Wake(GameObject* root);
     template <class T> void FindIn(GameObject* o, std::vector<T*>& out, bool firstOnly) const;
 
+    std::deque<std::vector<GameObject*>> scratch_;  // a deque: borrowed lists never move
+    size_t scratchDepth_ = 0;
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<GameObject*> roots_;

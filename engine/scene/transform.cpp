@@ -205,13 +205,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Scene& scene = owner_->scene();
     scene.RefreshActive(owner_);
     // Tell the moved subtree (physics re-attaches colliders to the nearest body, for one).
-    std::vector<GameObject*> subtree;
+    std::vector<GameObject*>& subtree = scene.BorrowScratch();
     scene.CollectSubtree(owner_, subtree);
-    for (GameObject* o : subtree)
+    for (size_t k = 0; k < subtree.size(); ++k) {
+        GameObject* o = subtree[k];
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (!c->IsDestroyed() && c->awoken_) c->OnTransformParentChanged();
         }
+    }
+    scene.ReturnScratch();
 }
 
 }  // namespace sk

@@ -5,6 +5,47 @@
 #include "engine/scene/object.h"
 
 namespace sk {
+
+namespace {
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 64;  // up to 4 KiB
+// Never destroyed: routines owned by objects in statics may still finish during exit.
+std::vector<void*>& freeFrames(std::size_t cls) {
+    static auto* lists = new std::vector<void*>[kFrameClasses];
+    return lists[cls];
+}
+std::size_t frameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+}  // namespace
+
+void* RoutineFrames::Take(std::size_t size) {
+    const std::size_t cls = frameClass(size);
+    if (cls >= kFrameClasses) return ::operator new(size);
+    std::vector<void*>& list = freeFrames(cls);
+    if (list.empty()) return ::operator new(cls * kFrameClass);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
+}
+
+void RoutineFrames::Give(void* frame, std::size_t size) noexcept {
+    const std::size_t cls = frameClass(size);
+    if (cls >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    std::vector<void*>& list = freeFrames(cls);
+    try {
+        list.push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
+
+std::size_t RoutineFrames::Kept() {
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < kFrameClasses; ++c) n += freeFrames(c).size();
+    return n;
+}
 namespace {
 RoutineScheduler* g_current = nullptr;
 }

@@ -1,5 +1,7 @@
 // Timed routines: C++20 coroutines started on a component and owned by its scene object.
-// A routine's frame is allocated once when it is created; resuming never allocates.
+// A routine's frame is allocated once when it is created; resuming never allocates, and a
+// finished routine's frame is kept for the next routine of a like size, so a game that keeps
+// starting routines of the same few kinds stops allocating for them.
 //
 //   Routine Blink(Renderer* r) {
 //       while (true) { r->SetVisible(!r->visible()); co_await WaitForSeconds(0.5f); }
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -26,6 +29,15 @@ namespace sk {
 class Component;
 class GameObject;
 class RoutineScheduler;
+
+// The free lists of routine frames, by size class of 64 bytes up to 4 KiB (larger frames go
+// straight to the heap). Kept frames are never given back: they are few and reused.
+struct RoutineFrames {
+    static void* Take(std::size_t size);
+    static void Give(void* frame, std::size_t size) noexcept;
+    // Frames now kept for reuse, for tests.
+    static std::size_t Kept();
+};
 
 enum class RoutineWait : uint8_t { None, Frame, ScaledSeconds, RealSeconds, Until, Child };
 
@@ -45,6 +57,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // Frames come from per-size free lists (routines run on the main thread only).
+        static void* operator new(std::size_t size) { return RoutineFrames::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::Give(frame, size); }
     };
     using CoHandle = std::coroutine_handle<promise_type>;
 

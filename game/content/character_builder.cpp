@@ -19,7 +19,13 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/content/shapes.h"
-#include "game/fighters/player.h"
+#include "game/fighters/arrow.h"
+#include "game/fighters/character_collider.h"
+#include "game/fighters/player_attack_melee.h"
+#include "game/fighters/player_attack_range.h"
+#include "game/fighters/player_skill.h"
+#include "game/fighters/player_skill_status.h"
+#include "game/throw/weapon_bow.h"
 #include "game/throw/character.h"
 #include "game/throw/character_list.h"
 #include "game/throw/character_multiply_collider.h"
@@ -463,6 +469,103 @@ void buildPlayInstanced(GameObject& model) {
     c->character = crowd;
 }
 
+// The single visual of a bomb or a log: the rig's parts on still bones, no animator.
+MeshRenderer* buildSkillModel(GameObject& model, const CharacterDef& d) {
+    auto* c = model.AddComponent<Character>();
+    MeshRenderer* body = nullptr;
+    std::vector<GameObject*> bones = buildRig(model, d, &body);
+    c->character = &model;
+    c->renderer = body;
+    c->hips = bones[Hips];
+    c->bodyCenter = bones[Body];
+    c->head = bones[Head];
+    return body;
+}
+
+// The body collider of the play model: a trigger round the body that feels enemies walking into
+// a landed character. Off until the fighter switches it on.
+void addBodyCollider(GameObject& play, const CharacterDef& d) {
+    static const int playerLayer = Layers::NameToLayer("Player");
+    GameObject* o = node(play, "BodyCollider", Vec3(0, 0.45f, 0) * d.scale);
+    o->layer = playerLayer;
+    auto* col = o->AddComponent<CapsuleCollider>();
+    col->SetRadius(0.3f * d.scale);
+    col->SetHeight(0.9f * d.scale);
+    col->SetTrigger(true);
+    col->SetEnabled(false);
+    o->AddComponent<CharacterCollider>()->SetEnabled(false);
+}
+
+// An arrow: a shaft with a steel tip and fletching, a trigger along its length, its own body,
+// and a short white streak behind it.
+Template arrowTemplate(const CharacterDef& d) {
+    return Template{"Arrow", [d](GameObject& root) {
+                        static const int arrowLayer = Layers::NameToLayer("Arrow");
+                        root.layer = arrowLayer;
+                        const Meshes& m = meshes();
+                        auto* rb = root.AddComponent<Rigidbody>();
+                        rb->SetKinematic(true);
+                        rb->SetMass(0.1f);
+                        auto* col = root.AddComponent<CapsuleCollider>();
+                        col->SetRadius(0.08f);
+                        col->SetHeight(0.8f);
+                        col->SetDirection(2);
+                        col->SetTrigger(true);
+                        GameObject* shaft = Shapes::Part(root, "Shaft", m.cyl, Lit(Hex(0x9b6a3c), 0.3f), Vec3(0),
+                                                         Math::Euler(90, 0, 0));
+                        shaft->transform().SetLocalScale(Vec3(0.05f, 0.8f, 0.05f));
+                        GameObject* tip = Shapes::Part(root, "Tip", m.cone, Lit(Hex(0xd9dde3), 0.5f), Vec3(0, 0, 0.4f),
+                                                       Math::Euler(90, 0, 0));
+                        tip->transform().SetLocalScale(Vec3(0.1f, 0.16f, 0.1f));
+                        for (int k = 0; k < 2; ++k) {
+                            GameObject* f = Shapes::Part(root, "Fletch", m.box, Lit(d.accent, 0.3f), Vec3(0, 0, -0.36f),
+                                                         Math::Euler(0, 0, k * 90.0f));
+                            f->transform().SetLocalScale(Vec3(0.16f, 0.015f, 0.14f));
+                        }
+                        auto* trail = root.AddComponent<TrailRenderer>();
+                        trail->time = 0.25f;
+                        trail->startWidth = 0.09f;
+                        trail->endWidth = 0.0f;
+                        trail->startColor = Vec4(1, 1, 1, 0.8f);
+                        trail->endColor = Vec4(1, 1, 1, 0);
+                        trail->minVertexDistance = 0.2f;
+                        trail->SetSharedMaterial(Shapes::Transparent(Vec4(1)));
+                        auto* a = root.AddComponent<Arrow>();
+                        a->speed = 18;
+                        a->damage = 4;
+                        a->distance = 30;
+                    }};
+}
+
+bool isSkill(const CharacterDef& d) { return d.kind == "bomb" || d.kind == "log"; }
+
+// The fighter of each kind, with its authored values.
+Player* addFighter(GameObject& root, const CharacterDef& d) {
+    if (d.kind == "bow") {
+        auto* f = root.AddComponent<PlayerAttackRange>();
+        GameObject* bow = node(root, "Weapon");
+        GameObject* fire = node(*bow, "FirePos", Vec3(-0.3f, 0.75f, 0.45f) * d.scale);
+        bow->AddComponent<WeaponBow>()->firePos = fire;
+        f->weapon = bow;
+        f->arrow = arrowTemplate(d);
+        f->arrowAmount = d.no == 201 ? 8 : 5;
+        return f;
+    }
+    if (d.kind == "frost") {
+        auto* f = root.AddComponent<PlayerSkillFrozen>();
+        f->frozenTime = 3;
+        return f;
+    }
+    if (d.kind == "slow") {
+        auto* f = root.AddComponent<PlayerSkillSlow>();
+        f->slowTime = 5;
+        return f;
+    }
+    auto* f = root.AddComponent<PlayerAttackMelee>();
+    if (d.kind == "fire") f->attack = 20;  // a blow every quarter second
+    return f;
+}
+
 }  // namespace
 
 Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdManager* crowd) {
@@ -488,11 +591,20 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
 
                         GameObject* visual = node(root, "Visual");
                         GameObject* show = node(*visual, "Show");
-                        GameObject* ragdoll = node(*show, "Ragdoll");
-                        buildRagdoll(*ragdoll, def);
+                        const bool skill = isSkill(def);
+                        GameObject* ragdoll = nullptr;
                         GameObject* play = node(*show, "Play");
-                        if (instanced) buildPlayInstanced(*play);
-                        else buildPlayStandard(*play, def);
+                        MeshRenderer* skillBody = nullptr;
+                        if (skill) {
+                            skillBody = buildSkillModel(*play, def);
+                        } else {
+                            ragdoll = node(*show, "Ragdoll");
+                            ragdoll->transform().SetSiblingIndex(0);
+                            buildRagdoll(*ragdoll, def);
+                            if (instanced) buildPlayInstanced(*play);
+                            else buildPlayStandard(*play, def);
+                            addBodyCollider(*play, def);
+                        }
 
                         GameObject* sensor = node(*visual, "GateSensor", Vec3(0, 0.45f, 0) * def.scale);
                         sensor->layer = playerLayer;
@@ -523,7 +635,24 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                         flight->rotateEnemyOnly = def.kind == "bow" || def.kind == "log";
                         flight->characterNo = def.no + (instanced ? 100 : 0);
 
-                        auto* fighter = root.AddComponent<Player>();
+                        if (def.kind == "bomb") {
+                            auto* bomb = root.AddComponent<PlayerSkillBomb>();
+                            bomb->renderObject = play;
+                            bomb->shadow = shadow;
+                            bomb->renderer = skillBody;
+                            bomb->damage = 30;
+                            return;
+                        }
+                        if (def.kind == "log") {
+                            auto* log = root.AddComponent<PlayerSkillLog>();
+                            log->renderObject = play;
+                            log->shadow = shadow;
+                            log->renderer = skillBody;
+                            log->damage = 20;
+                            log->attachTime = 3;
+                            return;
+                        }
+                        Player* fighter = addFighter(root, def);
                         fighter->character = ragdoll;
                         fighter->characterAnimIns = play;
                         fighter->shadow = shadow;

@@ -73,6 +73,14 @@ std::vector<Template> BuildEffectTemplates() {
         effect("Effect_Splash", Type::Splash,
                {{"Spray", 22, 0.7f, 3.0f, 5.0f, 0.12f, 0.25f, 1.0f, 25, Hex(0xdff6ff), 0.8f},
                 {"Ring", 10, 0.5f, 1.0f, 1.8f, 0.3f, 0.5f, 0.0f, 88, Hex(0xffffff, 0.7f), 0.6f}}),
+        // Ice shards and a cold mist: a frost unit freezes an enemy.
+        effect("Effect_Frozen", Type::Frozen,
+               {{"Shards", 20, 0.7f, 2.5f, 5.0f, 0.12f, 0.28f, 0.7f, 80, Hex(0xbfefff), 0.8f},
+                {"Mist", 12, 1.0f, 0.6f, 1.4f, 0.7f, 1.1f, -0.05f, 90, Hex(0xe8fbff, 0.7f), 1.1f}}),
+        // Purple motes drifting up: a slow unit slows an enemy.
+        effect("Effect_Slow", Type::Slow,
+               {{"Motes", 20, 1.1f, 0.8f, 2.0f, 0.15f, 0.3f, -0.25f, 85, Hex(0xb27be8, 0.9f), 1.2f},
+                {"Ring", 10, 0.6f, 1.5f, 2.5f, 0.4f, 0.6f, 0.0f, 90, Hex(0xf2c94c, 0.7f), 0.7f}}),
     };
 }
 

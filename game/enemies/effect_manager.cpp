@@ -65,6 +65,14 @@ void EffectManager::ReturnEffect(Effect* effect) {
     if (std::find(it->second.begin(), it->second.end(), &o) == it->second.end()) it->second.push_back(&o);
 }
 
+void EffectManager::Show(EffectType type, const Vec3& position) {
+    EffectManager* m = IsInstance() ? instance() : nullptr;
+    Effect* e = m ? m->GetEffect(type) : nullptr;
+    if (!e) return;
+    e->transform().SetPosition(position);
+    e->StartPlay(true);
+}
+
 void Effect::StartPlay(bool destroyAuto) {
     gameObject().SetActive(true);
     float longest = 0;

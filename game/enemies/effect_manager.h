@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/base/math.h"
 #include "engine/scene/scene.h"
 #include "game/core/singleton.h"
 
@@ -25,6 +26,8 @@ public:
         LogHit = 3,
         Destroy = 4,
         Splash = 5,  // a character falls into the water
+        Frozen = 6,  // a frost unit freezes an enemy
+        Slow = 7,    // a slow unit slows an enemy
         General = 100,
     };
 
@@ -36,6 +39,9 @@ public:
     void ReturnEffect(Effect* effect);
     // The first template whose root Effect has `type`, or none.
     const Template* GetEffectObject(EffectType type);
+    // The typical use in one call: a copy of `type` placed at `position` and started, going
+    // back to its pool when done. Nothing without a manager or a pool for the type.
+    static void Show(EffectType type, const Vec3& position);
     // Copies made so far (boot and growth), for tests and benches.
     int InstantiatedCount() const { return instantiated_; }
 

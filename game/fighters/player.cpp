@@ -18,6 +18,7 @@
 #include "game/core/run_report.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"
+#include "game/fighters/character_collider.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"
 #include "game/throw/character.h"
@@ -69,6 +70,14 @@ void Player::Create() {
         rigidBodyList.front()->gameObject().AddComponent<CharacterRigidBody>();
     gatherTransforms(character, trList);
     gatherTransforms(characterAnimIns, trListAnimIns);
+    characterColliders.clear();
+    for (GameObject* model : {character, characterAnimIns}) {
+        if (!model) continue;
+        for (CharacterCollider* c : model->GetComponentsInChildren<CharacterCollider>(true)) {
+            c->SetPlayer(this);
+            characterColliders.push_back(c);
+        }
+    }
     initPos = transform().position();
     initRot = transform().rotation();
     rootBody_ = GetComponent<Rigidbody>();
@@ -109,12 +118,39 @@ void Player::ResetState() {
         if (b) b->SetKinematic(true);
     if (rootBody_) rootBody_->SetKinematic(true);
     startPlay = isBattle = die = false;
+    shadowAge_ = kShadowMaxAge;  // the first frame of a use casts
     currentAttack = attack;
     transform().SetRotation(Math::Identity());
     multiplyApply = false;
+    for (CharacterCollider* c : characterColliders) {
+        c->ResetState();
+        c->Switch(false);
+    }
     if (Character* c = characterOf(character); c && c->hips)
         c->hips->transform().SetLocalPositionAndRotation(hipsInitPos, hipsIinitRot);
     PlayAnimation("Idle");
+}
+
+void Player::SwitchCharacterColliders(bool on) {
+    for (CharacterCollider* c : characterColliders) c->Switch(on);
+}
+
+bool Player::SameUse(uint32_t generation) const {
+    return useGeneration_ == generation && gameObject().activeInHierarchy();
+}
+
+void Player::PlaceOnFloor(float rise, float reach) {
+    static const uint32_t floorMask = LayerMask::GetMask({"Floor"});
+    GameObject* main = GetRigidBodyMain();
+    const Vec3 body = main ? main->transform().position() : transform().position();
+    RaycastHit hit;
+    const float floorY =
+        Physics::Raycast(body + Vec3(0, rise, 0), Vec3(0, -1, 0), reach, floorMask, hit) ? hit.point.y : 0.0f;
+    for (Rigidbody* b : rigidBodyList)
+        if (b) b->SetKinematic(true);
+    const Quat bodyRot = main ? main->transform().rotation() : Math::Identity();
+    transform().SetPositionAndRotation(Vec3(body.x, floorY, body.z), Math::Identity());
+    if (main) main->transform().SetPositionAndRotation(body, bodyRot);
 }
 
 void Player::Ready() {
@@ -164,6 +200,13 @@ void Player::UpdateShadow() {
     const Vec3 dir = play && play->light ? play->light->transform().forward() : Vec3(0, -1, 0);
     GameObject* main = GetRigidBodyMain();
     const Vec3 from = main ? main->transform().position() : transform().position();
+    // A shadow whose caster has hardly moved stays where its last ray put it for a few frames:
+    // a crowd of a thousand standing or clinging fighters would otherwise cast a thousand rays
+    // every frame for the same answers.
+    if (++shadowAge_ < kShadowMaxAge && glm::distance(from, shadowFrom_) < 0.05f && dir == shadowDir_) return;
+    shadowAge_ = 0;
+    shadowFrom_ = from;
+    shadowDir_ = dir;
     RaycastHit hit;
     if (!Physics::Raycast(from, dir, 100.0f, mask, hit)) return;
     Transform& st = shadow->transform();
@@ -269,32 +312,6 @@ Routine Player::Move2(Vec3 point, std::function<void()> finish) {
     if (finish) finish();
 }
 
-// ---- landing (until the fighters of each kind bring their own) --------------------------------
-
-void Player::OnFloor(bool moveEnable) {
-    if (!ready || die) return;
-    // Stand upright where the flight ended, facing down the lane.
-    transform().SetRotation(Math::Identity());
-    Stage* stage = currentStage();
-    Enemy* enemy = stage ? stage->GetNearestEnemy(transform().position()) : nullptr;
-    if (!moveEnable || !enemy) {
-        PlayAnimation("Idle");
-        return;
-    }
-    Ref<Player> self(this);
-    Move(&enemy->gameObject(), 1.5f, [self] {
-        if (Player* p = self.get()) p->PlayAnimation("Idle");
-    });
-}
-
-void Player::Attack(Enemy* enemy, GameObject* /*attach*/, const Vec3& /*forward*/) {
-    if (!ready || die) return;
-    transform().SetRotation(Math::Identity());
-    if (!enemy) return;
-    // Off the enemy's body it finds no floor below, falls, and walks on from where it lands.
-    Move(&enemy->gameObject(), 1.5f, nullptr);
-}
-
 // ---- leaving play ---------------------------------------------------------------------------
 
 void Player::Die(float delay) {
@@ -364,6 +381,7 @@ void Player::ChangeCharacter(CharacterChangeType type, float y) {
         np->Ready();
         np->StartAttack();
     }
+    if (auto* body = n->GetComponentInChildren<CharacterCollider>(true)) body->SetOnFloor();
     if (stage) {
         if (auto* flight = GetComponent<PlayerThrow>()) stage->RemovePlayer(flight);
         if (auto* nf = n->GetComponent<PlayerThrow>()) stage->AddPlayer(nf);

@@ -23,6 +23,7 @@ class Transform;
 
 namespace sk::game {
 
+class CharacterCollider;
 class PlayerThrow;
 
 class Player : public PlayerBase {
@@ -57,18 +58,13 @@ public:
     bool throwStart = false;
     Vec3 throwTarget{0};
     Vec3 scaleTest{1};
+    std::vector<CharacterCollider*> characterColliders;  // the body colliders under both models
 
     // PlayerBase
     void Ready() override;
     void OnWall() override;
     void Die(float delay) override;
     void ShowActive(bool enable) override;
-    // Until the fighters of each kind bring their own landings, a landed Player walks toward
-    // the nearest enemy (OnFloor(true)), stands (OnFloor(false)), and one that hit an enemy
-    // drops from it and walks on.
-    void OnFloor(bool moveEnable) override;
-    void Attack(Enemy* enemy, GameObject* attach, const Vec3& forward) override;
-
     // The creation step (runs in Awake, before the object is parked in its pool).
     virtual void Create();
     virtual void StartAttack() {}
@@ -109,13 +105,27 @@ public:
     // The clip now playing ("" before the first); for tests and the report.
     const std::string& currentAnimation() const { return currentAnim_; }
 
-private:
+protected:
+    // Puts a landed fighter on the floor below it: the height where a ray from the root body
+    // raised by `rise`, cast `reach` units down against "Floor", hits (0 on a miss); the ragdoll
+    // goes kinematic and the root stands there upright, facing down the lane.
+    void PlaceOnFloor(float rise, float reach);
+    void SwitchCharacterColliders(bool on);
+    // True while the object is in the same use (no reset since `generation` was read) and active.
+    bool SameUse(uint32_t generation) const;
+    uint32_t UseGeneration() const { return useGeneration_; }
     void SetupInstancing();
     void SetPlayModelAnimating(bool on);
+    Rigidbody* RootBody() const { return rootBody_; }
+
+private:
     void UpdateShadow();
     Routine MovePlayer(GameObject* target, float minDistance, std::function<void()> finish);
     Routine Move2(Vec3 point, std::function<void()> finish);
     std::string currentAnim_;
+    static constexpr int kShadowMaxAge = 8;  // frames a still caster's shadow may go without a ray
+    int shadowAge_ = kShadowMaxAge;
+    Vec3 shadowFrom_{0}, shadowDir_{0};
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
     // Counts the uses of this object (every reset); a removal scheduled in one use is void in
     // the next, so a character reused from the pool before an old delay ran is not removed.

@@ -43,6 +43,19 @@ TEST_F(RoutineTest, RunsAtOnceThenOncePerFrame) {
     EXPECT_FALSE(h.IsRunning());
 }
 
+TEST_F(RoutineTest, AFinishedRoutinesFrameServesTheNextOfItsSize) {
+    uint64_t frame = 0;
+    host()->StartRoutine(WaitThenMark(0, &frame));
+    Step(2);
+    ASSERT_NE(frame, 0u);
+    const size_t kept = RoutineFrames::Kept();
+    ASSERT_GT(kept, 0u) << "the finished frame is kept";
+    host()->StartRoutine(WaitThenMark(0, &frame));
+    EXPECT_EQ(RoutineFrames::Kept(), kept - 1) << "and taken again";
+    Step(2);
+    EXPECT_EQ(RoutineFrames::Kept(), kept);
+}
+
 TEST_F(RoutineTest, WaitsOfScaledSeconds) {
     struct Case {
         float wait;

@@ -140,18 +140,6 @@ TEST_F(FighterTest, AnUnknownAnimationLeavesTheCurrentOnePlaying) {
     EXPECT_TRUE(p->GetAnimator()->IsInState("Fall"));
 }
 
-TEST_F(FighterTest, LandingWalksTowardTheNearestEnemy) {
-    Ground(-10, 10, -8, 30, 0);
-    PlayerThrow* t = Take(1, Vec3(0, 3, 2));
-    t->Throw(Vec3(0, 0, 6), 10, -8);
-    ASSERT_TRUE(RunUntil([&] { return !t->throwStart; }, 3));
-    auto* p = t->GetComponent<Player>();
-    EXPECT_TRUE(p->moveEnemyCo.IsRunning());
-    const float z = p->transform().position().z;
-    Advance(1.0);
-    EXPECT_GT(p->transform().position().z, z + 2.0f) << "toward the stage's enemy down the lane";
-}
-
 }  // namespace
 }  // namespace sk::game
 

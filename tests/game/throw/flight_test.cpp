@@ -85,7 +85,8 @@ protected:
 
 TEST_F(FlightTest, TheBodyFollowsTheArcAndTheVisualsFollowTheBody) {
     Ground(50, 70, -5, 40);
-    PlayerThrow* p = Take(1, Vec3(60, 2, 0));
+    // A frost unit: it stays exactly where its flight ended (a fighter would step off to its feet).
+    PlayerThrow* p = Take(5, Vec3(60, 2, 0));
     ASSERT_NE(p, nullptr);
     p->Throw(Vec3(60, 2, 10), 10, -8);
     EXPECT_TRUE(p->throwStart);

@@ -1,0 +1,135 @@
+#include "game/fighters/player_attack_melee.h"
+
+#include <cmath>
+
+#include "engine/base/random.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
+#include "game/core/game_manager.h"
+#include "game/enemies/effect_manager.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_collider.h"
+#include "game/stage/stage.h"
+#include "game/throw/character.h"
+#include "game/throw/player_throw.h"
+
+namespace sk::game {
+
+using Fx = EffectManager::EffectType;
+
+PlayerAttackMelee::Strikes PlayerAttackMelee::StrikesFor(int attack, float attackTime, float damageX) {
+    Strikes s;
+    if (attack <= 0) return s;
+    if (attackTime <= 0) {
+        s.count = attack;
+    } else {
+        // In single precision, as the fighters have always counted: for the attack values in
+        // use this gives exactly `attack` blows.
+        s.interval = attackTime / static_cast<float>(attack);
+        s.count = static_cast<int>(std::ceil(attackTime / s.interval));
+    }
+    if (s.count <= 0) return Strikes{};
+    s.damage = damageX * static_cast<float>(attack / s.count);
+    return s;
+}
+
+void PlayerAttackMelee::Ready() {
+    ready = true;
+    onFloor = false;
+    if (character) character->SetActive(false);
+    if (characterAnimIns) characterAnimIns->SetActive(true);
+    ResetState();
+}
+
+void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
+    if (!ready || die) return;
+    onFloor = true;
+    PlaceOnFloor(10, 15);
+    SwitchCharacterColliders(false);
+    PlayAnimation("Idle");
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    Ref<PlayerAttackMelee> self(this);
+    const uint32_t use = UseGeneration();
+    gm->Delay(0.5f, [self, use] {
+        PlayerAttackMelee* p = self.get();
+        if (!p || !p->SameUse(use) || p->die) return;
+        Stage* stage = Stage::Of(*p);
+        const Vec3 pos = p->transform().position();
+        Enemy* e = stage ? stage->GetNearestEnemy(pos) : nullptr;
+        if (!e) return;
+        if (e->transform().position().z < pos.z - 20) {
+            p->Die(0);
+            return;
+        }
+        p->Move(e->NearestPart(pos), 0.5f, [self] {
+            if (PlayerAttackMelee* q = self.get()) q->Die(0);
+        });
+    });
+}
+
+void PlayerAttackMelee::Attack(Enemy* enemy, GameObject* attach, const Vec3& forward) {
+    auto* part = attach ? attach->GetComponent<EnemyCollider>() : nullptr;
+    if (!enemy || !part || die) return;
+    StopRoutine(moveEnemyCo);
+    if (auto* flight = GetPlayerThrow()) flight->SetEnabled(false);
+    throwStart = false;
+
+    Character* play = characterAnimIns ? characterAnimIns->GetComponent<Character>() : nullptr;
+    const Vec3 at = play && play->hips ? play->hips->transform().position() : transform().position();
+    GameObject* hold = anchor_.get();
+    if (!hold) {
+        hold = scene().CreateObject("ClingAnchor");
+        anchor_ = hold;
+    }
+    hold->transform().SetParent(nullptr, false);
+    hold->transform().SetPositionAndRotation(at, Math::Identity());
+    hold->transform().SetLocalScale(Vec3(1));
+    hold->transform().SetParent(&attach->transform(), true);
+    transform().SetParent(&hold->transform(), true);
+    if (glm::dot(forward, forward) > 0) transform().SetRotation(Math::LookRotation(forward, Math::Up));
+
+    if (character) character->SetActive(false);
+    if (characterAnimIns) characterAnimIns->SetActive(true);
+    if (play) play->ResetPos();
+    SwitchCharacterColliders(true);
+    part->AddPlayer(this);
+    StopRoutine(attackCo);
+    attackCo = StartRoutine(AttackEnemy(Ref<Enemy>(enemy), Ref<EnemyCollider>(part)));
+}
+
+Routine PlayerAttackMelee::AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part) {
+    SetPlayModelAnimating(true);
+    PlayAnimation("Attack");
+    const float damageX = part ? part->damageX : 1.0f;
+    const Strikes s = StrikesFor(attack, attackTime, damageX);
+    for (int i = 0; i < s.count; ++i) {
+        Enemy* e = enemy.get();
+        if (!e || e->IsDie()) break;
+        e->OnHit(s.damage, i == 0 && damageX > 1);
+        co_await WaitForSeconds{s.interval};
+    }
+    co_await WaitForSeconds{Random::Range(0.0f, 1.0f)};
+
+    // Drop off and leave play.
+    Stage* stage = Stage::Of(*this);
+    if (stage) transform().SetParent(&stage->transform(), true);
+    PlayAnimation("Fall");
+    if (Rigidbody* own = RootBody()) own->SetKinematic(false);
+    die = true;
+    EffectManager::Show(Fx::CharacterMelee01Die, transform().position());
+    if (EnemyCollider* c = part.get()) c->RemovePlayer(this);
+    if (stage)
+        if (auto* flight = GetPlayerThrow()) stage->RemovePlayer(flight);
+}
+
+void PlayerAttackMelee::OnEnemy() {
+    if (ready && !die && onFloor) Die(3);
+}
+
+void PlayerAttackMelee::Die(float delay) {
+    EffectManager::Show(Fx::CharacterMelee01Die, transform().position());
+    Player::Die(delay);
+}
+
+}  // namespace sk::game

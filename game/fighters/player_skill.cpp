@@ -1,0 +1,143 @@
+#include "game/fighters/player_skill.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderers.h"
+#include "engine/scene/object.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_play_manager.h"
+#include "game/enemies/effect_manager.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_collider.h"
+#include "game/fighters/character_collider.h"
+#include "game/stage/stage.h"
+#include "game/throw/character_list.h"
+#include "game/throw/player_throw.h"
+
+namespace sk::game {
+
+using Fx = EffectManager::EffectType;
+
+namespace {
+float factorOf(GameObject* attach) {
+    auto* part = attach ? attach->GetComponent<EnemyCollider>() : nullptr;
+    return part ? part->damageX : 1.0f;
+}
+MaterialPtr disabledLook() {
+    CharacterList* list = CharacterList::IsInstance() ? CharacterList::instance() : nullptr;
+    return list ? list->disableMaterial : nullptr;
+}
+}  // namespace
+
+// ---- the base -------------------------------------------------------------------------------
+
+void PlayerSkill::Awake() {
+    characterColliders_ = gameObject().GetComponentsInChildren<CharacterCollider>(true);
+    for (CharacterCollider* c : characterColliders_) c->SetPlayer(this);
+}
+
+void PlayerSkill::Ready() {
+    ++use_;
+    die = false;
+    for (CharacterCollider* c : characterColliders_) c->ResetState();
+}
+
+PlayerThrow* PlayerSkill::GetPlayerThrow() const { return GetComponent<PlayerThrow>(); }
+
+void PlayerSkill::Leave() {
+    if (Stage* stage = Stage::Of(*this))
+        if (auto* flight = GetPlayerThrow()) stage->RemovePlayer(flight);
+}
+
+void PlayerSkill::LeaveAfter(float seconds) {
+    GameManager* gm = GameManager::instance();
+    if (!gm) return;
+    Ref<PlayerSkill> self(this);
+    const uint32_t use = use_;
+    gm->Delay(seconds, [self, use] {
+        PlayerSkill* p = self.get();
+        if (!p || p->use_ != use || !p->gameObject().activeInHierarchy()) return;
+        p->Leave();
+    });
+}
+
+void PlayerSkill::LateUpdate() { UpdateShadow(); }
+
+void PlayerSkill::UpdateShadow() {
+    if (!shadow) return;
+    static const uint32_t mask = LayerMask::GetMask({"Enemy", "Structure", "Floor"});
+    GamePlayManager* play = GamePlayManager::IsInstance() ? GamePlayManager::instance() : nullptr;
+    const Vec3 dir = play && play->light ? play->light->transform().forward() : Vec3(0, -1, 0);
+    const Vec3 from = renderObject ? renderObject->transform().position() : transform().position();
+    RaycastHit hit;
+    if (!Physics::Raycast(from, dir, 100.0f, mask, hit)) return;
+    Transform& st = shadow->transform();
+    if (hit.collider && hit.collider->gameObject().layer == Layers::Enemy) {
+        st.SetLocalPositionAndRotation(Vec3(0), Math::Identity());
+        return;
+    }
+    st.SetPositionAndRotation(hit.point + hit.normal * 0.02f, Math::FromToRotation(Math::Up, hit.normal));
+}
+
+// ---- bomb -----------------------------------------------------------------------------------
+
+void PlayerSkillBomb::Awake() {
+    PlayerSkill::Awake();
+    if (renderer) defaultMat = renderer->sharedMaterial();
+}
+
+void PlayerSkillBomb::Attack(Enemy* enemy, GameObject* attach, const Vec3& /*forward*/) {
+    const Vec3 at = transform().position();
+    const float f = factorOf(attach);
+    if (enemy) enemy->OnHit(f * damage, f > 1);
+    Leave();
+    EffectManager::Show(Fx::BombExplosion, at);
+}
+
+void PlayerSkillBomb::OnFloor(bool /*moveEnable*/) {
+    const Vec3 at = transform().position();
+    Leave();
+    EffectManager::Show(Fx::BombExplosion, at);
+}
+
+void PlayerSkillBomb::ShowActive(bool enable) {
+    if (!renderer) return;
+    MaterialPtr off = disabledLook();
+    renderer->SetSharedMaterial(enable || !off ? defaultMat : off);
+}
+
+// ---- log ------------------------------------------------------------------------------------
+
+void PlayerSkillLog::Awake() {
+    PlayerSkill::Awake();
+    if (renderer) defaultMat = renderer->sharedMaterial();
+}
+
+void PlayerSkillLog::Ready() {
+    PlayerSkill::Ready();
+    attackFinish = false;
+}
+
+void PlayerSkillLog::Attack(Enemy* enemy, GameObject* attach, const Vec3& /*forward*/) {
+    if (attackFinish) return;
+    attackFinish = true;
+    const float f = factorOf(attach);
+    if (enemy) enemy->OnHit(f * damage, f > 1);
+    EffectManager::Show(Fx::LogHit, transform().position());
+    if (attach) transform().SetParent(&attach->transform(), true);
+    LeaveAfter(attachTime);
+}
+
+void PlayerSkillLog::OnFloor(bool /*moveEnable*/) {
+    EffectManager::Show(Fx::LogHit, transform().position());
+    LeaveAfter(attachTime);
+}
+
+void PlayerSkillLog::ShowActive(bool enable) {
+    if (!renderer) return;
+    MaterialPtr off = disabledLook();
+    renderer->SetSharedMaterial(enable || !off ? defaultMat : off);
+}
+
+}  // namespace sk::game

@@ -1,0 +1,70 @@
+// Skill units act once when their flight ends instead of fighting over time. PlayerSkill is
+// the light base of the units with a single visual object and no animation (the bomb and the
+// log); PlayerSkillBomb blasts an enemy it hits (the floor only sees the blast) and leaves play;
+// PlayerSkillLog strikes the first enemy it hits once, sticks to it, and leaves `attachTime`
+// seconds later (on the floor it only shows its hit). They live on the character object's root.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/material.h"
+#include "game/fighters/player_base.h"
+
+namespace sk { class MeshRenderer; }
+
+namespace sk::game {
+
+class CharacterCollider;
+class PlayerThrow;
+
+class PlayerSkill : public PlayerBase {
+public:
+    GameObject* renderObject = nullptr;  // the unit's visual object; the shadow ray starts here
+    GameObject* shadow = nullptr;
+
+    void Awake() override;
+    void LateUpdate() override;
+    void Ready() override;
+
+protected:
+    // The unit leaves play now (back to its pool).
+    void Leave();
+    // The unit leaves play `seconds` from now, unless it has left or been reused meanwhile.
+    void LeaveAfter(float seconds);
+    PlayerThrow* GetPlayerThrow() const;
+    std::vector<CharacterCollider*> characterColliders_;
+    uint32_t use_ = 0;  // counts the uses (every Ready): a delayed leave is void in the next
+
+private:
+    void UpdateShadow();
+};
+
+class PlayerSkillBomb : public PlayerSkill {
+public:
+    MeshRenderer* renderer = nullptr;
+    float damage = 1;
+    MaterialPtr defaultMat;
+
+    void Awake() override;
+    void Attack(Enemy* enemy, GameObject* attach, const Vec3& forward) override;
+    void OnFloor(bool moveEnable) override;
+    void ShowActive(bool enable) override;
+};
+
+class PlayerSkillLog : public PlayerSkill {
+public:
+    MeshRenderer* renderer = nullptr;
+    float damage = 1;
+    float attachTime = 3;
+    bool attackFinish = false;  // has hit an enemy this use
+    MaterialPtr defaultMat;
+
+    void Awake() override;
+    void Ready() override;
+    void Attack(Enemy* enemy, GameObject* attach, const Vec3& forward) override;
+    void OnFloor(bool moveEnable) override;
+    void ShowActive(bool enable) override;
+};
+
+}  // namespace sk::game
