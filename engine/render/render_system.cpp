@@ -1,5 +1,7 @@
 #include "engine/render/render_system.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "engine/render/camera.h"
@@ -86,6 +88,7 @@ void RenderSystem::RemoveOverlay(OverlaySource* source) {
 }
 
 void RenderSystem::Render() {
+    trailBatchesUsed_ = 0;  // every camera of the frame fills its own
     int w = surfaceW_, h = surfaceH_;
     if (w <= 0 || h <= 0) {
         const Input* in = Input::Current();
@@ -230,6 +233,7 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
             it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
                      static_cast<uint32_t>(mat->renderQueue + (1 << 20));
             it.solo = true;
+            it.trail = true;
             blended_.push_back(it);
             break;
         }
@@ -322,6 +326,40 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
                     backend_->Submit(d);
                 }
             }
+            i = j;
+            continue;
+        }
+        if (it.trail) {
+            // Trails next to each other in the drawing order, alike in key, shader, texture and
+            // instance data (their colour is in their vertices), go out as one mesh: appended in
+            // that order, each ribbon still covers the ones drawn before it.
+            auto alike = [&it](const Item& o) {
+                return o.trail && o.key == it.key && o.shader == it.shader && o.texture == it.texture &&
+                       std::memcmp(&o.inst, &it.inst, sizeof(InstanceData)) == 0;
+            };
+            while (j < blended_.size() && alike(blended_[j])) ++j;
+            if (j - i > 1) {
+                if (trailBatchesUsed_ == trailBatches_.size()) {
+                    trailBatches_.push_back(std::make_unique<Mesh>());
+                    trailBatches_.back()->name = "Trails";
+                }
+                Mesh& m = *trailBatches_[trailBatchesUsed_++];
+                m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
+                for (size_t k = i; k < j; ++k) {
+                    const Mesh& part = *blended_[k].mesh;
+                    const auto base = static_cast<uint32_t>(m.positions.size());
+                    m.positions.insert(m.positions.end(), part.positions.begin(), part.positions.end());
+                    m.colors.insert(m.colors.end(), part.colors.begin(), part.colors.end());
+                    m.uvs.insert(m.uvs.end(), part.uvs.begin(), part.uvs.end());
+                    for (uint32_t index : part.indices) m.indices.push_back(base + index);
+                }
+                m.RecalculateBounds();
+                ++m.version;
+                d.mesh = &m;
+            }
+            d.instances = batch_.data() + i;
+            d.instanceCount = 1;
+            backend_->Submit(d);
             i = j;
             continue;
         }
