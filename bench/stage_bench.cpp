@@ -60,6 +60,10 @@ public:
         Stage* stage = StageManager::instance()->GetCurrentStage();
         CharacterList* pools = CharacterList::instance();
         if (!stage || !pools) return;
+        // The stage stays in play: fighters that reach the enemies strike them, and a cleared
+        // stage would end the storm. Spawned enemies are made unkillable as they come.
+        for (Enemy* e : stage->enemyList)
+            if (e && e->totalHP < 1e12f) e->totalHP = e->currentHP = 1e12f;
         live_ = 0;
         flying_ = 0;
         for (const auto& r : stage->playerList)

@@ -156,6 +156,44 @@ TEST_F(DrawingTest, TrailsDropPointsAsTheyMoveAndForgetThemOnClear) {
     EXPECT_LE(trail->pointCount(), 1);
 }
 
+// Trails alike in material go out as one draw that still holds every trail's ribbon; one of
+// another colour draws on its own.
+TEST_F(DrawingTest, TrailsOfOneMaterialShareADrawWithEveryRibbon) {
+    AddCamera();
+    const struct {
+        const char* name;
+        int trails;      // of the shared material, 10 points each
+        bool oddColour;  // plus one of another colour, 10 points
+        int draws;
+    } cases[] = {
+        {"one trail", 1, false, 1},
+        {"three alike", 3, false, 1},
+        {"three alike and an odd one", 3, true, 2},
+    };
+    auto shared = MakeMaterial(ShaderKind::Transparent, Vec4(1, 1, 1, 1));
+    auto odd = MakeMaterial(ShaderKind::Transparent, Vec4(1, 0, 0, 1));
+    for (const auto& k : cases) {
+        std::vector<GameObject*> objects;
+        for (int t = 0; t < k.trails + (k.oddColour ? 1 : 0); ++t) {
+            GameObject* o = scene().CreateObject("Ball");
+            auto* trail = o->AddComponent<TrailRenderer>();
+            trail->time = 10;
+            trail->minVertexDistance = 0.1f;
+            trail->SetSharedMaterial(t < k.trails ? shared : odd);
+            objects.push_back(o);
+        }
+        for (int i = 0; i < 10; ++i) {
+            for (size_t t = 0; t < objects.size(); ++t)
+                objects[t]->transform().SetPosition(Vec3(static_cast<float>(t), 0, 0.2f * i));
+            Step();
+        }
+        const RenderStats s = render_->lastFrameStats();
+        EXPECT_EQ(s.drawCalls, k.draws) << k.name;
+        EXPECT_EQ(s.triangles, 18 * static_cast<int>(objects.size())) << k.name;
+        for (GameObject* o : objects) scene().DestroyImmediate(o);
+    }
+}
+
 TEST_F(DrawingTest, SlowTrailsKeepDroppingPointsAlongTheirPath) {
     AddCamera();
     // Round a circle of radius 2 at `step` per frame; a point is due every 0.1.
