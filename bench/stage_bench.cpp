@@ -349,7 +349,7 @@ void BM_Battle(benchmark::State& state) {
     for (const Transform* t : stage->transform().children())
         if (t->gameObject().name == "Arrow" && t->gameObject().activeInHierarchy()) ++arrows;
     // What the draws are made of: particle systems with particles (drawn together, one draw per
-    // look) and trails with a ribbon (a draw each).
+    // look) and trails with a ribbon (neighbours alike in material drawn together).
     int particleDraws = 0, trailDraws = 0;
     for (ParticleSystem* ps : rt.scene().FindObjectsOfType<ParticleSystem>())
         if (ps->visible && !ps->particles().empty()) ++particleDraws;
