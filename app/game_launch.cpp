@@ -6,6 +6,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/content/game_scene.h"
+#include "game/core/autoplay_bot.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
 #include "engine/ui/button.h"
@@ -112,6 +113,30 @@ private:
     Vec2 at_{0};
 };
 
+// Opens one popup through its popup manager entry once the lobby takes touches (--popup).
+class AutoPopup : public Component {
+public:
+    std::string name;
+    void Update() override {
+        game::GamePlayManager* play = game::GamePlayManager::instance();
+        game::GameManager* gm = game::GameManager::instance();
+        game::UIManager* ui = game::UIManager::instance();
+        if (!play || !play->initLoad || !gm || !gm->bootFinished || !ui) return;
+        game::UIPopupManager* pm = ui->GetPopupManager();
+        if (!pm || (pm->Pop_InitLoading && pm->Pop_InitLoading->activeInHierarchy())) return;
+        if (name == "UIPopup_Setting") pm->OpenPopup_Setting();
+        else if (name == "UIPopup_Rate") pm->OpenPopup_Rating();
+        else if (name == "UIPopup_StageList") pm->OpenPopup_SelectStage();
+        else if (name == "UIPopup_Inventory") pm->OpenPopup_Inventory();
+        else if (name == "UIPopup_StuffInventory") pm->OpenPopup_StuffInventory();
+        else if (name == "UIPopup_StuffNotify") pm->OpenPopup_StuffNotify(1);
+        else if (name == "UIPopup_NewCharacter") pm->OpenPopup_NewCharacter(3, nullptr);
+        else if (name == "UIPopup_GetCharacter") pm->OpenPopup_GetCharacter(2, nullptr);
+        Log::Info("Auto popup: " + name);
+        scene().Destroy(this);
+    }
+};
+
 }  // namespace
 
 LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
@@ -137,10 +162,16 @@ LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
         return {2, "--stage needs a stage number from 1 to " + std::to_string(count) + ", not \"" +
                        std::to_string(*o.stage) + "\""};
     game::GameManager::OnGameStart();
-    if (o.start || o.stage || !o.stageFile.empty()) {
+    if (o.bot) {
+        // The bot presses start itself; a picked stage is started as the stage list does.
+        auto* bot = runtime.scene().CreateObject("AutoplayBot")->AddComponent<game::AutoplayBot>();
+        bot->stageLimit = o.stages.value_or(0);
+    }
+    if ((o.start && !o.bot) || o.stage || !o.stageFile.empty()) {
         auto* autoStart = runtime.scene().CreateObject("AutoStart")->AddComponent<AutoStart>();
         autoStart->stage = o.stage;
     }
+    if (!o.popup.empty()) runtime.scene().CreateObject("AutoPopup")->AddComponent<AutoPopup>()->name = o.popup;
     if (!o.endStage.empty()) {
         auto* autoEnd = runtime.scene().CreateObject("AutoEnd")->AddComponent<AutoEnd>();
         autoEnd->button = o.endStage == "clear" ? "Button_DebugClear" : "Button_DebugFail";

@@ -78,7 +78,7 @@ std::string UsageText() {
            "  --log-level LEVEL       info, warning or error (default info)\n"
            "  --window WxH            window size (default 540x960)\n"
            "  --screenshot FILE       write the last frame to a PNG file\n"
-           "  --demo NAME             show a toolkit showcase scene (crowd)\n"
+           "  --demo NAME             a showcase scene: crowd, characters, enemies or fighters\n"
            "  --no-instancing         draw crowds without GPU instancing\n"
            "  --start                 press the lobby's start button after boot (default: wait in the lobby)\n"
            "  --stage N               start stage N, as the stage list does\n"
@@ -86,12 +86,21 @@ std::string UsageText() {
            "                          starts play after boot\n"
            "  --end-stage clear|fail  once play runs, end the stage with the play HUD's debug\n"
            "                          Clear or Fail button (implies --start)\n"
+           "  --popup NAME            once the lobby is up, open the popup of class NAME through its\n"
+           "                          popup manager entry (screenshots): UIPopup_Setting, UIPopup_Rate,\n"
+           "                          UIPopup_StageList, UIPopup_Inventory, UIPopup_StuffInventory,\n"
+           "                          UIPopup_StuffNotify (item 1), UIPopup_NewCharacter (skin 3),\n"
+           "                          UIPopup_GetCharacter (skin 2)\n"
            "  --lang NAME             device language (English, Korean, ...)\n"
            "  --offline               report the network as unreachable\n"
            "  --ads MODE              ad stand-in: off, fill, nofill or offline\n"
            "  --script FILE           play the touches of FILE (JSON) from the first play start\n"
+           "                          (or from the run's start with \"from\": \"start\")\n"
            "  --record FILE           write every touch of the run to FILE at exit (--script format)\n"
            "  --report FILE           write what the run did to FILE (JSON) at exit\n"
+           "  --bot                   the autoplay bot plays through the real touch path: start,\n"
+           "                          throws, the result's buttons; one log line per stage played\n"
+           "  --stages N              with --bot: quit after N stage plays (default: to the list's end)\n"
            "  --help                  this text\n"
            "  --version               the version\n";
 }
@@ -177,6 +186,21 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
                 return fail("--stage needs a stage number from 1 to " + std::to_string(kMaxStage) +
                             (v ? ", not \"" + *v + "\"" : ""));
             o.stage = static_cast<int>(n);
+        } else if (a == "--popup") {
+            auto v = takesValue(a);
+            static const char* names[] = {"UIPopup_Setting", "UIPopup_Rate", "UIPopup_StageList",
+                                          "UIPopup_Inventory", "UIPopup_StuffInventory", "UIPopup_StuffNotify",
+                                          "UIPopup_NewCharacter", "UIPopup_GetCharacter"};
+            bool known = false;
+            for (const char* n : names) known = known || (v && *v == n);
+            if (!need(v) || !known) return fail("--popup needs a popup class name (see --help)" + (v ? ", not \"" + *v + "\"" : ""));
+            o.popup = *v;
+        } else if (a == "--stages") {
+            auto v = takesValue(a);
+            long long n = 0;
+            if (!need(v) || !parseInt(*v, n) || n < 1 || n > 1000000)
+                return fail("--stages needs a number of stages of at least 1" + (v ? ", not \"" + *v + "\"" : ""));
+            o.stages = static_cast<int>(n);
         } else if (a == "--end-stage") {
             auto v = takesValue(a);
             if (!need(v) || (*v != "clear" && *v != "fail"))
@@ -188,6 +212,9 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
             if (!need(v) || (*v != "off" && *v != "fill" && *v != "nofill" && *v != "offline"))
                 return fail("--ads needs off, fill, nofill or offline" + (v ? ", not \"" + *v + "\"" : ""));
             o.ads = *v;
+        } else if (a == "--bot") {
+            if (hasInline) return fail("--bot takes no value");
+            o.bot = true;
         } else if (a == "--no-instancing" || a == "--start" || a == "--offline") {
             if (hasInline) return fail(a + " takes no value");
             (a == "--no-instancing" ? o.noInstancing : a == "--start" ? o.start : o.offline) = true;
@@ -195,6 +222,8 @@ ParseResult ParseOptions(int argc, char** argv, Options& o) {
             return fail("unknown option \"" + std::string(argv[i]) + "\" (see --help)");
         }
     }
+    if (o.stages && !o.bot) return fail("--stages needs --bot");
+    if (o.bot && !o.script.empty()) return fail("--bot and --script both play the touches; give one of them");
     return {};
 }
 

@@ -27,6 +27,7 @@ struct Options {
     bool start = false;               // press start after boot
     std::optional<int> stage;         // start this stage after boot
     std::string stageFile;            // play this stage file alone instead of the catalogue
+    std::string popup;                // open this popup (class name) once the lobby is up
     std::string endStage;             // "clear" or "fail": end the stage once play runs
     std::string lang;                 // device language name
     bool offline = false;
@@ -34,6 +35,8 @@ struct Options {
     std::string script;               // touches to play (JSON), from the first play start
     std::string record;               // every touch of the run written here at exit
     std::string report;               // the run's report (JSON) written here at exit
+    bool bot = false;                 // the autoplay bot plays (implies starting play)
+    std::optional<int> stages;        // with --bot: quit after this many stage plays
 };
 
 struct ParseResult {

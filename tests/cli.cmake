@@ -1,3 +1,6 @@
 # The game binary from the command line.
 add_test(NAME cli_checks COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/cli_check.sh $<TARGET_FILE:slingkeep>)
 set_tests_properties(cli_checks PROPERTIES TIMEOUT 120)
+# The autoplay bot clears the first three stages.
+add_test(NAME bot_clears_first_three_stages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/bot_check.sh $<TARGET_FILE:slingkeep> 3)
+set_tests_properties(bot_clears_first_three_stages PROPERTIES TIMEOUT 120)

@@ -145,8 +145,36 @@ check "--stage-file without a file exits 2" "[ $? -eq 2 ]"
 # panel, and the report lists the screens shown and the gold at exit.
 "$bin" --headless --seconds 3 --data-dir "$work/l" --report "$work/rep3.json" >"$work/l.out" 2>&1
 check "the game waits in the lobby" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby'] and d['stages']==[] and d['gold']==0 else 1)\" '$work/rep3.json'"
-"$bin" --headless --seconds 8 --end-stage fail --data-dir "$work/f" --report "$work/rep4.json" >"$work/f.out" 2>&1
+"$bin" --headless --seconds 8 --end-stage fail --data-dir "$work/f4" --report "$work/rep4.json" >"$work/f.out" 2>&1
 check "a failed stage shows its result" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby','play','result_fail'] and d['stages'][0]['result']=='fail' else 1)\" '$work/rep4.json'"
-"$bin" --headless --frames 5 --end-stage win --data-dir "$work/f" >"$work/f2.out" 2>&1
+"$bin" --headless --frames 5 --end-stage win --data-dir "$work/f4" >"$work/f2.out" 2>&1
 check "a bad --end-stage exits 2" "[ $? -eq 2 ]"
+
+# A script counting from the run's start taps the lobby's gear; --popup opens a popup through
+# its manager entry; a popup name it does not know is refused.
+cat >"$work/pop.json" <<'JSON'
+{"from": "start", "touches": [
+ {"t": 2.5, "phase": "down", "x": 100, "y": 100}, {"t": 2.55, "phase": "up", "x": 100, "y": 100}]}
+JSON
+"$bin" --headless --seconds 3.5 --script "$work/pop.json" --data-dir "$work/pp" --report "$work/rep5.json" >"$work/pp.out" 2>&1
+check "a lobby touch from the run's start opens the settings" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby','UIPopup_Setting'] else 1)\" '$work/rep5.json'"
+"$bin" --headless --seconds 3 --popup UIPopup_Rate --data-dir "$work/pr" --report "$work/rep6.json" >"$work/pr.out" 2>&1
+check "--popup opens the rating popup" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if d['screens']==['lobby','UIPopup_Rate'] else 1)\" '$work/rep6.json'"
+"$bin" --headless --frames 5 --popup UIPopup_Nope >"$work/pn.out" 2>&1
+check "an unknown --popup exits 2 and names the flag" "[ $? -eq 2 ] && grep -q -- '--popup needs' '$work/pn.out'"
+
+# The autoplay bot: one line per stage played, the counters in the report, and a recording of
+# its touches that replays to the same report.
+"$bin" --headless --bot --stages 1 --seed 3 --data-dir "$work/bot" --report "$work/bot.json" \
+    --record "$work/bot_rec.json" >"$work/bot.out" 2>&1
+check "a bot run exits 0" "[ $? -eq 0 ]"
+check "the bot logs its stage" "grep -Eq 'Bot: stage 1 (clear|fail), [0-9.]+ s, [0-9]+ throws' '$work/bot.out'"
+check "the bot's report counts throws and stages" "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); s=d['stages'][0]; sys.exit(0 if len(d['stages'])==1 and d['throws_total']==len(d['throws'])>0 and s['throws']==d['throws_total'] and all(k in s for k in ('enemies_killed','castles_lost','gold')) else 1)\" '$work/bot.json'"
+"$bin" --headless --start --seed 3 --data-dir "$work/bot2" --script "$work/bot_rec.json" --report "$work/bot2.json" \
+    --seconds "$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['frames']/60.0)" "$work/bot.json")" >"$work/bot2.out" 2>&1
+check "the bot's recording replays its throws" "python3 -c \"import json,sys; a=json.load(open(sys.argv[1])); b=json.load(open(sys.argv[2])); sys.exit(0 if a['throws']==b['throws'] else 1)\" '$work/bot.json' '$work/bot2.json'"
+"$bin" --headless --stages 2 >"$work/bot3.out" 2>&1
+check "--stages without --bot exits 2" "[ $? -eq 2 ]"
+"$bin" --headless --bot --script "$work/bot_rec.json" >"$work/bot4.out" 2>&1
+check "--bot with --script exits 2" "[ $? -eq 2 ] && grep -q -- '--script' '$work/bot4.out'"
 exit $fail

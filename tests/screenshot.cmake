@@ -3,9 +3,16 @@
 # GL run in this file: Mesa and libdbus leak from modules they unload, which no suppression can
 # name (make sanitize turns it on for everything else).
 find_program(SK_XVFB_RUN xvfb-run)
+# The PNG reading and pixel measures the checkers below share.
+if(SK_XVFB_RUN AND TARGET slingkeep)
+  add_library(sk_shot_image STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/shot_image.cpp)
+  target_include_directories(sk_shot_image SYSTEM PRIVATE /usr/include/stb)
+  target_include_directories(sk_shot_image PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
+endif()
+
 if(SK_XVFB_RUN AND TARGET slingkeep)
   add_executable(sk_screenshot_check ${CMAKE_CURRENT_SOURCE_DIR}/engine/render/tools/screenshot_check.cpp)
-  target_include_directories(sk_screenshot_check SYSTEM PRIVATE /usr/include/stb)
+  target_link_libraries(sk_screenshot_check PRIVATE sk_shot_image)
   set(SK_SHOT_DIR ${CMAKE_CURRENT_BINARY_DIR}/screenshot)
   add_test(NAME demo_crowd_screenshot
     COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
@@ -32,7 +39,7 @@ endif()
 # checked for the arc's dots and the target marker.
 if(SK_XVFB_RUN AND TARGET slingkeep)
   add_executable(sk_aim_preview_check ${CMAKE_CURRENT_SOURCE_DIR}/game/stage/tools/aim_preview_check.cpp)
-  target_include_directories(sk_aim_preview_check SYSTEM PRIVATE /usr/include/stb)
+  target_link_libraries(sk_aim_preview_check PRIVATE sk_shot_image)
   set(SK_AIM_DIR ${CMAKE_CURRENT_BINARY_DIR}/aim_preview)
   add_test(NAME aim_preview_screenshot
     COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
@@ -50,7 +57,7 @@ endif()
 # HUD's debug panel (--end-stage), checked for the colours their layouts put where.
 if(SK_XVFB_RUN AND TARGET slingkeep)
   add_executable(sk_screens_check ${CMAKE_CURRENT_SOURCE_DIR}/game/ui/tools/screens_check.cpp)
-  target_include_directories(sk_screens_check SYSTEM PRIVATE /usr/include/stb)
+  target_link_libraries(sk_screens_check PRIVATE sk_shot_image)
   set(SK_SCREENS_DIR ${CMAKE_CURRENT_BINARY_DIR}/screens)
   # Each run starts from a first-run save (a clear saves the next stage).
   add_test(NAME screens_fresh_data COMMAND ${CMAKE_COMMAND} -E remove_directory ${SK_SCREENS_DIR})
@@ -72,5 +79,28 @@ if(SK_XVFB_RUN AND TARGET slingkeep)
                          FIXTURES_REQUIRED screens_fresh TIMEOUT 120)
     add_test(NAME screens_${screen}_check COMMAND sk_screens_check ${SK_SCREENS_DIR}/${screen}.png ${screen})
     set_tests_properties(screens_${screen}_check PROPERTIES FIXTURES_REQUIRED screens_${screen}_png)
+  endforeach()
+endif()
+
+# Popups opened through the lobby's own buttons by a touch script counted from the run's start:
+# the shop and the settings, checked for the colours their layouts put where.
+if(SK_XVFB_RUN AND TARGET slingkeep AND TARGET sk_screens_check)
+  foreach(popup shop setting)
+    if(popup STREQUAL "shop")
+      set(script ${CMAKE_SOURCE_DIR}/docs/screens/shop.script.json)
+      set(frames 260)
+    else()
+      set(script ${CMAKE_SOURCE_DIR}/docs/screens/popup_setting.script.json)
+      set(frames 240)
+    endif()
+    add_test(NAME popups_${popup}_screenshot
+      COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
+              ${SK_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+              $<TARGET_FILE:slingkeep> --frames ${frames} --window 540x960 --seed 1 --script ${script}
+              --screenshot ${SK_SCREENS_DIR}/popup_${popup}.png --data-dir ${SK_SCREENS_DIR}/data_popup_${popup})
+    set_tests_properties(popups_${popup}_screenshot PROPERTIES FIXTURES_SETUP popups_${popup}_png
+                         FIXTURES_REQUIRED screens_fresh TIMEOUT 120)
+    add_test(NAME popups_${popup}_check COMMAND sk_screens_check ${SK_SCREENS_DIR}/popup_${popup}.png ${popup})
+    set_tests_properties(popups_${popup}_check PROPERTIES FIXTURES_REQUIRED popups_${popup}_png)
   endforeach()
 endif()

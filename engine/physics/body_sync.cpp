@@ -252,9 +252,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.body_ = body;
     colliders_.Join(c);
     c.seenVersion_ = c.transform().version();
-    c.hasPrev_ = false;
     c.queryLayer_ = LayerOf(c);
     c.queryMatrix_ = matrix_[c.queryLayer_];
+    c.hasPrev_ = false;
     impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 
     if (body) {
@@ -366,7 +366,7 @@ void PhysicsWorld::PushTransforms() {
             }
         }
         if (c->queryLayer_ != LayerOf(*c) || c->queryMatrix_ != matrix_[c->queryLayer_]) {
-            rebuild.push_back(c);  // its trigger pairs were filtered for another layer or matrix row
+            rebuild.push_back(c);  // its pairs were filtered for another layer or matrix row
             continue;
         }
         const Transform& t = c->transform();

@@ -95,7 +95,7 @@ private:
     int keptDirection_ = -1;
     SystemSlot worldSlot_;  // in the world's collider list
     int compoundIndex_ = -1;
-    int queryLayer_ = -1;  // layer and matrix row its trigger pairs were filtered with
+    int queryLayer_ = -1;         // layer and matrix row its trigger pairs were filtered with
     uint32_t queryMatrix_ = 0;
     uint64_t seenVersion_ = 0;
     Vec3 builtScale_{1};

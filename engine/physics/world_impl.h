@@ -32,9 +32,8 @@ inline bool MayTrigger(const Collider& a, const Collider& b) {
 }
 
 // Trigger world: only pairs that may report enter the pair cache. Pairs of layers the matrix
-// keeps apart stay out too (a crowd on one self-ignoring layer must not fill the cache with
-// pairs of its own); a collider whose layer or matrix row changes re-enters, so its pairs are
-// filtered anew.
+// keeps apart stay out too (a crowd on one layer must not fill the cache with pairs of its
+// own); a collider whose layer or matrix row changes re-enters, so its pairs are filtered anew.
 struct TriggerFilter : btOverlapFilterCallback {
     const PhysicsWorld* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {

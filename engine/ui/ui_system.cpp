@@ -357,6 +357,15 @@ bool UiSystem::PartChanged(const Part& p) const { return p.component && !scene_-
 
 bool UiSystem::Changed() const {
     const Scene& scene = *scene_;
+    // Canvases of equal sort order draw in scene order, which a move among the roots changes.
+    for (size_t i = 1; i < roots_.size(); ++i) {
+        const Root& a = roots_[i - 1];
+        const Root& b = roots_[i];
+        if (!scene.ResolveComponent(a.handle) || !scene.ResolveComponent(b.handle)) return true;
+        if (a.canvas->sortOrder == b.canvas->sortOrder &&
+            !SceneOrderBefore(scene, &a.canvas->transform(), &b.canvas->transform()))
+            return true;
+    }
     for (const Root& r : roots_) {
         if (!scene.ResolveComponent(r.handle)) return true;
         const Canvas& c = *r.canvas;

@@ -20,12 +20,6 @@ using Shapes::Hex;
 using Shapes::Lit;
 using Shapes::Part;
 
-GameObject* child(GameObject& parent, const std::string& name, const Vec3& pos = Vec3(0)) {
-    GameObject* o = parent.scene().CreateObject(name, &parent.transform());
-    o->transform().SetLocalPosition(pos);
-    return o;
-}
-
 // A loose block: a kinematic body until its range breaks.
 GameObject* block(GameObject& parent, const MeshPtr& mesh, const MaterialPtr& mat, const Vec3& pos, const Vec3& size) {
     GameObject* b = Part(parent, "Block", mesh, mat, pos);
@@ -41,7 +35,7 @@ GameObject* block(GameObject& parent, const MeshPtr& mesh, const MaterialPtr& ma
 }
 
 void buildPad(GameObject& castle, const PadDef& pad, int index) {
-    GameObject* o = child(castle, "Pad_" + std::to_string(index), pad.offset);
+    GameObject* o = Shapes::Child(castle, "Pad_" + std::to_string(index), pad.offset);
     o->layer = Layers::Pad;
     const bool arrow = pad.change == CharacterChangeType::arrow;
     const bool fire = pad.change == CharacterChangeType::fire;
@@ -53,7 +47,7 @@ void buildPad(GameObject& castle, const PadDef& pad, int index) {
     GameObject* top = Part(*o, "Glow", ring, Shapes::Unlit(tone), Vec3(0, 0.125f, 0));
     top->transform().SetLocalScale(Vec3(1.25f, 1, 1.25f));
     // The sign above the pad: a bow and arrow for the archer, a flame for the fire fighter.
-    GameObject* sign = child(*o, "Sign", Vec3(0, 1.4f, 0));
+    GameObject* sign = Shapes::Child(*o, "Sign", Vec3(0, 1.4f, 0));
     sign->transform().SetLocalScale(Vec3(1.5f));
     static MeshPtr stick = Primitives::Cylinder(0.05f, 1.0f, 6);
     static MeshPtr cone = Primitives::Cone(0.5f, 1.0f, 10);
@@ -92,12 +86,12 @@ CastleGrid CastleGridFor(int ranges) {
 }
 
 StageCastle* BuildCastle(GameObject& parent, const CastleDef& c, const CastleLook& look) {
-    GameObject* castle = child(parent, c.name, c.position);
+    GameObject* castle = Shapes::Child(parent, c.name, c.position);
     castle->layer = Layers::Structure;
     auto* sc = castle->AddComponent<StageCastle>();
     sc->isBase = c.base;
     sc->hp = c.hp;
-    GameObject* blocks = child(*castle, "Blocks");
+    GameObject* blocks = Shapes::Child(*castle, "Blocks");
     sc->blocks = blocks;
 
     static MeshPtr cube = Primitives::RoundedBox(Vec3(1), 0.06f, 1);
@@ -121,7 +115,7 @@ StageCastle* BuildCastle(GameObject& parent, const CastleDef& c, const CastleLoo
         for (int col = 0; col < grid.columns; ++col) {
             const Vec3 centre((col + 0.5f) * section.x - c.size.x * 0.5f, c.size.y * 0.5f,
                               (row + 0.5f) * section.z - c.size.z * 0.5f);
-            GameObject* range = child(*castle, "Range_" + std::to_string(index), centre);
+            GameObject* range = Shapes::Child(*castle, "Range_" + std::to_string(index), centre);
             lastRange = range;
             range->AddComponent<StageCastleBlockRange>()->distance = reach;
             for (int l = 0; l < layers; ++l) {
@@ -144,7 +138,7 @@ StageCastle* BuildCastle(GameObject& parent, const CastleDef& c, const CastleLoo
         gate->transform().SetLocalScale(Vec3(std::min(1.2f, c.size.x * 0.3f), std::min(blockH, 1.0f) * 1.4f, 0.1f));
         gate->AddComponent<StageCastleWall>();
     } else if (lastRange) {
-        GameObject* flag = child(*lastRange, "Flag", Vec3(0, c.size.y * 0.5f + merlon.y, 0));
+        GameObject* flag = Shapes::Child(*lastRange, "Flag", Vec3(0, c.size.y * 0.5f + merlon.y, 0));
         Part(*flag, "Pole", Primitives::Cylinder(0.04f, 1.0f, 6), Lit(Hex(0x5b4636), 0.2f), Vec3(0, 0.5f, 0));
         GameObject* cloth = Part(*flag, "Cloth", cube, Lit(look.roof, 0.3f), Vec3(0.25f, 0.85f, 0));
         cloth->transform().SetLocalScale(Vec3(0.5f, 0.3f, 0.04f));

@@ -359,19 +359,13 @@ CrowdCharacterDef crowdDef(const CharacterDef& d) {
     return def;
 }
 
-GameObject* node(GameObject& parent, const std::string& name, const Vec3& pos = Vec3(0)) {
-    GameObject* o = parent.scene().CreateObject(name, &parent.transform());
-    o->transform().SetLocalPosition(pos);
-    return o;
-}
-
 // Bone objects with their parts as mesh children; returns the bone objects by index.
 std::vector<GameObject*> buildRig(GameObject& model, const CharacterDef& d, MeshRenderer** bodyRenderer) {
     const std::vector<CrowdBone> bones = rigBones(d.scale);
     std::vector<GameObject*> made;
     for (const CrowdBone& b : bones) {
         GameObject* parent = b.parent < 0 ? &model : made[static_cast<size_t>(b.parent)];
-        GameObject* o = node(*parent, b.name, b.position);
+        GameObject* o = Shapes::Child(*parent, b.name, b.position);
         made.push_back(o);
     }
     const std::vector<CrowdPart> parts = rigParts(d);
@@ -388,9 +382,13 @@ std::vector<GameObject*> buildRig(GameObject& model, const CharacterDef& d, Mesh
     return made;
 }
 
-// The ragdoll: one body per bone (hips, body, head, arms, legs) with a collider, kinematic
-// until a death or a push frees it.
-void buildRagdoll(GameObject& model, const CharacterDef& d) {
+// A Character over a fresh rig, pointing at the model, its body renderer and the hips, body and
+// head bones.
+struct RiggedCharacter {
+    Character* c = nullptr;
+    std::vector<GameObject*> bones;
+};
+RiggedCharacter addRiggedCharacter(GameObject& model, const CharacterDef& d) {
     auto* c = model.AddComponent<Character>();
     MeshRenderer* body = nullptr;
     std::vector<GameObject*> bones = buildRig(model, d, &body);
@@ -399,6 +397,15 @@ void buildRagdoll(GameObject& model, const CharacterDef& d) {
     c->hips = bones[Hips];
     c->bodyCenter = bones[Body];
     c->head = bones[Head];
+    return {c, std::move(bones)};
+}
+
+// The ragdoll: one body per bone (hips, body, head, arms, legs) with a collider, kinematic
+// until a death or a push frees it.
+void buildRagdoll(GameObject& model, const CharacterDef& d) {
+    const RiggedCharacter rig = addRiggedCharacter(model, d);
+    Character* c = rig.c;
+    const std::vector<GameObject*>& bones = rig.bones;
     c->leftHand = bones[ArmL];
     c->rightHand = bones[ArmR];
     const float s = d.scale;
@@ -448,14 +455,7 @@ void buildRagdoll(GameObject& model, const CharacterDef& d) {
 
 // The play model, standard form: bones with primitive meshes under an animator.
 void buildPlayStandard(GameObject& model, const CharacterDef& d) {
-    auto* c = model.AddComponent<Character>();
-    MeshRenderer* body = nullptr;
-    std::vector<GameObject*> bones = buildRig(model, d, &body);
-    c->character = &model;
-    c->renderer = body;
-    c->hips = bones[Hips];
-    c->bodyCenter = bones[Body];
-    c->head = bones[Head];
+    addRiggedCharacter(model, d);
     auto* anim = model.AddComponent<Animator>();
     for (const auto& [clip, loop] : makeClips(d.scale).clips) anim->AddState(clip->name, clip, 1, loop);
     anim->defaultState = "Idle";
@@ -464,29 +464,21 @@ void buildPlayStandard(GameObject& model, const CharacterDef& d) {
 // The play model, instanced form: the crowd renderer draws it from the baked kind.
 void buildPlayInstanced(GameObject& model) {
     auto* c = model.AddComponent<Character>();
-    GameObject* crowd = node(model, "Crowd");
+    GameObject* crowd = Shapes::Child(model, "Crowd");
     crowd->AddComponent<CrowdCharacter>();
     c->character = crowd;
 }
 
 // The single visual of a bomb or a log: the rig's parts on still bones, no animator.
 MeshRenderer* buildSkillModel(GameObject& model, const CharacterDef& d) {
-    auto* c = model.AddComponent<Character>();
-    MeshRenderer* body = nullptr;
-    std::vector<GameObject*> bones = buildRig(model, d, &body);
-    c->character = &model;
-    c->renderer = body;
-    c->hips = bones[Hips];
-    c->bodyCenter = bones[Body];
-    c->head = bones[Head];
-    return body;
+    return addRiggedCharacter(model, d).c->renderer;
 }
 
 // The body collider of the play model: a trigger round the body that feels enemies walking into
 // a landed character. Off until the fighter switches it on.
 void addBodyCollider(GameObject& play, const CharacterDef& d) {
     static const int playerLayer = Layers::NameToLayer("Player");
-    GameObject* o = node(play, "BodyCollider", Vec3(0, 0.45f, 0) * d.scale);
+    GameObject* o = Shapes::Child(play, "BodyCollider", Vec3(0, 0.45f, 0) * d.scale);
     o->layer = playerLayer;
     auto* col = o->AddComponent<CapsuleCollider>();
     col->SetRadius(0.3f * d.scale);
@@ -543,8 +535,8 @@ bool isSkill(const CharacterDef& d) { return d.kind == "bomb" || d.kind == "log"
 Player* addFighter(GameObject& root, const CharacterDef& d) {
     if (d.kind == "bow") {
         auto* f = root.AddComponent<PlayerAttackRange>();
-        GameObject* bow = node(root, "Weapon");
-        GameObject* fire = node(*bow, "FirePos", Vec3(-0.3f, 0.75f, 0.45f) * d.scale);
+        GameObject* bow = Shapes::Child(root, "Weapon");
+        GameObject* fire = Shapes::Child(*bow, "FirePos", Vec3(-0.3f, 0.75f, 0.45f) * d.scale);
         bow->AddComponent<WeaponBow>()->firePos = fire;
         f->weapon = bow;
         f->arrow = arrowTemplate(d);
@@ -579,7 +571,7 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                         own->SetKinematic(true);
 
                         // The flight body: small, invisible, a trigger that senses landings.
-                        GameObject* dummy = node(root, "Dummy", Vec3(0, 0.45f, 0) * def.scale);
+                        GameObject* dummy = Shapes::Child(root, "Dummy", Vec3(0, 0.45f, 0) * def.scale);
                         dummy->layer = playerLayer;
                         auto* body = dummy->AddComponent<Rigidbody>();
                         body->SetKinematic(true);
@@ -589,16 +581,16 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                         sphere->SetTrigger(true);
                         dummy->AddComponent<CharacterRigidBodyDummy>();
 
-                        GameObject* visual = node(root, "Visual");
-                        GameObject* show = node(*visual, "Show");
+                        GameObject* visual = Shapes::Child(root, "Visual");
+                        GameObject* show = Shapes::Child(*visual, "Show");
                         const bool skill = isSkill(def);
                         GameObject* ragdoll = nullptr;
-                        GameObject* play = node(*show, "Play");
+                        GameObject* play = Shapes::Child(*show, "Play");
                         MeshRenderer* skillBody = nullptr;
                         if (skill) {
                             skillBody = buildSkillModel(*play, def);
                         } else {
-                            ragdoll = node(*show, "Ragdoll");
+                            ragdoll = Shapes::Child(*show, "Ragdoll");
                             ragdoll->transform().SetSiblingIndex(0);
                             buildRagdoll(*ragdoll, def);
                             if (instanced) buildPlayInstanced(*play);
@@ -606,14 +598,14 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                             addBodyCollider(*play, def);
                         }
 
-                        GameObject* sensor = node(*visual, "GateSensor", Vec3(0, 0.45f, 0) * def.scale);
+                        GameObject* sensor = Shapes::Child(*visual, "GateSensor", Vec3(0, 0.45f, 0) * def.scale);
                         sensor->layer = playerLayer;
                         auto* gateTrigger = sensor->AddComponent<SphereCollider>();
                         gateTrigger->SetRadius(0.3f * def.scale);
                         gateTrigger->SetTrigger(true);
                         auto* record = sensor->AddComponent<CharacterMultiplyCollider>();
 
-                        GameObject* trailObj = node(*visual, "Trail", Vec3(0, 0.45f, 0) * def.scale);
+                        GameObject* trailObj = Shapes::Child(*visual, "Trail", Vec3(0, 0.45f, 0) * def.scale);
                         auto* trail = trailObj->AddComponent<TrailRenderer>();
                         trail->time = 0.3f;
                         trail->startWidth = 0.28f * def.scale;

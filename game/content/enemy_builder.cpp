@@ -36,17 +36,11 @@ Vec3 meshScale(const std::string& shape, const Vec3& size) {
     return shape == "capsule" ? Vec3(size.x, size.y * 0.5f, size.z) : size;
 }
 
-GameObject* child(GameObject& parent, const std::string& name, const Vec3& pos = Vec3(0)) {
-    GameObject* o = parent.scene().CreateObject(name, &parent.transform());
-    o->transform().SetLocalPosition(pos);
-    return o;
-}
-
 // A body part the physics sees: its own kinematic body (it follows the animated bone), a
 // collider of the part's shape, on the "Enemy" layer.
 GameObject* hitVolume(GameObject& bone, const std::string& name, const std::string& shape, const Vec3& center,
                       const Vec3& size) {
-    GameObject* o = child(bone, name, center);
+    GameObject* o = Shapes::Child(bone, name, center);
     o->layer = Layers::Enemy;
     o->AddComponent<Rigidbody>()->SetKinematic(true);
     if (shape == "box") {
@@ -190,7 +184,7 @@ void buildAnimator(Animator& anim, const EnemyKindDef& k) {
 // ---- eyes --------------------------------------------------------------------------------
 
 GameObject* buildEyes(GameObject& head, const EnemyKindDef& k, const EnemyEyeDef& e, MaterialPtr skin) {
-    GameObject* variant = child(head, "Eyes_" + e.name, e.position);
+    GameObject* variant = Shapes::Child(head, "Eyes_" + e.name, e.position);
     // The body's own sphere: eyes and lids batch with the rest of the unit.
     const MeshPtr ball = meshFor("sphere");
     std::vector<std::string> eyeNames;
@@ -219,6 +213,9 @@ GameObject* buildEyes(GameObject& head, const EnemyKindDef& k, const EnemyEyeDef
         auto c = std::make_shared<AnimationClip>(name);
         c->wrapMode = wrap;
         for (const std::string& n : eyeNames) {
+            // Both tracks exist before either is held: adding a track may move the others.
+            c->Track(n + "/Lid");
+            c->Track(n + "/Pupil");
             BoneTrack& lid = c->Track(n + "/Lid");
             BoneTrack& pup = c->Track(n + "/Pupil");
             for (const auto& [time, pos, scale, ps] : keys) {
@@ -269,7 +266,7 @@ Enemy* assemble(GameObject* root, const EnemyKindDef& k) {
     enemy->uiScale = k.uiScale;
 
     const float s = k.scale();
-    GameObject* model = child(*root, "Model");
+    GameObject* model = Shapes::Child(*root, "Model");
     model->transform().SetLocalScale(Vec3(s));
     enemy->character = model;
 
@@ -280,7 +277,7 @@ Enemy* assemble(GameObject* root, const EnemyKindDef& k) {
     std::map<std::string, GameObject*> bones;
     for (const EnemyBoneDef& b : k.bones) {
         GameObject* up = b.parent.empty() ? model : bones[b.parent];
-        bones[b.name] = child(*up, b.name, b.position);
+        bones[b.name] = Shapes::Child(*up, b.name, b.position);
     }
     for (const EnemyMeshDef& m : k.meshes) {
         MaterialPtr mat = m.color == "body" ? skin : Lit(k.Color(m.color), 0.3f);
@@ -296,10 +293,10 @@ Enemy* assemble(GameObject* root, const EnemyKindDef& k) {
     if (GameObject* head = bones.count("Head") ? bones["Head"] : nullptr)
         for (const EnemyEyeDef& e : k.eyes) enemy->eyes.push_back(buildEyes(*head, k, e, skin));
 
-    enemy->Head = child(*model, "HeadPoint", k.head);
-    enemy->uiPos = child(*model, "UIPos", k.uiPos);
-    enemy->LFoot = child(*model, "LFoot", k.lFoot);
-    enemy->RFoot = child(*model, "RFoot", k.rFoot);
+    enemy->Head = Shapes::Child(*model, "HeadPoint", k.head);
+    enemy->uiPos = Shapes::Child(*model, "UIPos", k.uiPos);
+    enemy->LFoot = Shapes::Child(*model, "LFoot", k.lFoot);
+    enemy->RFoot = Shapes::Child(*model, "RFoot", k.rFoot);
 
     auto* anim = model->AddComponent<Animator>();
     buildAnimator(*anim, k);
@@ -320,7 +317,7 @@ Enemy* assemble(GameObject* root, const EnemyKindDef& k) {
 }  // namespace
 
 Enemy* BuildEnemy(GameObject& parent, const EnemyKindDef& k, const Vec3& position, float yaw, const std::string& name) {
-    GameObject* root = child(parent, name, position);
+    GameObject* root = Shapes::Child(parent, name, position);
     root->transform().SetLocalRotation(Math::Euler(0, yaw, 0));
     return assemble(root, k);
 }

@@ -14,12 +14,6 @@ using Shapes::Hex;
 using Shapes::Lit;
 using Shapes::Part;
 
-GameObject* child(GameObject& parent, const std::string& name, const Vec3& pos = Vec3(0)) {
-    GameObject* o = parent.scene().CreateObject(name, &parent.transform());
-    o->transform().SetLocalPosition(pos);
-    return o;
-}
-
 void buildSlingshot(GameObject& model) {
     static MeshPtr post = Primitives::Cylinder(0.09f, 1.0f, 8);
     static MeshPtr knob = Primitives::Sphere(0.5f, 10, 6);
@@ -66,17 +60,17 @@ void buildSeat(GameObject& seat) {
 }  // namespace
 
 GameObject* BuildLauncher(GameObject& root, const StageDef& def, std::vector<GameObject*>& layouts, Slingshot*& sling) {
-    GameObject* pivot = child(root, "StartPos", def.launcherPivot);
-    GameObject* model = child(*pivot, "Slingshot");
+    GameObject* pivot = Shapes::Child(root, "StartPos", def.launcherPivot);
+    GameObject* model = Shapes::Child(*pivot, "Slingshot");
     sling = model->AddComponent<Slingshot>();
     buildSlingshot(*model);
 
     // Seat layouts in front of the pivot; a seat's origin is where its character stands, on
     // top of the pedestal.
     for (size_t k = 0; k < def.slotLayouts.size(); ++k) {
-        GameObject* layout = child(root, "Slots_" + std::to_string(k + 1), def.launcherPivot + Vec3(0, -0.05f, 0.9f));
+        GameObject* layout = Shapes::Child(root, "Slots_" + std::to_string(k + 1), def.launcherPivot + Vec3(0, -0.05f, 0.9f));
         for (size_t i = 0; i < def.slotLayouts[k].size(); ++i)
-            buildSeat(*child(*layout, "Slot_" + std::to_string(i + 1), def.slotLayouts[k][i]));
+            buildSeat(*Shapes::Child(*layout, "Slot_" + std::to_string(i + 1), def.slotLayouts[k][i]));
         layouts.push_back(layout);
     }
     return pivot;

@@ -210,7 +210,7 @@ UILobby* BuildLobby(Scene& s, GameObject& root) {
     titleText->outlineWidth = 7;
     titleText->outlineColor = Hex(0x1c3f7a);
     lobby->stageTitle = titleText;
-    RectTransform* info = Element(s, "StageInfo", g, Vec2(240, 72), Vec2(0.5f, 1), Vec2(0, -405));
+    RectTransform* info = Element(s, "StageInfo", g, Vec2(240, 72), Vec2(0.5f, 1), Vec2(0, -438));
     Panel(info->gameObject(), Hex(0x1f2a44, 0.7f), 36);
     lobby->StageInfoText = Label(s, info->gameObject(), "Text", "1_1", 44, Palette::Gold());
     lobby->progressInfo = buildStrip(s, g);

@@ -23,6 +23,12 @@ MaterialPtr cached(ShaderKind kind, const Vec4& c, float rim) {
 }
 }  // namespace
 
+GameObject* Child(GameObject& parent, const std::string& name, const Vec3& localPos) {
+    GameObject* o = parent.scene().CreateObject(name, &parent.transform());
+    o->transform().SetLocalPosition(localPos);
+    return o;
+}
+
 GameObject* Part(GameObject& parent, const std::string& name, MeshPtr mesh, MaterialPtr material,
                  const Vec3& localPos, const Quat& localRot) {
     GameObject* o = parent.scene().CreateObject(name, &parent.transform());

@@ -9,6 +9,8 @@
 
 namespace sk::game::Shapes {
 
+// An empty child object under `parent` at a local position.
+GameObject* Child(GameObject& parent, const std::string& name, const Vec3& localPos = Vec3(0));
 // A child object under `parent` showing `mesh` with `material`, at a local pose.
 GameObject* Part(GameObject& parent, const std::string& name, MeshPtr mesh, MaterialPtr material,
                  const Vec3& localPos = Vec3(0), const Quat& localRot = Math::Identity());

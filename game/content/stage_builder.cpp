@@ -44,12 +44,6 @@ Palette paletteFor(const std::string& theme) {
             {Hex(0xefe6d2), Hex(0xdcd0b8), Hex(0xc7b99e)}, Hex(0xd9534f)};
 }
 
-GameObject* child(GameObject& parent, const std::string& name, const Vec3& pos = Vec3(0)) {
-    GameObject* o = parent.scene().CreateObject(name, &parent.transform());
-    o->transform().SetLocalPosition(pos);
-    return o;
-}
-
 void solid(GameObject& o, const Vec3& size, int layer, const Vec3& center = Vec3(0)) {
     o.layer = layer;
     auto* box = o.AddComponent<BoxCollider>();
@@ -58,7 +52,7 @@ void solid(GameObject& o, const Vec3& size, int layer, const Vec3& center = Vec3
 }
 
 void buildFloor(GameObject& root, const StageDef& def, const Palette& pal) {
-    GameObject* lane = child(root, "Lane");
+    GameObject* lane = Shapes::Child(root, "Lane");
     static MeshPtr unit = Primitives::Box(Vec3(1));
     const float thick = 0.5f;
     for (size_t i = 0; i < def.floor.size(); ++i) {
@@ -102,7 +96,7 @@ void buildFloor(GameObject& root, const StageDef& def, const Palette& pal) {
 }
 
 void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palette& pal, const EnemyKindTable& kinds) {
-    GameObject* o = child(root, "Spawner_" + std::to_string(index), d.position);
+    GameObject* o = Shapes::Child(root, "Spawner_" + std::to_string(index), d.position);
     auto* spawn = o->AddComponent<StageEnemySpawn>();
     if (const EnemyKindDef* kind = kinds.Find(d.enemy)) spawn->enemy = EnemyTemplate(*kind);
     else Log::Error("spawner " + std::to_string(index) + ": \"" + d.enemy + "\" is no enemy kind; it releases nothing");
@@ -118,6 +112,25 @@ void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palett
     GameObject* portal = Part(*o, "Portal", Primitives::Box(Vec3(1)), Shapes::Transparent(Shapes::Hex(0x3b1d5e, 0.8f)),
                               Vec3(0, 1.2f, 0.05f));
     portal->transform().SetLocalScale(Vec3(1.7f, 2.3f, 0.1f));
+}
+
+// The act's collectible: a golden gem turning over the lane, with a trigger a thrown character
+// runs into. On the default layer, so aiming rays and landings pass it by.
+StageStuff* buildPickup(GameObject& root, const PickupDef& d) {
+    GameObject* o = Shapes::Child(root, "Stuff_" + std::to_string(d.item), d.position);
+    auto* stuff = o->AddComponent<StageStuff>();
+    stuff->stuffNo = d.item;
+    GameObject* model = Shapes::Child(*o, "Gem");
+    static MeshPtr gem = Primitives::Sphere(0.5f, 6, 4);
+    GameObject* body = Part(*model, "Body", gem, Lit(Shapes::Hex(0xffc83d), 0.8f));
+    body->transform().SetLocalScale(Vec3(1, 1.35f, 1));
+    GameObject* glow = Part(*model, "Glow", Primitives::Sphere(0.8f, 12, 8), Shapes::Transparent(Shapes::Hex(0xfff2a8, 0.3f)));
+    (void)glow;
+    stuff->model = model;
+    auto* trigger = o->AddComponent<SphereCollider>();
+    trigger->SetRadius(0.8f);
+    trigger->SetTrigger(true);
+    return stuff;
 }
 
 }  // namespace
@@ -144,12 +157,16 @@ Template BuildStageTemplate(const StageDef& def, std::shared_ptr<const EnemyKind
                                            "\" is no enemy kind; the enemy is left out");
                                 continue;
                             }
-                            stage->enemyList.push_back(BuildEnemy(root, *kind, e.position, e.yaw, "Enemy_" + std::to_string(i + 1)));
+                            Enemy* enemy = BuildEnemy(root, *kind, e.position, e.yaw, "Enemy_" + std::to_string(i + 1));
+                            if (enemy && e.hp > 0) enemy->totalHP = e.hp;
+                            if (enemy) enemy->frozenAtStart = e.frozen;
+                            stage->enemyList.push_back(enemy);
                         }
                         for (size_t i = 0; i < def.spawners.size(); ++i) buildSpawner(root, def.spawners[i], int(i), pal, *table);
                         for (size_t i = 0; i < def.gates.size(); ++i) stage->multiply.push_back(BuildGate(root, def.gates[i], int(i)));
+                        if (def.pickup) stage->stageStuff = buildPickup(root, *def.pickup);
                         stage->startPos = BuildLauncher(root, def, stage->characterSlot, stage->sllingshot);
-                        stage->throwPos = child(root, "ThrowPos", def.throwPos);
+                        stage->throwPos = Shapes::Child(root, "ThrowPos", def.throwPos);
 
                         stage->camera = BuildStageCamera(root, def, pal.skyTop, pal.skyBottom, stage->startPos);
                     }};

@@ -171,6 +171,10 @@ StageDef parse(const json& j, const std::string& path) {
         e.kind = text(enemies[i], "kind", f + ".kind");
         e.position = vec3(need(enemies[i], "position", f + ".position"), f + ".position");
         e.yaw = number(enemies[i], "yaw", f + ".yaw", 180.0f);
+        e.hp = number(enemies[i], "hp", f + ".hp", 0.0f);
+        if (!(e.hp >= 0) || e.hp > 100000) throw FieldError{f + ".hp", "needs 0 (the kind's) to 100000"};
+        e.frozen = number(enemies[i], "frozen", f + ".frozen", 0.0f);
+        if (!(e.frozen >= 0) || e.frozen > 600) throw FieldError{f + ".frozen", "needs 0 to 600 seconds"};
         s.enemies.push_back(e);
     }
 
@@ -206,6 +210,16 @@ StageDef parse(const json& j, const std::string& path) {
         if (g.amounts.empty()) throw FieldError{f + ".amounts", "needs at least one multiplier"};
         if (g.amounts.size() > kMaxItems) throw FieldError{f + ".amounts", "has more than 64 entries"};
         s.gates.push_back(g);
+    }
+
+    if (j.contains("pickup")) {
+        const json& p = j["pickup"];
+        if (!p.is_object()) throw FieldError{"pickup", "needs an object with item and position"};
+        PickupDef d;
+        d.item = integer(p, "item", "pickup.item");
+        if (d.item < 1) throw FieldError{"pickup.item", "needs a whole number of at least 1"};
+        d.position = vec3(need(p, "position", "pickup.position"), "pickup.position");
+        s.pickup = d;
     }
 
     const json& launcher = need(j, "launcher", "launcher");

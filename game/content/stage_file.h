@@ -45,6 +45,8 @@ struct EnemyDef {
     std::string kind = "ogre";
     Vec3 position{0, 0, 24};
     float yaw = 180;         // facing the castles
+    float hp = 0;            // hit points of this one unit; 0: its kind's
+    float frozen = 0;        // seconds it stands frozen when play starts (an icy lane)
 };
 
 struct SpawnerDef {
@@ -60,6 +62,12 @@ struct GateDef {
     std::vector<int> amounts{2};
 };
 
+// A collectible floating over the lane; a thrown character that touches it finds the item.
+struct PickupDef {
+    int item = 0;            // the collectible's number in the collection table
+    Vec3 position{0, 1.5f, 14};
+};
+
 struct StageDef {
     std::string path;        // the file it came from
     bool loaded = true;      // false: the file failed; only `path` is set
@@ -72,6 +80,7 @@ struct StageDef {
     std::vector<EnemyDef> enemies;
     std::vector<SpawnerDef> spawners;
     std::vector<GateDef> gates;
+    std::optional<PickupDef> pickup;
     Vec3 launcherPivot{0, 2.6f, -4};
     Vec3 throwPos{0, 0, 14};
     // layouts[k] holds k + 1 seat positions relative to the pivot; generated when not given.

@@ -8,7 +8,17 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
+#include "engine/platform/platform.h"
+#include "game/content/character_preview.h"
+#include "game/content/get_character_layout.h"
+#include "game/content/inventory_layout.h"
+#include "game/content/new_character_layout.h"
 #include "game/content/lobby_layout.h"
+#include "game/content/rate_layout.h"
+#include "game/content/setting_layout.h"
+#include "game/content/stage_list_layout.h"
+#include "game/content/stuff_inventory_layout.h"
+#include "game/content/stuff_notify_layout.h"
 #include "game/content/play_layout.h"
 #include "game/content/shapes.h"
 #include "game/content/ui_widgets.h"
@@ -100,7 +110,11 @@ UIGlobal* buildGlobal(Scene& s, GameObject& root) {
     return global;
 }
 
-UIPopupManager* buildPopups(Scene& s, GameObject& root) {
+// The popup layer holds the dimming background and the stacked popups; the overlays off the
+// stack (transition, initial loading screen, loading card) sit in a layer of their own that the
+// root draws last, above the global overlay, whose gold counter and notices stay visible over
+// an open popup.
+UIPopupManager* buildPopups(Scene& s, GameObject& root, GameObject*& overlays) {
     RectTransform* layer = ui::CreateElement(s, "PopupManager", &root.transform(), Vec2(100));
     layer->Stretch(0);
     GameObject& p = layer->gameObject();
@@ -109,8 +123,21 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     bg->Stretch(0);
     Panel(bg->gameObject(), Hex(0x0b1020, 0.6f), 0);
 
+    // The stacked popups, hidden until opened; the overlays below stay above them.
+    UIPopup_StageList* stageList = BuildStageListPopup(s, p);
+    UIPopup_Setting* setting = BuildSettingPopup(s, p);
+    UIPopup_Inventory* inventory = BuildInventoryPopup(s, p);
+    UIPopup_StuffInventory* stuffInventory = BuildStuffInventoryPopup(s, p);
+    UIPopup_StuffNotify* stuffNotify = BuildStuffNotifyPopup(s, p);
+    UIPopup_NewCharacter* newCharacter = BuildNewCharacterPopup(s, p);
+    UIPopup_GetCharacter* getCharacter = BuildGetCharacterPopup(s, p);
+    UIPopup_Rate* rate = BuildRatePopup(s, p);
+
     // Screen transition: a full cover that fades in ("UI_Loading_01") and out ("UI_Loading_02").
-    RectTransform* tr = ui::CreateElement(s, "Pop_Transition", &p.transform(), Vec2(100));
+    RectTransform* over = ui::CreateElement(s, "Overlays", &root.transform(), Vec2(100));
+    over->Stretch(0);
+    overlays = &over->gameObject();
+    RectTransform* tr = ui::CreateElement(s, "Pop_Transition", &over->transform(), Vec2(100));
     tr->Stretch(0);
     GameObject& trObj = tr->gameObject();
     auto* cover = Panel(trObj, Hex(0x2b6fd6), 0);
@@ -127,7 +154,7 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     transition->clips = clips;
 
     // Initial loading screen: title on a sky gradient.
-    RectTransform* init = ui::CreateElement(s, "Pop_InitLoading", &p.transform(), Vec2(100));
+    RectTransform* init = ui::CreateElement(s, "Pop_InitLoading", &over->transform(), Vec2(100));
     init->Stretch(0);
     auto* sky = Panel(init->gameObject(), Hex(0xbfe6ff), 0);
     sky->gradient = true;
@@ -140,7 +167,7 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     Label(s, loading->gameObject(), "Text", "Loading...", 54, Hex(0x1c3f7a), "Label_Loading");
 
     // Loading overlay for pending network actions: a small dark card with a spinner.
-    RectTransform* load = ui::CreateElement(s, "Pop_Loading", &p.transform(), Vec2(100));
+    RectTransform* load = ui::CreateElement(s, "Pop_Loading", &over->transform(), Vec2(100));
     load->Stretch(0);
     Panel(load->gameObject(), Hex(0x000000, 0.2f), 0);
     RectTransform* card = Element(s, "Card", load->gameObject(), Vec2(260, 260), Vec2(0.5f, 0.5f), Vec2(0));
@@ -160,6 +187,14 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root) {
     manager->Pop_Transition = transition;
     manager->Pop_InitLoading = &init->gameObject();
     manager->Pop_Loading = &load->gameObject();
+    manager->Pop_StageList = stageList;
+    manager->Pop_Setting = setting;
+    manager->Pop_Inventory = inventory;
+    manager->Pop_StuffInventory = stuffInventory;
+    manager->Pop_StuffNotify = stuffNotify;
+    manager->Pop_NewCharacter = newCharacter;
+    manager->Pop_GetCharacter = getCharacter;
+    manager->Pop_Rate = rate;
     return manager;
 }
 
@@ -235,11 +270,15 @@ UIManager* BuildGameUI(Scene& scene) {
                         UIManager* manager = root.AddComponent<UIManager>();
                         manager->canvasScale = scaler;
                         manager->camera = cam;
+                        manager->uiCharacter = BuildCharacterPreviews(root, Platform::AssetsDir());
                         manager->LobbyUI = BuildLobby(scene, root);
                         manager->PlayUI = BuildPlayHUD(scene, root);
                         buildStuffInfo(scene, root, manager);
                         manager->GlobalUI = buildGlobal(scene, root);
-                        manager->PopupManager = buildPopups(scene, root);
+                        GameObject* overlays = nullptr;
+                        manager->PopupManager = buildPopups(scene, root, overlays);
+                        manager->GlobalUI->transform().SetAsLastSibling();
+                        overlays->transform().SetAsLastSibling();
                         buildGoldThrow(scene, root, manager->GlobalUI);
                     }};
     GameObject* root = scene.Instantiate(layout);

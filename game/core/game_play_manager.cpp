@@ -184,6 +184,8 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (playedEvent == 1) resultInfo.isFirstStage = true;
     if (u->GetImmortalCount() > 0) u->DecImmortalCount();
     resultInfo.actClear = sm->IsActLastStage(playedStageNo);
+    // A collectible left in the stage: the result also offers to play the stage again for it.
+    if (Stage* s = CurrentStage()) resultInfo.missStuff = s->stageStuff && s->stageStuff->IsMissed();
     FillRewardGauge();
     if (resultInfo.rewardItemNo > 0 && resultInfo.rewardComplete && resultInfo.rewardItemType == ItemType::character) {
         u->AddNotifyKey(resultInfo.rewardItemNo + 1000);
@@ -265,20 +267,27 @@ UIPopupManager* popups() {
 }
 }  // namespace
 
+void GamePlayManager::GoLobby() { ReloadStage(false); }
+
 // The transition runs its ready step frames later, from the popup's own wait: it goes through a
 // handle to this manager.
-void GamePlayManager::GoLobby() {
+void GamePlayManager::ReloadStage(bool replay) {
     UIPopupManager* pm = popups();
     if (!pm) return;
     Ref<GamePlayManager> self(this);
     pm->ShowTransition(
-        [self](std::function<void()> next) {
+        [self, replay](std::function<void()> next) {
             if (GamePlayManager* m = self.get()) {
                 m->CheckChangeCharacter();
                 m->LoadStage(false, false);
-                if (UIManager* ui = UIManager::instance()) ui->InitUI();
+                UIManager* ui = UIManager::instance();
+                if (ui) ui->InitUI();
                 Time::SetTimeScale(1);
-                m->ResetFlags(false);
+                m->ResetFlags(replay);
+                if (replay) {
+                    if (ui) ui->StartPlay();
+                    m->StartPlay();
+                }
             }
             if (next) next();
         },
@@ -290,24 +299,7 @@ void GamePlayManager::ReplayStage(bool clear) {
         --stageNo;
         --stageNoEvent;
     }
-    UIPopupManager* pm = popups();
-    if (!pm) return;
-    Ref<GamePlayManager> self(this);
-    pm->ShowTransition(
-        [self](std::function<void()> next) {
-            if (GamePlayManager* m = self.get()) {
-                m->CheckChangeCharacter();
-                m->LoadStage(false, false);
-                UIManager* ui = UIManager::instance();
-                if (ui) ui->InitUI();
-                Time::SetTimeScale(1);
-                m->ResetFlags(true);
-                if (ui) ui->StartPlay();
-                m->StartPlay();
-            }
-            if (next) next();
-        },
-        nullptr);
+    ReloadStage(true);
 }
 
 void GamePlayManager::SkipStage(bool inResult) {

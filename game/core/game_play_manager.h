@@ -60,6 +60,9 @@ private:
     int EventNo(int no) const;
     void SendProgression(int status);
     void GoLobby();
+    // Behind a transition: the stage loaded afresh and the UI reset, then on a `replay` play
+    // started again at once.
+    void ReloadStage(bool replay);
     void BeginPlay();
     // Stage number + 1 (and the saved progress), wrapping to stage 1 of the next pass.
     void AdvanceStage();

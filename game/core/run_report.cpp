@@ -42,6 +42,19 @@ void RunReport::StageEnded(const std::string& result, double now) {
 
 void RunReport::AddThrow(double now, int seat, const Vec3& target, const Component* character) {
     throws.push_back({PlayTime(now), seat, target, std::nullopt, character ? character->handle() : Handle{}});
+    if (!stages.empty() && stages.back().open) ++stages.back().throws;
+}
+
+void RunReport::EnemyKilled() {
+    if (!stages.empty() && stages.back().open) ++stages.back().enemiesKilled;
+}
+
+void RunReport::CastleLost() {
+    if (!stages.empty() && stages.back().open) ++stages.back().castlesLost;
+}
+
+void RunReport::GoldPaid(int gold) {
+    if (!stages.empty()) stages.back().gold += gold;
 }
 
 void RunReport::FlightEnded(const Component* character, const Vec3& position) {
@@ -75,9 +88,16 @@ nlohmann::json RunReport::ToJson(double now) const {
     j["landings"] = landings;
     j["deaths"] = deaths;
     j["characters_max"] = charactersMax;
+    j["throws_total"] = throws.size();
     j["stages"] = nlohmann::json::array();
     for (const StageRun& s : stages) {
-        j["stages"].push_back({{"stage", s.stage}, {"result", s.result}, {"seconds", s.open ? now - s.start : s.seconds}});
+        j["stages"].push_back({{"stage", s.stage},
+                               {"result", s.result},
+                               {"seconds", s.open ? now - s.start : s.seconds},
+                               {"throws", s.throws},
+                               {"enemies_killed", s.enemiesKilled},
+                               {"castles_lost", s.castlesLost},
+                               {"gold", s.gold}});
     }
     j["screens"] = screens;
     j["gold"] = gold ? nlohmann::json(*gold) : nlohmann::json(nullptr);

@@ -43,6 +43,10 @@ public:
         double start = 0;             // game time of its play start
         double seconds = 0;           // game seconds from play start to its end
         bool open = true;             // still playing
+        int throws = 0;               // throws from the launcher during its play
+        int enemiesKilled = 0;        // enemies that died during its play, spawned ones too
+        int castlesLost = 0;          // castles (the base among them) that fell
+        int gold = 0;                 // gold its result screen paid
     };
 
     unsigned long long seed = 0;
@@ -72,6 +76,11 @@ public:
     // landing, and the latest of its throws still open lands there.
     void FlightEnded(const Component* character, const Vec3& position);
     void CharactersInPlay(int count);
+    // Counters of the stage being played (or, for gold, the last one played: the result
+    // screen pays after the stage has ended). Nothing before the first play start.
+    void EnemyKilled();
+    void CastleLost();
+    void GoldPaid(int gold);
 
     // The report as of game time `now` (a stage still playing counts its seconds up to now).
     nlohmann::json ToJson(double now) const;

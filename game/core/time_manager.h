@@ -55,4 +55,22 @@ private:
     bool gravityRead_ = false;
 };
 
+// The scaled game time, or 0 while no time manager exists.
+inline float ScaledGameTimeNow() {
+    TimeManager* t = TimeManager::instance();
+    return t ? t->GetScaledGameTime() : 0.0f;
+}
+
+// What a per-frame routine moves or counts by: the growth of the scaled game time from one call
+// of Next to the next, the first counted from the step's creation.
+struct GameTimeStep {
+    float last = ScaledGameTimeNow();
+    float Next() {
+        const float now = ScaledGameTimeNow();
+        const float dt = now - last;
+        last = now;
+        return dt;
+    }
+};
+
 }  // namespace sk::game

@@ -46,6 +46,15 @@ std::optional<std::vector<ScriptTouch>> ParseTouchScript(const std::string& text
         error = "touches: needs a list of touches";
         return std::nullopt;
     }
+    bool fromStart = false;
+    if (j.contains("from")) {
+        const auto& f = j["from"];
+        if (f.is_string() && (f == "start" || f == "play")) fromStart = f == "start";
+        else {
+            error = "from: needs \"start\" or \"play\", not " + f.dump();
+            return std::nullopt;
+        }
+    }
     std::vector<ScriptTouch> out;
     const auto& list = j["touches"];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -70,6 +79,7 @@ std::optional<std::vector<ScriptTouch>> ParseTouchScript(const std::string& text
             return true;
         };
         ScriptTouch t;
+        t.fromStart = fromStart;
         double x = 0, y = 0;
         if (!number("t", 0, 1e7, t.t) || !number("x", 0, kDesignW, x) || !number("y", 0, kDesignH, y)) return std::nullopt;
         t.design = Vec2(static_cast<float>(x), static_cast<float>(y));
@@ -92,7 +102,9 @@ std::string TouchScriptText(const std::vector<ScriptTouch>& touches) {
     nlohmann::json list = nlohmann::json::array();
     for (const ScriptTouch& t : touches)
         list.push_back({{"t", t.t}, {"phase", phaseName(t.phase)}, {"x", t.design.x}, {"y", t.design.y}});
-    return nlohmann::json{{"touches", list}}.dump(1) + "\n";
+    nlohmann::json out{{"touches", list}};
+    if (!touches.empty() && touches.front().fromStart) out["from"] = "start";
+    return out.dump(1) + "\n";
 }
 
 Vec2 DesignToScreen(const Vec2& design) {
@@ -126,9 +138,11 @@ void TouchDriver::Play(std::vector<ScriptTouch> touches) {
 
 void TouchDriver::BeforePoll() {
     const RunReport& report = RunReport::Get();
-    if (!report.playStart || next_ >= script_.size()) return;
+    if (next_ >= script_.size()) return;
+    const bool fromStart = script_[next_].fromStart;
+    if (!fromStart && !report.playStart) return;
     // Recorded times come back through JSON; a hair of slack keeps them on their own frame.
-    const double now = report.PlayTime(Time::time()) + 1e-7;
+    const double now = (fromStart ? Time::time() : report.PlayTime(Time::time())) + 1e-7;
     while (next_ < script_.size() && script_[next_].t <= now) {
         const ScriptTouch& t = script_[next_++];
         const Vec2 p = DesignToScreen(t.design);

@@ -1,6 +1,8 @@
 // Scripted and recorded touches (--script, --record). A script is JSON:
 //   {"touches": [{"t": 0.5, "phase": "down", "x": 540, "y": 1500}, ...]}
-// with `t` in game seconds after the run's first play start, `phase` "down", "move" or "up", and
+// with `t` in game seconds after the run's first play start (or, with "from": "start" beside
+// "touches", after the run's start, for touches in the lobby and its popups), `phase` "down",
+// "move" or "up", and
 // x, y in design pixels of the 1080×1920 canvas with (0, 0) at the top left. The player feeds
 // each touch into the real input path (as finger 0) just before the poll of the first frame at
 // or after its t; the recorder writes every touch the polls saw from the first play start on, in
@@ -21,6 +23,8 @@ struct ScriptTouch {
     double t = 0;
     Phase phase = Phase::Down;
     Vec2 design{0};
+    // `t` counts from the run's start instead of the first play start.
+    bool fromStart = false;
 };
 
 // Parses a script's text. On failure returns none and sets `error` to a message that names the

@@ -10,6 +10,7 @@
 #include "engine/time/clock.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
 #include "game/core/sound_manager.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/character_animation_event.h"
@@ -232,6 +233,7 @@ void Enemy::OnHit(float damage, bool hitEye) {
         SetEyeLayersWeight(0);
         if (animator) animator->Play(AnimStates::Die);
         if (currentEye) currentEye->OnDie();
+        RunReport::Get().EnemyKilled();
         if (Stage* stage = GetStage()) stage->RemoveEnemy(this);
         Ref<Enemy> self(this);
         if (GameManager* gm = GameManager::instance())

@@ -42,6 +42,7 @@ public:
     std::vector<GameObject*> eyes;    // eye variants; one is shown per unit
     bool cameraShake = true;          // heavy steps shake the stage camera
     Vec3 uiScale{1};
+    float frozenAtStart = 0;          // seconds it stands frozen from play start (a stage's icy lane)
     // The skinned mesh whose material flashes on a hit (found under `character` when unset).
     MeshRenderer* renderer = nullptr;
 

@@ -13,10 +13,6 @@
 namespace sk::game {
 
 namespace {
-float gameTime() {
-    TimeManager* t = TimeManager::instance();
-    return t ? t->GetScaledGameTime() : 0.0f;
-}
 // A missed arrow falls under physics until it meets water; below this it is gone for good.
 constexpr float kLostHeight = -10.0f;
 }  // namespace
@@ -89,12 +85,10 @@ Routine Arrow::Fire2(Vec3 dir) {
     Vec3 v = StartVelocity(dir, speed, T);
     if (glm::dot(v, v) > 0) transform().SetRotation(Math::LookRotation(v, Math::Up));
     float elapsed = 0;
-    float last = gameTime();
+    GameTimeStep step;
     co_await WaitForSeconds{0.016666f};
     while (true) {
-        const float now = gameTime();
-        const float dt = now - last;
-        last = now;
+        const float dt = step.Next();
         elapsed += dt;
         v.y += kGravity * dt;
         const Vec3 heading = Math::NormalizedOrZero(v);

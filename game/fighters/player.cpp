@@ -30,10 +30,6 @@ namespace sk::game {
 
 namespace {
 
-float gameTime() {
-    TimeManager* t = TimeManager::instance();
-    return t ? t->GetScaledGameTime() : 0.0f;
-}
 
 Stage* currentStage() {
     StageManager* sm = StageManager::instance();
@@ -236,12 +232,10 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<
     bool falling = false;
     const Vec3 noise(static_cast<float>(Random::RangeHalfOpen(-3, 3)), 0, 0);
     const float turn = Random::RangeInclusive(0, 1) == 0 ? 1.0f : -1.0f;
-    float last = gameTime();
+    GameTimeStep step;
     co_await WaitForSeconds{0.016666f};
     while (true) {
-        const float now = gameTime();
-        const float dt = now - last;
-        last = now;
+        const float dt = step.Next();
         GameObject* main = GetRigidBodyMain();
         const Vec3 probe = (main ? main->transform().position() : transform().position());
         RaycastHit hit;
@@ -299,12 +293,10 @@ Routine Player::Move2(Vec3 point, std::function<void()> finish) {
     const float length = GameConfig::instance() ? GameConfig::instance()->characterSpawnDelay : 3.0f;
     const Vec3 start = transform().position();
     float elapsed = 0;
-    float last = gameTime();
+    GameTimeStep step;
     while (true) {
         co_await WaitForSeconds{0.016666f};
-        const float now = gameTime();
-        elapsed += now - last;
-        last = now;
+        elapsed += step.Next();
         const float k = length > 0 ? std::clamp(elapsed / length, 0.0f, 1.0f) : 1.0f;
         transform().SetPosition(start + (point - start) * k);
         if (k >= 1.0f) break;

@@ -73,7 +73,10 @@ void Stage::StartPlay() {
     startPlay = true;
     ReportSeats();
     for (Enemy* e : enemyList)
-        if (e) e->StartPlay();
+        if (e) {
+            e->StartPlay();
+            if (e->frozenAtStart > 0) e->OnFrozen(e->frozenAtStart);
+        }
     for (StageEnemySpawn* s : enemySpawnList)
         if (s) s->StartPlay();
     for (StageMultiply* m : multiply)
@@ -135,6 +138,7 @@ void Stage::RemoveCastle(GameObject* castle) {
     castleCheckList.erase(std::remove_if(castleCheckList.begin(), castleCheckList.end(),
                                          [castle](const ObjectRef& r) { return r.get() == castle; }),
                           castleCheckList.end());
+    if (castle) RunReport::Get().CastleLost();
     if (!castle || castle != baseCastle) return;
     for (StageCharacterSlot* s : slotList) s->Destroyed();
     failing = true;

@@ -12,6 +12,7 @@
 #include "game/enemies/stage_castle.h"
 #include "game/stage/stage_character_slot.h"
 #include "game/stage/stage_enemy_spawn.h"
+#include "game/stage/stage_stuff.h"
 #include "game/throw/player_throw.h"
 #include "game/throw/slingshot.h"
 #include "game/throw/stage_multiply.h"
@@ -30,6 +31,7 @@ public:
     GameObject* baseCastle = nullptr;
     std::vector<GameObject*> castleList;
     Slingshot* sllingshot = nullptr;
+    StageStuff* stageStuff = nullptr;           // the act's collectible placed here, or none
 
     // ---- runtime ----
     std::vector<Ref<Enemy>> enemyListCheck;

@@ -27,10 +27,6 @@ Vec3 randomTorque() {
                 static_cast<float>(Random::RangeHalfOpen(-50, 50)));
 }
 
-float gameTime() {
-    TimeManager* t = TimeManager::instance();
-    return t ? t->GetScaledGameTime() : 0.0f;
-}
 
 }  // namespace
 
@@ -221,7 +217,7 @@ void PlayerThrow::ThrowCopy(PlayerThrow* original, const Vec3& startPos) {
 
 Routine PlayerThrow::ThrowCopyRun(Vec3 velocity, Vec3 startPos) {
     float elapsed = 0;
-    float last = gameTime();
+    GameTimeStep step;
     if (showObject) showObject->transform().SetLocalPositionAndRotation(Vec3(0), Math::Identity());
     dummy->AddForce(velocity, ForceMode::VelocityChange);
     dummy->AddTorque(randomTorque());
@@ -232,9 +228,7 @@ Routine PlayerThrow::ThrowCopyRun(Vec3 velocity, Vec3 startPos) {
     Vec3 prev(0);
     co_await WaitForSeconds{0.016666f};
     while (true) {
-        const float now = gameTime();
-        elapsed += now - last;
-        last = now;
+        elapsed += step.Next();
         const float k = std::clamp(elapsed / 0.3f, 0.0f, 1.0f);
         const Vec3 cur = prev + (startPos - prev) * k;
         if (dummy && dummy->gameObject().activeInHierarchy())

@@ -16,13 +16,6 @@
 
 namespace sk::game {
 
-namespace {
-float gameTime() {
-    TimeManager* t = TimeManager::instance();
-    return t ? t->GetScaledGameTime() : 0.0f;
-}
-}  // namespace
-
 void StageMultiply::Start() {
     if (auto* relay = gameObject().GetComponentInChildren<StageMultiplyCollider>(true)) relay->SetParent(this);
 }
@@ -35,14 +28,12 @@ void StageMultiply::Run() {
 
 Routine StageMultiply::ChangeMultiply() {
     float elapsed = 0;
-    float last = gameTime();
+    GameTimeStep step;
     const float wait = GameConfig::instance() ? GameConfig::instance()->multiplyRefreshTime : 5.0f;
     SetMultiply();
     while (true) {
         co_await WaitForSeconds{0.016666f};
-        const float now = gameTime();
-        elapsed += now - last;
-        last = now;
+        elapsed += step.Next();
         if (elapsed > wait) {
             elapsed = 0;
             SetMultiply();
@@ -92,11 +83,9 @@ void StageMultiply::StartScroll(const Vec3& arrive, std::function<void(StageMult
 }
 
 Routine StageMultiply::Move(Vec3 arrive, std::function<void(StageMultiply*)> finish) {
-    float last = gameTime();
+    GameTimeStep step;
     while (true) {
-        const float now = gameTime();
-        const float dt = now - last;
-        last = now;
+        const float dt = step.Next();
         const Vec3 p = Math::MoveTowards(transform().localPosition(), arrive, 6.0f * dt);
         transform().SetLocalPosition(p);
         if (glm::distance(p, arrive) <= Math::Epsilon) break;

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
 #include "game/core/game_play_manager.h"
 #include "game/core/time_manager.h"
 #include "game/data/table_manager.h"
@@ -239,7 +240,8 @@ Routine UIGameResult::GaugeFill() {
     SetGauge(finish, true);
     if (resultInfo.rewardComplete && resultInfo.rewardItemType == ItemType::character) {
         if (!adsRemoved()) show(crossPromo, false);
-        // The new-character popup opens here once the character inventory brings it.
+        if (UIManager* ui = UIManager::instance())
+            if (UIPopupManager* pm = ui->GetPopupManager()) pm->OpenPopup_NewCharacter(resultInfo.rewardItemNo, [] {});
         buttonLock = false;
         if (rewardMultiplier) rewardMultiplier->SetButtonLock(false);
     }
@@ -259,6 +261,7 @@ void UIGameResult::ShowInterstitialIfDue() {
 
 void UIGameResult::PayAndLeave(int gold, bool restart) {
     if (UserDataManager* u = UserDataManager::instance()) u->AddGold(gold);
+    RunReport::Get().GoldPaid(gold);
     // The screen stays until the coins have landed on the counter, so the player sees them
     // arrive before the transition covers the screen.
     float stay = 0.1f;

@@ -22,18 +22,11 @@ void show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
 
+constexpr int kRatingAfterStages = 5;
+
 bool adsRemoved() {
     UserDataManager* u = UserDataManager::instance();
     return u && u->GetRemoveAdsState() == 1;
-}
-
-// Puts `popup` on the stack, then lets it fill itself.
-void openPopup(UIPopup* popup) {
-    UIManager* ui = UIManager::instance();
-    UIPopupManager* pm = ui ? ui->GetPopupManager() : nullptr;
-    if (!pm || !popup) return;
-    pm->OpenPopup(popup);
-    popup->Open();
 }
 
 UIPopupManager* popups() {
@@ -60,6 +53,19 @@ void UILobby::OnEnable() {
     Refresh();
     if (UIManager* ui = UIManager::instance()) ui->NoteScreen("lobby");
     ShowBanner(true);
+    // The rating request comes once, in the lobby after the fifth cleared stage. It waits a
+    // moment: a replay passes through the lobby on its way back to play, and the request must
+    // not be spent on a popup that play closes at once.
+    UserDataManager* u = UserDataManager::instance();
+    GameManager* gm = GameManager::instance();
+    if (!u || !gm || (u->PlayStage() <= kRatingAfterStages && u->StageLoop() == 0)) return;
+    Ref<UILobby> self(this);
+    gm->Delay(0.5f, [self] {
+        UILobby* lobby = self.get();
+        GamePlayManager* play = GamePlayManager::instance();
+        if (!lobby || !lobby->gameObject().activeInHierarchy() || (play && play->IsStartPlay())) return;
+        if (GameManager* g = GameManager::instance()) g->OpenRating();
+    });
 }
 
 void UILobby::OnDisable() { ShowBanner(false); }
@@ -106,19 +112,19 @@ void UILobby::OnStartPlay() {
 }
 
 void UILobby::OnShowStageList() {
-    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_StageList);
+    if (UIPopupManager* pm = popups()) pm->OpenPopup_SelectStage();
 }
 
 void UILobby::OnInventory() {
-    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_Inventory);
+    if (UIPopupManager* pm = popups()) pm->OpenPopup_Inventory();
 }
 
 void UILobby::OnStuffInven() {
-    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_StuffInventory);
+    if (UIPopupManager* pm = popups()) pm->OpenPopup_StuffInventory();
 }
 
 void UILobby::OnSetting() {
-    if (UIPopupManager* pm = popups()) openPopup(pm->Pop_Setting);
+    if (UIPopupManager* pm = popups()) pm->OpenPopup_Setting();
 }
 
 void UILobby::HideRemoveAds() {

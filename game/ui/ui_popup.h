@@ -12,6 +12,8 @@ class ClipPlayer;
 
 namespace sk::game {
 
+class TweenCurve;
+
 class UIPopup : public Component {
 public:
     // Closes whatever popup is on top of the stack (bound to the popup's close buttons).
@@ -21,6 +23,9 @@ public:
     // Fills the popup for showing; the manager's OpenPopup_ entries call it right after
     // putting the popup on the stack.
     virtual void Open() {}
+
+    // Played each time the manager opens the popup (a short grow or fade), when set.
+    TweenCurve* appear = nullptr;
 };
 
 // Covers the screen with "UI_Loading_01", runs the caller's work, uncovers with

@@ -3,7 +3,16 @@
 #include "engine/scene/object.h"
 #include "game/core/game_manager.h"
 #include "game/core/type_name.h"
+#include "game/ui/tween_curve.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_popup_get_character.h"
+#include "game/ui/ui_popup_inventory.h"
+#include "game/ui/ui_popup_new_character.h"
+#include "game/ui/ui_popup_rate.h"
+#include "game/ui/ui_popup_setting.h"
+#include "game/ui/ui_popup_stage_list.h"
+#include "game/ui/ui_popup_stuff_inventory.h"
+#include "game/ui/ui_popup_stuff_notify.h"
 
 namespace sk::game {
 namespace {
@@ -26,13 +35,15 @@ void UIPopupManager::InitUI() {
     currentPopup.clear();
     gameObject().SetActive(true);
     show(PopupBG, false);
-    for (UIPopup* p : {Pop_StageList, Pop_Setting, Pop_Inventory, Pop_StuffInventory, Pop_GetCharacter,
-                       Pop_NewCharacter, Pop_Rate, Pop_StuffNotify})
+    for (UIPopup* p : std::initializer_list<UIPopup*>{Pop_StageList, Pop_Setting, Pop_Inventory, Pop_StuffInventory,
+                                                      Pop_GetCharacter, Pop_NewCharacter, Pop_Rate, Pop_StuffNotify})
         show(p, false);
 }
 
 void UIPopupManager::LoadInit() {
-    // The stage list and the inventories build their lists here once they exist.
+    if (Pop_StageList) Pop_StageList->InitList();
+    if (Pop_Inventory) Pop_Inventory->InitList();
+    if (Pop_StuffInventory) Pop_StuffInventory->InitList();
     show(Pop_Transition, false);
     show(Pop_Loading, false);
 }
@@ -48,6 +59,7 @@ void UIPopupManager::OpenPopup(UIPopup* popup) {
     if (UIManager* ui = UIManager::instance()) ui->NoteScreen(TypeName(typeid(*popup)), true);
     if (PopupBG) PopupBG->transform().SetAsLastSibling();
     t.SetAsLastSibling();
+    if (popup->appear) popup->appear->Play(true);
 }
 
 void UIPopupManager::PlaceBackgroundUnder(UIPopup* popup) {
@@ -110,10 +122,32 @@ void UIPopupManager::ShowLoadingUI(bool enable) {
 
 void UIPopupManager::HideInitLoading() { show(Pop_InitLoading, false); }
 
-void UIPopupManager::OpenPopup_Rating() {
-    if (!Pop_Rate) return;
-    OpenPopup(Pop_Rate);
-    Pop_Rate->Open();
+namespace {
+// Puts `popup` on the stack, then lets it fill itself with `open`.
+template <class P, class F>
+void openWith(UIPopupManager& m, P* popup, F open) {
+    if (!popup) return;
+    m.OpenPopup(popup);
+    open(*popup);
+}
+}  // namespace
+
+void UIPopupManager::OpenPopup_SelectStage() { openWith(*this, Pop_StageList, [](auto& p) { p.Open(); }); }
+void UIPopupManager::OpenPopup_Inventory() { openWith(*this, Pop_Inventory, [](auto& p) { p.Open(); }); }
+void UIPopupManager::OpenPopup_StuffInventory() { openWith(*this, Pop_StuffInventory, [](auto& p) { p.Open(); }); }
+void UIPopupManager::OpenPopup_Setting() { openWith(*this, Pop_Setting, [](auto& p) { p.Open(); }); }
+void UIPopupManager::OpenPopup_Rating() { openWith(*this, Pop_Rate, [](auto& p) { p.Open(); }); }
+
+void UIPopupManager::OpenPopup_NewCharacter(int characterNo, std::function<void()> closeCallback) {
+    openWith(*this, Pop_NewCharacter, [&](UIPopup_NewCharacter& p) { p.Open(characterNo, std::move(closeCallback)); });
+}
+
+void UIPopupManager::OpenPopup_GetCharacter(int characterNo, std::function<void()> closeCallback) {
+    openWith(*this, Pop_GetCharacter, [&](UIPopup_GetCharacter& p) { p.Open(characterNo, std::move(closeCallback)); });
+}
+
+void UIPopupManager::OpenPopup_StuffNotify(int stuffNo) {
+    openWith(*this, Pop_StuffNotify, [&](UIPopup_StuffNotify& p) { p.Open(stuffNo); });
 }
 
 }  // namespace sk::game

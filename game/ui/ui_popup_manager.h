@@ -11,6 +11,15 @@
 
 namespace sk::game {
 
+class UIPopup_GetCharacter;
+class UIPopup_Inventory;
+class UIPopup_NewCharacter;
+class UIPopup_Rate;
+class UIPopup_Setting;
+class UIPopup_StageList;
+class UIPopup_StuffInventory;
+class UIPopup_StuffNotify;
+
 class UIPopupManager : public Component {
 public:
     void Awake() override;
@@ -23,20 +32,27 @@ public:
     void ShowTransition(std::function<void(std::function<void()>)> ready, std::function<void()> finish);
     void ShowLoadingUI(bool enable);
     void HideInitLoading();
+    void OpenPopup_SelectStage();
+    void OpenPopup_Inventory();
+    void OpenPopup_StuffInventory();
+    void OpenPopup_Setting();
     void OpenPopup_Rating();
+    void OpenPopup_NewCharacter(int characterNo, std::function<void()> closeCallback);
+    void OpenPopup_GetCharacter(int characterNo, std::function<void()> closeCallback);
+    void OpenPopup_StuffNotify(int stuffNo);
     // Calls `callback` after `time` seconds of game time (a routine on this object).
     RoutineHandle ShowWait(float time, std::function<void()> callback);
 
     GameObject* PopupBG = nullptr;
-    // The stacked popups; each screen of the game sets its own when it is built.
-    UIPopup* Pop_StageList = nullptr;
-    UIPopup* Pop_Setting = nullptr;
-    UIPopup* Pop_Inventory = nullptr;
-    UIPopup* Pop_StuffInventory = nullptr;
-    UIPopup* Pop_StuffNotify = nullptr;
-    UIPopup* Pop_GetCharacter = nullptr;
-    UIPopup* Pop_NewCharacter = nullptr;
-    UIPopup* Pop_Rate = nullptr;
+    // The stacked popups, made once with the layout.
+    UIPopup_StageList* Pop_StageList = nullptr;
+    UIPopup_Setting* Pop_Setting = nullptr;
+    UIPopup_Inventory* Pop_Inventory = nullptr;
+    UIPopup_StuffInventory* Pop_StuffInventory = nullptr;
+    UIPopup_StuffNotify* Pop_StuffNotify = nullptr;
+    UIPopup_GetCharacter* Pop_GetCharacter = nullptr;
+    UIPopup_NewCharacter* Pop_NewCharacter = nullptr;
+    UIPopup_Rate* Pop_Rate = nullptr;
     UIPopup_Transition* Pop_Transition = nullptr;
     GameObject* Pop_InitLoading = nullptr;
     GameObject* Pop_Loading = nullptr;

@@ -16,6 +16,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
 #include "game/data/user_data_manager.h"
+#include "game/stage/stage_manager.h"
+#include "game/ui/ui_manager.h"
 #include "support/game_fixture.h"
 
 namespace sk::test {
@@ -79,6 +81,19 @@ protected:
         const double end = clock().unscaledTime + limit;
         while (!Play()->initLoad && clock().unscaledTime < end) Step();
         ASSERT_TRUE(Play()->initLoad) << "boot did not reach the lobby";
+    }
+    // Boots to the lobby, waits out the loading screen, presses start and lets the play screen
+    // come in: the stage play started on, or none (a test failure) when play would not start.
+    game::Stage* BootAndStartPlay() {
+        BootToLobby();
+        Advance(1.2);                                    // the boot's loading screen goes
+        game::UIManager::instance()->StartPlay();        // the lobby gives way to the play screen
+        if (!Play()->StartPlay()) {
+            ADD_FAILURE() << "play did not start";
+            return nullptr;
+        }
+        Advance(0.3);
+        return game::StageManager::instance()->GetCurrentStage();
     }
     game::GamePlayManager* Play() { return game::GamePlayManager::instance(); }
     game::UserDataManager* User() { return game::UserDataManager::instance(); }

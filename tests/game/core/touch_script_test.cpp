@@ -23,6 +23,7 @@ TEST(TouchScriptTest, BadScriptsAreRefusedNamingTheEntry) {
         {R"({"touches": [{"t": 1, "x": 1, "y": 2}]})", "touches[0].phase: needs down, move or up"},
         {R"({"touches": [{"t": 1, "phase": "up", "x": 1081, "y": 2}]})", "touches[0].x: needs a number from 0 to 1080"},
         {R"({"touches": [{"t": 1, "phase": "up", "x": 1, "y": "top"}]})", "touches[0].y: needs a number"},
+        {R"({"from": "boot", "touches": []})", "from: needs \"start\" or \"play\", not \"boot\""},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -49,6 +50,19 @@ TEST(TouchScriptTest, GoodScriptReadsInTimeOrderAndWritesBackTheSame) {
         EXPECT_EQ((*again)[i].phase, (*touches)[i].phase);
         EXPECT_EQ((*again)[i].design, (*touches)[i].design);
     }
+}
+
+TEST(TouchScriptTest, ScriptCountingFromTheRunsStartKeepsItsTimeBase) {
+    std::string error;
+    auto touches = ParseTouchScript(R"({"from": "start", "touches": [{"t": 2.5, "phase": "down", "x": 100, "y": 100}]})", error);
+    ASSERT_TRUE(touches) << error;
+    EXPECT_TRUE(touches->front().fromStart);
+    auto again = ParseTouchScript(TouchScriptText(*touches), error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_TRUE(again->front().fromStart);
+    auto play = ParseTouchScript(R"({"touches": [{"t": 2.5, "phase": "down", "x": 100, "y": 100}]})", error);
+    ASSERT_TRUE(play) << error;
+    EXPECT_FALSE(play->front().fromStart);
 }
 
 class TouchMappingTest : public test::GameFixture {};

@@ -222,12 +222,8 @@ TEST_F(CastleTest, PadsChangeTheCharacterThatLandsOnThem) {
 // archer pad lands on it and an archer (201) carries on where it landed.
 TEST_F(CastleTest, AThrowOntoAShippedPadMakesAnArcher) {
     PrepareSave([](UserDataManager& u) { u.SaveStage(3); });
-    BootToLobby();
-    Advance(1.2);
-    UIManager::instance()->StartPlay();
-    ASSERT_TRUE(Play()->StartPlay());
-    Advance(0.3);
-    Stage* s = StageManager::instance()->GetCurrentStage();
+    Stage* s = BootAndStartPlay();
+    ASSERT_NE(s, nullptr);
     StageCastleLanding* pad = nullptr;
     for (StageCastleLanding* p : s->gameObject().GetComponentsInChildren<StageCastleLanding>())
         if (p->changeType == CharacterChangeType::arrow) pad = p;

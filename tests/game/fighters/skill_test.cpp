@@ -90,7 +90,7 @@ TEST_F(SkillTest, LandingOnTheFloor) {
         const size_t pooled = Pooled(u.effect);
         t->GetPlayerBase()->OnFloor(true);
         EXPECT_EQ(Pooled(u.effect), leaves[i] >= 0 ? pooled - 1 : pooled);
-        if (leaves[i] == 0) EXPECT_FALSE(InPlay(t));
+        if (leaves[i] == 0) { EXPECT_FALSE(InPlay(t)); }
         Advance(std::max(leaves[i], 0.0) + 0.1 + (leaves[i] < 0 ? 4 : 0));
         EXPECT_EQ(InPlay(t), leaves[i] < 0);
         EXPECT_EQ(e->currentHP, e->totalHP);

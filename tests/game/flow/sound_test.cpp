@@ -21,14 +21,6 @@ namespace {
 class SoundTest : public test::GameWorld {
 protected:
     SoundManager* Sound() { return SoundManager::instance(); }
-    Stage* StartStage() {
-        BootToLobby();
-        Advance(1.2);
-        UIManager::instance()->StartPlay();
-        EXPECT_TRUE(Play()->StartPlay());
-        Advance(0.3);
-        return StageManager::instance()->GetCurrentStage();
-    }
     test::PulledAudio audio;
 };
 
@@ -68,7 +60,7 @@ TEST_F(SoundTest, MusicLoopsFromBootAndTheSwitchIsStoredAndHonouredAtTheNextBoot
 }
 
 TEST_F(SoundTest, AThrowPlaysItsWhoosh) {
-    Stage* stage = StartStage();
+    Stage* stage = BootAndStartPlay();
     ASSERT_NE(stage, nullptr);
     StageCharacterSlot* slot = stage->slotList[0];
     const Vec3 seat = stage->camera->GetComponent<Camera>()->WorldToScreenPoint(
@@ -80,7 +72,7 @@ TEST_F(SoundTest, AThrowPlaysItsWhoosh) {
 }
 
 TEST_F(SoundTest, HitsBreaksAndLandingCoinsPlayTheirs) {
-    Stage* stage = StartStage();
+    Stage* stage = BootAndStartPlay();
     ASSERT_NE(stage, nullptr);
     ASSERT_FALSE(stage->enemyList.empty());
     Enemy* enemy = stage->enemyList[0];
@@ -118,7 +110,7 @@ TEST_F(SoundTest, ClearAndFailPlayTheirsOnlyForTheFirstEnd) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        ASSERT_NE(StartStage(), nullptr);
+        ASSERT_NE(BootAndStartPlay(), nullptr);
         if (c.clearFirst) Play()->StageClear(false, 3);
         else Play()->StageFail();
         if (c.clearFirst) Play()->StageFail();

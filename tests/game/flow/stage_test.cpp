@@ -292,6 +292,10 @@ TEST(StageFileTest, BrokenFilesNameTheField) {
         {edit(R"("base":true,)", R"("base":true,"rangeDistance":-1,)"), "castles[0].rangeDistance"},
         {edit(R"("base":true,)", R"("base":true,"pads":[{"offset":[0,0,3],"change":"ice"}],)"), "castles[0].pads[0].change needs none, arrow or fire"},
         {edit(R"("base":true,)", R"("base":true,"pads":[{"change":"arrow"}],)"), "castles[0].pads[0].offset is missing"},
+        {edit(R"("position":[0,0,20])", R"("position":[0,0,20],"hp":-5)"), "enemies[0].hp needs 0"},
+        {edit(R"("position":[0,0,20])", R"("position":[0,0,20],"frozen":"long")"), "enemies[0].frozen needs a number"},
+        {edit(R"("launcher")", R"("pickup":{"item":0,"position":[0,1,9]},"launcher")"), "pickup.item needs a whole number of at least 1"},
+        {edit(R"("launcher")", R"("pickup":{"item":2},"launcher")"), "pickup.position is missing"},
     };
     for (const auto& c : cases) {
         std::string why;

@@ -23,12 +23,7 @@ class AimTest : public test::GameWorld {
 protected:
     void SetUp() override {
         GameWorld::SetUp();
-        BootToLobby();
-        Advance(1.2);  // the boot's loading screen goes
-        UIManager::instance()->StartPlay();  // the lobby gives way to the play screen
-        ASSERT_TRUE(Play()->StartPlay());
-        Advance(0.3);
-        stage = StageManager::instance()->GetCurrentStage();
+        stage = BootAndStartPlay();
         ASSERT_NE(stage, nullptr);
         ASSERT_TRUE(stage->startPlay);
         cam = stage->camera->GetComponent<Camera>();

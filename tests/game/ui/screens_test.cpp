@@ -25,6 +25,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
 #include "game/ui/ui_popup_manager.h"
+#include "game/ui/ui_popup_new_character.h"
 #include "game/ui/ui_stage_progress.h"
 #include "support/game_world.h"
 
@@ -372,6 +373,13 @@ TEST_F(ScreensTest, RewardGaugeFillsAndACompletedRewardHoldsTheButtonsUntilItIsS
     Advance(2.5);  // the opening pop, the fill, the wait
     EXPECT_EQ(Result()->text_GaugeAmount->text, "100%");
     EXPECT_FALSE(Result()->buttonLock);
+    // The new-character offer opens over the result; declining it leaves the result usable.
+    UIPopupManager* pm = Ui()->GetPopupManager();
+    ASSERT_EQ(pm->currentPopup.size(), 1u);
+    EXPECT_EQ(pm->currentPopup.back(), static_cast<UIPopup*>(pm->Pop_NewCharacter));
+    Advance(0.3);
+    Tap(&pm->Pop_NewCharacter->transform().Find("Card/Button_Next")->gameObject());
+    EXPECT_TRUE(pm->currentPopup.empty());
     Tap(std::string(kClear) + "Button_Next");
     EXPECT_EQ(User()->Gold(), 100);
 }

@@ -2,75 +2,43 @@
 // accent start button of the lobby, the banner and main button of each result card. Regions are
 // in design pixels of the 1080x1920 canvas (top left origin), scaled to the picture, which must
 // have the design's 9:16 shape. Prints each failed check; exit 1 on any.
-//   screens_check FILE lobby|result_clear|result_fail
+//   screens_check FILE lobby|result_clear|result_fail|shop|setting
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "shot_image.h"
 
 namespace {
 
-struct Image {
-    int w = 0, h = 0;
-    unsigned char* px = nullptr;
-    const unsigned char* at(int x, int y) const { return px + (static_cast<size_t>(y) * w + x) * 4; }
-};
+sk::shot::ShotChecks checks;
 
-int failures = 0;
-
-// Share of pixels passing `test` in a box of half size `half` around design point (x, y).
+// At least 0.9 of the pixels pass `test` in a box of half size 16 around design point (x, y).
 template <class F>
-double share(const Image& im, int x, int y, int half, F test) {
+void expect(const sk::shot::Image& im, const char* what, int x, int y, F test) {
+    constexpr int half = 16;
     const double s = im.w / 1080.0;
-    int pass = 0, total = 0;
-    for (int py = static_cast<int>((y - half) * s); py < static_cast<int>((y + half) * s); ++py)
-        for (int px = static_cast<int>((x - half) * s); px < static_cast<int>((x + half) * s); ++px) {
-            if (px < 0 || py < 0 || px >= im.w || py >= im.h) continue;
-            const unsigned char* p = im.at(px, py);
-            pass += test(p[0], p[1], p[2]) ? 1 : 0;
-            ++total;
-        }
-    return total ? static_cast<double>(pass) / total : 0;
-}
-
-template <class F>
-void expect(const Image& im, const char* what, int x, int y, F test) {
-    const double got = share(im, x, y, 16, test);
-    if (got < 0.9) {
-        std::printf("FAIL: %s at (%d, %d): %.2f of the pixels\n", what, x, y, got);
-        ++failures;
-    }
+    const double got = sk::shot::SharePixels(im, static_cast<int>((x - half) * s), static_cast<int>((y - half) * s),
+                                             static_cast<int>((x + half) * s), static_cast<int>((y + half) * s), test);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s at (%d, %d): %.2f of the pixels", what, x, y, got);
+    checks.Check(got >= 0.9, line);
 }
 
 bool accent(int r, int g, int b) { return r > 220 && g > 120 && g < 190 && b < 90; }
 bool green(int r, int g, int b) { return g > 160 && g > r + 60 && g > b + 40; }
 bool red(int r, int g, int b) { return r > 190 && g < 110 && b < 110; }
+bool idle(int r, int g, int b) { return r > 150 && r < 215 && g > 160 && g < 220 && b > 180 && b < 235 && b > r; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: screens_check FILE lobby|result_clear|result_fail\n");
+        std::fprintf(stderr, "usage: screens_check FILE lobby|result_clear|result_fail|shop|setting\n");
         return 2;
     }
-    Image im;
-    int channels = 0;
-    im.px = stbi_load(argv[1], &im.w, &im.h, &channels, 4);
-    if (!im.px) {
-        std::printf("FAIL: cannot read %s\n", argv[1]);
-        return 1;
-    }
+    sk::shot::Image im;
+    if (!im.Load(argv[1])) return 1;
     if (im.w * 16 != im.h * 9) {
         std::printf("FAIL: %dx%d is not 9:16\n", im.w, im.h);
         return 1;
@@ -84,11 +52,16 @@ int main(int argc, char** argv) {
     } else if (screen == "result_fail") {
         expect(im, "the red fail banner", 200, 565, red);
         expect(im, "the accent restart button", 820, 1120, accent);
+    } else if (screen == "shop") {
+        expect(im, "the accent tab of the skins", 150, 955, accent);
+        expect(im, "the grey idle tab of the ropes", 600, 955, idle);
+    } else if (screen == "setting") {
+        expect(im, "the green sound switch", 870, 615, green);
+        expect(im, "the green haptics switch", 870, 795, green);
     } else {
         std::fprintf(stderr, "unknown screen %s\n", screen.c_str());
         return 2;
     }
-    stbi_image_free(im.px);
-    if (failures == 0) std::printf("%s ok\n", screen.c_str());
-    return failures ? 1 : 0;
+    if (checks.failures == 0) std::printf("%s ok\n", screen.c_str());
+    return checks.Status();
 }

@@ -1,0 +1,188 @@
+#include "game/content/inventory_layout.h"
+
+#include <memory>
+
+#include "engine/anim/clip.h"
+#include "engine/anim/clip_player.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/ui_factory.h"
+#include "game/content/popup_frame.h"
+#include "game/content/shapes.h"
+#include "game/ui/ui_popup_inventory.h"
+
+namespace sk::game {
+namespace {
+
+using Shapes::Hex;
+using ui::RectTransform;
+using Cell = UI_ItemInventoryCharacter;
+
+constexpr Vec2 kCell{250, 300};
+
+// The cell's focus pulse, played on the cell shown in the detail area.
+std::shared_ptr<AnimationClip> focusClip() {
+    auto clip = std::make_shared<AnimationClip>("UI_Inventory_CharacterSkin_Selected_01");
+    clip->Track("", Interpolation::Smooth).scale = {{0, Vec3(1)}, {0.12f, Vec3(1.08f)}, {0.3f, Vec3(1)}};
+    clip->length = 0.3f;
+    clip->wrapMode = WrapMode::ClampForever;
+    return clip;
+}
+
+Template cellTemplate() {
+    return Template{"UI_ItemInventoryCharacter", [](GameObject& root) {
+        Scene& s = root.scene();
+        root.layer = 5;
+        root.AddComponent<RectTransform>()->sizeDelta = kCell;
+        auto* cell = root.AddComponent<Cell>();
+        auto bg = [&](const char* name, const Vec4& color) {
+            RectTransform* rt = Fill(s, name, root);
+            Panel(rt->gameObject(), color, 36, 12)->raycastTarget = false;
+            return &rt->gameObject();
+        };
+        cell->BG_Unlock = bg("BG_Unlock", Hex(0xfff1c9));
+        cell->BG_Lock = bg("BG_Lock", Hex(0xc9ced8));
+        cell->BG_Selectable = bg("BG_Selectable", Hex(0xdbe8ff));
+        cell->BG_Selected = bg("BG_Selected", Hex(0xcff2d6));
+        // The outlines: a thin ink line, or a thick green one on the skin in use.
+        RectTransform* normal = Fill(s, "outline_normal", root);
+        auto* n = Panel(normal->gameObject(), Vec4(0), 36);
+        n->outlineWidth = 4;
+        n->outlineColor = Hex(0x24304f, 0.35f);
+        n->raycastTarget = false;
+        cell->outline_normal = &normal->gameObject();
+        RectTransform* sel = Fill(s, "outline_Selected", root);
+        auto* o = Panel(sel->gameObject(), Vec4(0), 36);
+        o->outlineWidth = 10;
+        o->outlineColor = Hex(0x36b45a);
+        o->raycastTarget = false;
+        cell->outline_Selected = &sel->gameObject();
+
+        // The picture: the skin's preview, scaled into the cell.
+        RectTransform* pic = Element(s, "image", root, Vec2(360, 420), Vec2(0.5f, 1), Vec2(0, -30));
+        pic->pivot = Vec2(0.5f, 1);
+        pic->transform().SetLocalScale(Vec3(0.42f));
+        cell->image = &pic->gameObject();
+        cell->image_Lock = &IconImage(s, root, "image_Lock", ui::Icon::Lock, Vec2(90), Vec2(0.5f), Vec2(0, 30))->gameObject();
+
+        cell->Grade_Rare = GradeBadge(s, root, "Grade_Rare", 0, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
+        cell->Grade_Epic = GradeBadge(s, root, "Grade_Epic", 1, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
+        cell->Grade_Legend = GradeBadge(s, root, "Grade_Legend", 2, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
+
+        // One foot per state: the price, a lock, "Select", or "Selected".
+        auto foot = [&](const char* name, const Vec4& color) {
+            RectTransform* rt = Element(s, name, root, Vec2(220, 70), Vec2(0.5f, 0), Vec2(0, 48));
+            Panel(rt->gameObject(), color, 35)->raycastTarget = false;
+            return &rt->gameObject();
+        };
+        cell->Button_Unlock = foot("Button_Unlock", Palette::Accent());
+        CoinFigure price = MakeCoinFigure(s, *cell->Button_Unlock, "Price", Vec2(200, 60), Vec2(0.5f), Vec2(0), 40, Vec4(0));
+        cell->text_Price = price.amount;
+        cell->Button_Lock = foot("Button_Lock", Hex(0x8a93a8));
+        IconImage(s, *cell->Button_Lock, "Icon", ui::Icon::Lock, Vec2(54), Vec2(0.5f), Vec2(0));
+        cell->Button_Selectable = foot("Button_Selectable", Palette::Calm());
+        Label(s, *cell->Button_Selectable, "Text", "Select", 40, Vec4(1), "Label_Select");
+        cell->Button_Selected = foot("Button_Selected", Hex(0x36b45a));
+        Label(s, *cell->Button_Selected, "Text", "Selected", 40, Vec4(1), "Label_Selected");
+
+        RectTransform* frame = Fill(s, "selectFrame", root, -8);
+        auto* f = Panel(frame->gameObject(), Vec4(0), 42);
+        f->outlineWidth = 8;
+        f->outlineColor = Palette::Accent();
+        f->raycastTarget = false;
+        cell->selectFrame = &frame->gameObject();
+
+        // The whole cell is the tap target.
+        RectTransform* hit = Fill(s, "Button_Select", root);
+        Panel(hit->gameObject(), Vec4(0), 36)->raycastTarget = true;
+        auto* b = hit->gameObject().AddComponent<ui::Button>();
+        OnClick<Cell>(b, cell, [](Cell& c) { c.OnSelect(); });
+
+        auto* clips = root.AddComponent<ClipPlayer>();
+        clips->playAutomatically = false;
+        clips->AddClip(focusClip());
+        cell->animation = clips;
+        // The picture is built when the cell learns its skin.
+        cell->previewAnchor = &pic->transform();
+    }};
+}
+
+}  // namespace
+
+UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
+    RectTransform* root = PopupRoot(s, layer, "Pop_Inventory");
+    auto* popup = root->gameObject().AddComponent<UIPopup_Inventory>();
+    PopupCard c = MakePopupCard(s, *popup, Vec2(1000, 1500), Vec2(0, -10), "Skins", "Label_Skins", Palette::Calm());
+    GameObject& card = *c.card;
+    Ref<UIPopup_Inventory> ref(popup);
+
+    // The detail area: the shown skin's preview on a stage of light, its name, and either the
+    // lock note or the buy area.
+    RectTransform* detail = Element(s, "Detail", card, Vec2(900, 500), Vec2(0.5f, 1), Vec2(0, -150));
+    Panel(detail->gameObject(), Hex(0xe9f1ff), 48)->raycastTarget = false;
+    RectTransform* pos = Element(s, "selectItemPos", detail->gameObject(), Vec2(360, 420), Vec2(0, 0.5f), Vec2(30, 0));
+    pos->transform().SetLocalScale(Vec3(1.05f));
+    popup->selectItemPos = &pos->transform();
+    RectTransform* name = Element(s, "text_selectName", detail->gameObject(), Vec2(480, 110), Vec2(1, 1), Vec2(-20, -60));
+    popup->text_selectName = Label(s, name->gameObject(), "Text", "", 66, Palette::Ink());
+    RectTransform* lockNote = Element(s, "locked", detail->gameObject(), Vec2(480, 170), Vec2(1, 0), Vec2(-20, 60));
+    Panel(lockNote->gameObject(), Hex(0xc9ced8), 40)->raycastTarget = false;
+    IconImage(s, lockNote->gameObject(), "Icon", ui::Icon::Lock, Vec2(80), Vec2(0, 0.5f), Vec2(20, 0));
+    RectTransform* lockText = Element(s, "Text", lockNote->gameObject(), Vec2(360, 140), Vec2(1, 0.5f), Vec2(-15, 0));
+    Label(s, lockText->gameObject(), "Text", "Earn it on the stage road", 40, Palette::Ink(), "Label_UnlockOnRoad");
+    popup->locked = &lockNote->gameObject();
+    RectTransform* unlock = Element(s, "unlock", detail->gameObject(), Vec2(480, 180), Vec2(1, 0), Vec2(-20, 60));
+    popup->unlock = &unlock->gameObject();
+    ui::Button* buy = MakeButton(s, unlock->gameObject(), ButtonDef{.name = "Button_Buy", .size = Vec2(460, 160),
+                                                                   .color = Palette::Accent(), .text = {}, .keyword = {}, .radius = 50});
+    RectTransform* buyCap = Element(s, "Caption", buy->gameObject(), Vec2(150, 110), Vec2(0, 0.5f), Vec2(30, 4));
+    Label(s, buyCap->gameObject(), "Text", "Buy", 58, Vec4(1), "Label_Buy")->outlineWidth = 3;
+    CoinFigure price = MakeCoinFigure(s, buy->gameObject(), "Price", Vec2(250, 100), Vec2(1, 0.5f), Vec2(-20, 4), 56,
+                                      Vec4(0));
+    popup->text_Price = price.amount;
+    popup->button_Buy = &buy->gameObject();
+    OnClick<UIPopup_Inventory>(buy, popup, [](UIPopup_Inventory& p) { p.OnBuy(); });
+
+    // The tabs.
+    auto [charOn, charOff] = MakeTab(s, card, "Tab_Character", Vec2(420, 130), Vec2(-220, -680), "Skins",
+                                     "Label_Skins", [ref] {
+                                         if (auto* p = ref.get()) p->OnSelectCharacter();
+                                     });
+    auto [ropeOn, ropeOff] = MakeTab(s, card, "Tab_Rope", Vec2(420, 130), Vec2(220, -680), "Ropes", "Label_Ropes",
+                                     [ref] {
+                                         if (auto* p = ref.get()) p->OnSelectRope();
+                                     });
+    popup->characterTab = {charOn, charOff};
+    popup->ropeTab = {ropeOn, ropeOff};
+
+    // The character grid in a vertical scroll view, and the empty rope part.
+    RectTransform* list = Element(s, "CharacterListPart", card, Vec2(920, 640), Vec2(0.5f, 0), Vec2(0, 40));
+    list->gameObject().AddComponent<ui::Mask>()->showMaskGraphic = false;
+    Panel(list->gameObject(), Vec4(1, 1, 1, 0.01f), 0)->raycastTarget = true;
+    auto* scroll = list->gameObject().AddComponent<ui::ScrollRect>();
+    scroll->horizontal = false;
+    scroll->vertical = true;
+    RectTransform* content = ui::CreateElement(s, "Content", &list->transform(), Vec2(920, 0));
+    content->anchorMin = content->anchorMax = content->pivot = Vec2(0.5f, 1);
+    content->SetAnchoredPosition(Vec2(0));
+    auto* grid = content->gameObject().AddComponent<ui::GridLayoutGroup>();
+    grid->cellSize = kCell;
+    grid->spacing = Vec2(30, 30);
+    grid->paddingTop = grid->paddingBottom = 20;
+    grid->paddingLeft = 55;
+    grid->constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    grid->fitHeight = true;
+    scroll->content = content;
+    popup->characterListPart = &list->gameObject();
+    popup->characterItemBase = &content->transform();
+    popup->characterItem = cellTemplate();
+    RectTransform* ropes = Element(s, "RopeListPart", card, Vec2(920, 640), Vec2(0.5f, 0), Vec2(0, 40));
+    RectTransform* soon = Element(s, "Text_Soon", ropes->gameObject(), Vec2(800, 120), Vec2(0.5f), Vec2(0));
+    Label(s, soon->gameObject(), "Text", "Coming soon", 56, Hex(0x8a93a8), "Label_ComingSoon");
+    popup->ropeListPart = &ropes->gameObject();
+    return popup;
+}
+
+}  // namespace sk::game

@@ -1,0 +1,45 @@
+#include "game/stage/stage_stuff.h"
+
+#include "engine/base/log.h"
+#include "engine/physics/collider.h"
+#include "engine/time/clock.h"
+#include "game/data/user_data_manager.h"
+#include "game/core/game_play_manager.h"
+#include "game/throw/player_throw.h"
+
+namespace sk::game {
+
+void StageStuff::Awake() {
+    UserDataManager* u = UserDataManager::instance();
+    present = stuffNo > 0 && !(u && u->IsStageStuff(stuffNo));
+    collected = false;
+    if (!present) gameObject().SetActive(false);
+}
+
+void StageStuff::Update() {
+    if (!model) return;
+    spin_ += 90.0f * Time::deltaTime();
+    model->transform().SetLocalRotation(Math::Euler(Vec3(0, spin_, 0)));
+}
+
+void StageStuff::OnTriggerEnter(Collider& other) {
+    if (!present || collected) return;
+    // Only a character of the player's, in flight or on its feet, picks it up.
+    if (!other.gameObject().GetComponentInParent<PlayerThrow>()) return;
+    GamePlayManager* play = GamePlayManager::instance();
+    if (!play || !play->IsStartPlay()) return;  // not before play starts, nor after it ended
+    Collect();
+}
+
+void StageStuff::Collect() {
+    if (!present || collected) return;
+    collected = true;
+    if (UserDataManager* u = UserDataManager::instance()) {
+        u->AddStageStuff(stuffNo);
+        u->AddNotifyKey(3000 + stuffNo);
+    }
+    Log::Info("Collectible " + std::to_string(stuffNo) + " found");
+    gameObject().SetActive(false);
+}
+
+}  // namespace sk::game
