@@ -3,7 +3,9 @@
 // fighters into the giant's body and archers onto the lane in front of it, through the real
 // flight, landing dispatch and fighters. A few seconds in, fighters cling all over the giant
 // and strike while archers shoot arrows at its head. The giant is made hardy so it lives on, and
-// quick, so it is in the middle of the view a few seconds after the start.
+// quick, so it is in the middle of the view a few seconds after the start. The shake-off showcase
+// (--demo shakeoff) is the same with a giant that shakes its fighters off at twelve, so the
+// flung ragdolls can be seen a few seconds in.
 #include <filesystem>
 
 #include "engine/anim/animation_system.h"
@@ -16,6 +18,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/time/clock.h"
 #include "game/content/game_scene.h"
+#include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_play_manager.h"
 #include "game/enemies/enemy.h"
@@ -32,6 +35,8 @@ namespace {
 
 class FighterShowcase : public Component {
 public:
+    int shakeAt = 0;  // clinging fighters at which enemies shake off; 0 keeps the game's count
+
     void Update() override {
         game::GamePlayManager* play = game::GamePlayManager::instance();
         game::GameManager* gm = game::GameManager::instance();
@@ -48,13 +53,16 @@ public:
         game::Stage* stage = game::StageManager::instance()->GetCurrentStage();
         if (!stage || !play->IsStartPlay()) return;
         game::Enemy* giant = nullptr;
+        // The giant, or the hardiest enemy when the stage has none.
         for (game::Enemy* e : stage->enemyList)
-            if (e->kind == "giant") giant = e;
+            if (!giant || e->kind == "giant" || (giant->kind != "giant" && e->totalHP > giant->totalHP)) giant = e;
         if (!giant) return;
         if (!hardy_) {
             hardy_ = true;
             giant->totalHP = giant->currentHP = 1e6f;
             giant->moveSpeed *= 4;  // to the middle of the view in a few seconds
+            if (game::GameConfig* config = game::GameConfig::instance(); config && shakeAt > 0)
+                config->enemyShakeAttackCount = shakeAt;
         }
         // Once the giant is in the camera's view.
         if (giant->transform().position().z > 22) return;
@@ -96,7 +104,7 @@ private:
 
 }  // namespace
 
-bool BuildFightersDemo(Runtime& runtime, const std::string& assetsDir) {
+bool BuildFightersDemo(Runtime& runtime, const std::string& assetsDir, int shakeAt) {
     // A showcase keeps no saves of its own: a fresh scratch folder each run.
     PlatformSettings settings = Platform::Settings();
     settings.assetsDir = assetsDir;
@@ -110,7 +118,7 @@ bool BuildFightersDemo(Runtime& runtime, const std::string& assetsDir) {
     if (RenderSystem* rs = RenderSystem::Current()) rs->AddOverlay(uiSystem);
     if (!game::BuildGameScene(runtime.scene(), assetsDir)) return false;
     game::GameManager::OnGameStart();
-    runtime.scene().CreateObject("FighterShowcase")->AddComponent<FighterShowcase>();
+    runtime.scene().CreateObject("FighterShowcase")->AddComponent<FighterShowcase>()->shakeAt = shakeAt;
     return true;
 }
 

@@ -7,7 +7,7 @@ namespace sk {
 void BuildCrowdDemo(Runtime& runtime);
 bool BuildEnemiesDemo(Runtime& runtime, const std::string& assetsDir);
 void BuildCharactersDemo(Runtime& runtime);
-bool BuildFightersDemo(Runtime& runtime, const std::string& assetsDir);
+bool BuildFightersDemo(Runtime& runtime, const std::string& assetsDir, int shakeAt);
 
 bool BuildDemo(const std::string& name, Runtime& runtime, const std::string& assetsDir) {
     if (name == "crowd") {
@@ -19,10 +19,11 @@ bool BuildDemo(const std::string& name, Runtime& runtime, const std::string& ass
         return true;
     }
     if (name == "enemies") return BuildEnemiesDemo(runtime, assetsDir);
-    if (name == "fighters") return BuildFightersDemo(runtime, assetsDir);
+    if (name == "fighters") return BuildFightersDemo(runtime, assetsDir, 0);
+    if (name == "shakeoff") return BuildFightersDemo(runtime, assetsDir, 12);
     return false;
 }
 
-std::string DemoNames() { return "crowd, characters, enemies, fighters"; }
+std::string DemoNames() { return "crowd, characters, enemies, fighters, shakeoff"; }
 
 }  // namespace sk

@@ -78,7 +78,7 @@ std::string UsageText() {
            "  --log-level LEVEL       info, warning or error (default info)\n"
            "  --window WxH            window size (default 540x960)\n"
            "  --screenshot FILE       write the last frame to a PNG file\n"
-           "  --demo NAME             a showcase scene: crowd, characters, enemies or fighters\n"
+           "  --demo NAME             a showcase scene: crowd, characters, enemies, fighters or shakeoff\n"
            "  --no-instancing         draw crowds without GPU instancing\n"
            "  --start                 press the lobby's start button after boot (default: wait in the lobby)\n"
            "  --stage N               start stage N, as the stage list does\n"

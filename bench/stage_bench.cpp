@@ -60,6 +60,10 @@ public:
         Stage* stage = StageManager::instance()->GetCurrentStage();
         CharacterList* pools = CharacterList::instance();
         if (!stage || !pools) return;
+        // The stage stays in play: fighters that reach the enemies strike them, and a cleared
+        // stage would end the storm. Spawned enemies are made unkillable as they come.
+        for (Enemy* e : stage->enemyList)
+            if (e && e->totalHP < 1e12f) e->totalHP = e->currentHP = 1e12f;
         live_ = 0;
         flying_ = 0;
         for (const auto& r : stage->playerList)
@@ -205,9 +209,9 @@ BENCHMARK(BM_GateStorm)->Args({1000, 2})->Args({1000, 60})->Args({1000, 0})->Arg
 class Battle : public Component {
 public:
     int target = 1000;
-    // True: characters are taken as seats and gates take them (the instanced pool, which makes
-    // a new object whenever it is dry; released ones go to the standard pool of their number).
-    // False: from the standard pool, where released characters come back, so nothing is made.
+    // True: characters are taken as gates take them (the instanced pool, which makes a new
+    // object only while more are out than ever before; released ones come back to it).
+    // False: from the standard pool, as a launcher seat takes its figure.
     bool seatTakes = true;
 
     void Update() override {
@@ -344,8 +348,8 @@ void BM_Battle(benchmark::State& state) {
         for (EnemyCollider* c : e->colliderList) clinging += c->GetPlayerCount();
     for (const Transform* t : stage->transform().children())
         if (t->gameObject().name == "Arrow" && t->gameObject().activeInHierarchy()) ++arrows;
-    // What the draws are made of: every particle system with particles and every trail with a
-    // ribbon is a draw of its own.
+    // What the draws are made of: particle systems with particles (drawn together, one draw per
+    // look) and trails with a ribbon (neighbours alike in material drawn together).
     int particleDraws = 0, trailDraws = 0;
     for (ParticleSystem* ps : rt.scene().FindObjectsOfType<ParticleSystem>())
         if (ps->visible && !ps->particles().empty()) ++particleDraws;
@@ -353,7 +357,7 @@ void BM_Battle(benchmark::State& state) {
         if (tr->visible && tr->pointCount() >= 2) ++trailDraws;
     const RenderStats& s = rs->lastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
-    state.counters["particle_draws"] = particleDraws;
+    state.counters["particle_systems"] = particleDraws;
     // Pools and quivers that still grew while measured (each new object is many allocations).
     state.counters["new_characters"] = CharacterList::instance()->InstantiatedCount() - charactersBefore;
     state.counters["new_objects"] = rt.scene().objectCount() - objectsBefore;

@@ -104,3 +104,12 @@ if(SK_XVFB_RUN AND TARGET slingkeep AND TARGET sk_screens_check)
     set_tests_properties(popups_${popup}_check PROPERTIES FIXTURES_REQUIRED popups_${popup}_png)
   endforeach()
 endif()
+
+# Every GL run of this file (the screenshots and the GL frame tests under xvfb-run), including
+# ones added later: leak checking off, for the driver's leaks named at the top.
+get_property(_sk_tests DIRECTORY PROPERTY TESTS)
+foreach(t ${_sk_tests})
+  if(t MATCHES "_screenshot$|_under_xvfb$")
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endforeach()

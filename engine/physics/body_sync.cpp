@@ -19,10 +19,19 @@ using namespace physics_detail;
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.body_) return;
-    rb.compound_ = new btCompoundShape();
+    // A body that was here before takes back its compound and its Bullet body, the body made
+    // again in place: it starts as a new one would, with nothing left of its last stay.
+    rb.compound_ = rb.keptCompound_ ? rb.keptCompound_ : new btCompoundShape();
+    rb.keptCompound_ = nullptr;
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, rb.compound_, btVector3(1, 1, 1));
     info.m_startWorldTransform = ToBt(rb.transform().position(), rb.transform().rotation());
-    rb.body_ = new btRigidBody(info);
+    if (rb.keptBody_) {
+        rb.keptBody_->~btRigidBody();
+        rb.body_ = new (rb.keptBody_) btRigidBody(info);
+        rb.keptBody_ = nullptr;
+    } else {
+        rb.body_ = new btRigidBody(info);
+    }
     // No user pointer: on a Bullet object it is always the Collider whose volume that object
     // is, and a body's object is the compound of several (see ColliderOf).
     rb.body_->setLinearVelocity(ToBt(rb.velocity_));
@@ -47,16 +56,20 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         impl_->dynamics.removeRigidBody(rb.body_);
     }
     rb.inDynamics_ = false;
-    delete rb.body_;
-    delete rb.compound_;
+    rb.keptBody_ = rb.body_;
+    rb.keptCompound_ = rb.compound_;
     rb.body_ = nullptr;
     rb.compound_ = nullptr;
     bodies_.Leave(rb);
-    // Its colliders fall back to the next body up, or become static.
+    // Its colliders fall back to the next body up, or become static. The list is borrowed
+    // (a refresh may come back here through another body) and handed back with its capacity.
     std::vector<Collider*> orphans;
+    orphans.swap(orphans_);
+    orphans.clear();
     for (Collider* c : colliders_)
         if (c->body_ == &rb) orphans.push_back(c);
     for (Collider* c : orphans) RefreshCollider(*c);
+    if (orphans.capacity() > orphans_.capacity()) orphans.swap(orphans_);
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& rb) {
@@ -74,8 +87,11 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     }
     rb.inDynamics_ = false;
 
-    // The compound holds the solid colliders; triggers only shape the inertia.
-    auto* compound = new btCompoundShape();
+    // The compound holds the solid colliders; triggers only shape the inertia. It is emptied
+    // and filled again (the body is out of the dynamics world, so nothing holds its children).
+    btCompoundShape* compound = rb.compound_;
+    for (int i = compound->getNumChildShapes() - 1; i >= 0; --i) compound->removeChildShapeByIndex(i);
+    compound->recalculateLocalAabb();
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     int attached = 0;
     btCollisionShape* only = nullptr;
@@ -109,8 +125,6 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
             bodyShape = compound->getChildShape(0);
     }
     body->setCollisionShape(bodyShape);
-    delete rb.compound_;
-    rb.compound_ = compound;
 
     btVector3 inertia(0, 0, 0);
     if (!rb.kinematic_) {
@@ -162,6 +176,17 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
 
 // ---- colliders -------------------------------------------------------------------------------
 
+namespace {
+// A collision object as new, made again in place in the memory of one kept from before.
+btCollisionObject* MakeCollisionObject(btCollisionObject*& kept) {
+    if (!kept) return new btCollisionObject();
+    btCollisionObject* o = kept;
+    kept = nullptr;
+    o->~btCollisionObject();
+    return new (o) btCollisionObject();
+}
+}  // namespace
+
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.inWorld()) return;
     // The nearest body up the hierarchy that is in the world.
@@ -181,7 +206,20 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.builtRadius_ = radius;
     c.builtHalfSegment_ = halfSeg;
     btCollisionShape* shape = nullptr;
-    switch (c.shape()) {
+    if (c.keptShape_) {
+        // The shape it had last time serves while nothing about it changed.
+        if (half == c.keptHalf_ && radius == c.keptRadius_ && halfSeg == c.keptHalfSegment_ &&
+            c.direction_ == c.keptDirection_)
+            shape = c.keptShape_;
+        else
+            delete c.keptShape_;
+        c.keptShape_ = nullptr;
+    }
+    c.keptHalf_ = half;
+    c.keptRadius_ = radius;
+    c.keptHalfSegment_ = halfSeg;
+    c.keptDirection_ = c.direction_;
+    if (!shape) switch (c.shape()) {
     case Collider::Shape::Box: {
         auto* box = new btBoxShape(ToBt(glm::max(half, Vec3(1e-4f))));
         box->setMargin(std::min(0.01f, std::max(1e-4f, std::min({half.x, half.y, half.z}) * 0.1f)));
@@ -204,7 +242,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     Quat rot;
     c.WorldCentre(pos, rot);
     const btTransform pose = ToBt(pos, rot);
-    auto* q = new btCollisionObject();
+    auto* q = MakeCollisionObject(c.keptQuery_);
     q->setCollisionShape(shape);
     q->setWorldTransform(pose);
     q->setUserPointer(&c);
@@ -226,7 +264,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
         c.bodyLocalPos_ = inv * (pos - bt.position());
         RebuildBody(*body);
     } else if (!c.trigger_) {
-        auto* s = new btCollisionObject();
+        auto* s = MakeCollisionObject(c.keptStatic_);
         s->setCollisionShape(shape);
         s->setWorldTransform(pose);
         s->setUserPointer(&c);
@@ -240,12 +278,13 @@ void PhysicsWorld::AddCollider(Collider& c) {
 void PhysicsWorld::RemoveCollider(Collider& c, bool forgetPairs) {
     if (!c.inWorld()) return;
     impl_->query.removeCollisionObject(c.queryObject_);
-    delete c.queryObject_;
+    c.keptQuery_ = c.queryObject_;
     c.queryObject_ = nullptr;
     if (c.staticObject_) {
         WakeAround(*c.staticObject_);
         impl_->dynamics.removeCollisionObject(c.staticObject_);
-        delete c.staticObject_;
+        delete c.keptStatic_;
+        c.keptStatic_ = c.staticObject_;
         c.staticObject_ = nullptr;
     }
     colliders_.Leave(c);
@@ -253,7 +292,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool forgetPairs) {
         c.body_ = nullptr;
         RebuildBody(*body);  // drops the shape from its compound before the shape goes
     }
-    delete c.btShape_;
+    c.keptShape_ = c.btShape_;  // out of every Bullet object now
     c.btShape_ = nullptr;
     c.compoundIndex_ = -1;
     if (forgetPairs) ForgetPairs(c);
@@ -266,10 +305,14 @@ void PhysicsWorld::RefreshCollider(Collider& c) {
 }
 
 void PhysicsWorld::RefreshSubtree(GameObject& root) {
+    // Borrowed like RemoveBody's list: a refresh may come back here.
     std::vector<Collider*> list;
+    list.swap(subtree_);
+    list.clear();
     root.GetComponentsInChildren<Collider>(list);
     for (Collider* c : list)
         if (c->inWorld()) RefreshCollider(*c);
+    if (list.capacity() > subtree_.capacity()) list.swap(subtree_);
 }
 
 // ---- the step's traffic --------------------------------------------------------------------

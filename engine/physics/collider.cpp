@@ -1,5 +1,7 @@
 #include "engine/physics/collider.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +16,12 @@ bool Bounds::Contains(const Vec3& p) const {
     return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
 }
 
-Collider::~Collider() = default;
+Collider::~Collider() {
+    // Out of every world by now (LeaveSystems ran): what is kept belongs to no one else.
+    delete keptQuery_;
+    delete keptStatic_;
+    delete keptShape_;
+}
 
 void Collider::JoinSystems() {
     if (inWorld()) return;

@@ -84,6 +84,15 @@ private:
     btCollisionShape* btShape_ = nullptr;
     btCollisionObject* queryObject_ = nullptr;   // in the trigger and ray-cast world
     btCollisionObject* staticObject_ = nullptr;  // static solid collider in the dynamics world
+    // Out of the world, the Bullet objects wait here for the next time it joins (a pooled
+    // object's colliders leave and re-enter without making them anew); the shape is reused
+    // only while its kind and scaled dimensions are unchanged.
+    btCollisionShape* keptShape_ = nullptr;
+    btCollisionObject* keptQuery_ = nullptr;
+    btCollisionObject* keptStatic_ = nullptr;
+    Vec3 keptHalf_{-1};  // the scaled dimensions the kept shape was made with
+    float keptRadius_ = -1, keptHalfSegment_ = -1;
+    int keptDirection_ = -1;
     SystemSlot worldSlot_;  // in the world's collider list
     int compoundIndex_ = -1;
     int queryLayer_ = -1;         // layer and matrix row its trigger pairs were filtered with

@@ -142,6 +142,7 @@ private:
     std::vector<Pair> previous_, current_, entered_, dispatching_;
     std::vector<Handle> receivers_;
     std::vector<Collider*> rebuild_;
+    std::vector<Collider*> orphans_, subtree_;  // lent to RemoveBody and RefreshSubtree
     struct NestedWrite {
         int depth;  // of its transform
         Rigidbody* body;

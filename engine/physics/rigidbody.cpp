@@ -17,7 +17,11 @@ bool Simulated(const Rigidbody& rb, const btRigidBody* body) { return body && !r
 }  // namespace
 
 Rigidbody::Rigidbody() = default;
-Rigidbody::~Rigidbody() = default;
+Rigidbody::~Rigidbody() {
+    // Out of every world by now (LeaveSystems ran): what is kept belongs to no one else.
+    delete keptBody_;
+    delete keptCompound_;
+}
 
 void Rigidbody::JoinSystems() {
     if (body_) return;

@@ -78,7 +78,11 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     btRigidBody* body_ = nullptr;        // while in the world
-    btCompoundShape* compound_ = nullptr;  // its solid colliders
+    btCompoundShape* compound_ = nullptr;  // its solid colliders, while in the world
+    // Out of the world, the Bullet body and compound wait here for the next time it joins:
+    // a pooled object's body leaves and re-enters without making either anew.
+    btRigidBody* keptBody_ = nullptr;
+    btCompoundShape* keptCompound_ = nullptr;
     bool inDynamics_ = false;            // in Bullet's dynamics world (has solid colliders)
     SystemSlot worldSlot_;               // in the world's body list
     int dynLayer_ = -1;                  // layer the dynamics filter was set up with

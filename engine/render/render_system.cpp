@@ -1,5 +1,7 @@
 #include "engine/render/render_system.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "engine/render/camera.h"
@@ -86,6 +88,7 @@ void RenderSystem::RemoveOverlay(OverlaySource* source) {
 }
 
 void RenderSystem::Render() {
+    trailBatchesUsed_ = 0;  // every camera of the frame fills its own
     int w = surfaceW_, h = surfaceH_;
     if (w <= 0 || h <= 0) {
         const Input* in = Input::Current();
@@ -230,6 +233,7 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
             it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
                      static_cast<uint32_t>(mat->renderQueue + (1 << 20));
             it.solo = true;
+            it.trail = true;
             blended_.push_back(it);
             break;
         }
@@ -291,7 +295,10 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
     }
 
     // Blended: by sorting order, then render queue, then far to near; neighbours that share a
-    // mesh, shader and texture go out as one instanced draw.
+    // mesh, shader and texture go out as one instanced draw. Particle systems of one sorting
+    // order, queue, shader and texture go out as one draw, where the farthest of them sorts:
+    // a battle's death puffs would otherwise cost a draw each, and puffs of one look need no
+    // order among themselves (a system's own particles are not sorted either).
     // Equal keys and distances keep the renderers' order (each renderer gives one item), so a
     // plain sort is as stable as stable_sort without its scratch buffer each frame.
     std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
@@ -299,6 +306,30 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.renderer < b.renderer;
     });
+    if (instancing) {
+        // Each particle look's first system in the order takes the instances of all, in
+        // particleBatch_; the others leave the list, so what was beside them is beside again.
+        particleBatch_.clear();
+        for (size_t i = 0; i < blended_.size(); ++i) {
+            const Item& it = blended_[i];
+            if (it.group < 0) continue;
+            const int first = static_cast<int>(particleBatch_.size());
+            for (size_t k = i; k < blended_.size() && blended_[k].key == it.key; ++k) {
+                Item& other = blended_[k];
+                if (other.group < 0 || other.mesh != it.mesh || other.shader != it.shader ||
+                    other.texture != it.texture)
+                    continue;
+                const Group& og = groups[other.group];
+                particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
+                                      particleScratch_.begin() + og.first + og.count);
+                if (k != i) other.group = -2;
+            }
+            groups[it.group].first = first;
+            groups[it.group].count = static_cast<int>(particleBatch_.size()) - first;
+        }
+        blended_.erase(std::remove_if(blended_.begin(), blended_.end(), [](const Item& it) { return it.group == -2; }),
+                       blended_.end());
+    }
     batch_.clear();
     for (const Item& it : blended_) batch_.push_back(it.inst);
     for (size_t i = 0; i < blended_.size();) {
@@ -312,7 +343,7 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         if (it.group >= 0) {
             const Group& g = groups[it.group];
             if (instancing) {
-                d.instances = particleScratch_.data() + g.first;
+                d.instances = particleBatch_.data() + g.first;
                 d.instanceCount = g.count;
                 backend_->Submit(d);
             } else {
@@ -322,6 +353,40 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
                     backend_->Submit(d);
                 }
             }
+            i = j;
+            continue;
+        }
+        if (it.trail) {
+            // Trails next to each other in the drawing order, alike in key, shader, texture and
+            // instance data (their colour is in their vertices), go out as one mesh: appended in
+            // that order, each ribbon still covers the ones drawn before it.
+            auto alike = [&it](const Item& o) {
+                return o.trail && o.key == it.key && o.shader == it.shader && o.texture == it.texture &&
+                       std::memcmp(&o.inst, &it.inst, sizeof(InstanceData)) == 0;
+            };
+            while (j < blended_.size() && alike(blended_[j])) ++j;
+            if (j - i > 1) {
+                if (trailBatchesUsed_ == trailBatches_.size()) {
+                    trailBatches_.push_back(std::make_unique<Mesh>());
+                    trailBatches_.back()->name = "Trails";
+                }
+                Mesh& m = *trailBatches_[trailBatchesUsed_++];
+                m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
+                for (size_t k = i; k < j; ++k) {
+                    const Mesh& part = *blended_[k].mesh;
+                    const auto base = static_cast<uint32_t>(m.positions.size());
+                    m.positions.insert(m.positions.end(), part.positions.begin(), part.positions.end());
+                    m.colors.insert(m.colors.end(), part.colors.begin(), part.colors.end());
+                    m.uvs.insert(m.uvs.end(), part.uvs.begin(), part.uvs.end());
+                    for (uint32_t index : part.indices) m.indices.push_back(base + index);
+                }
+                m.RecalculateBounds();
+                ++m.version;
+                d.mesh = &m;
+            }
+            d.instances = batch_.data() + i;
+            d.instanceCount = 1;
+            backend_->Submit(d);
             i = j;
             continue;
         }

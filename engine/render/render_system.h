@@ -65,8 +65,9 @@ private:
         const Mesh* mesh;
         uint32_t texture;
         ShaderKind shader;
-        int group = -1;      // particle system: index of its instance group
+        int group = -1;      // particle system: index of its instance group; -2 once merged into another
         bool solo = false;   // a whole draw of its own (trails, text)
+        bool trail = false;  // a trail's ribbon: neighbours alike in all else share one mesh
     };
     std::vector<Item> opaque_, blended_;
     struct OpaqueKey {
@@ -81,6 +82,11 @@ private:
     std::vector<DrawCall> crowdDraws_;
     std::vector<std::vector<InstanceData>> crowdScratch_;
     std::vector<InstanceData> particleScratch_;
+    std::vector<InstanceData> particleBatch_;  // the instances of one merged particle draw
+    // Meshes that hold neighbouring trails as one ribbon mesh each, kept at the frame's
+    // high-water mark; `trailBatchesUsed_` counts those this frame has filled.
+    std::vector<std::unique_ptr<Mesh>> trailBatches_;
+    size_t trailBatchesUsed_ = 0;
     UiDrawList overlay_;
     std::vector<OverlayBatch> overlayBatches_;
 };

@@ -52,19 +52,28 @@ void TrailRenderer::Awake() {
 
 void TrailRenderer::Clear() {
     points_.clear();
+    first_ = 0;
     hasHead_ = false;
 }
 
 void TrailRenderer::LateUpdate() {
     const double now = Time::time();
-    while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
+    while (first_ < points_.size() && now - points_[first_].born > time) ++first_;
+    if (first_ == points_.size()) {
+        points_.clear();
+        first_ = 0;
+    } else if (first_ >= 32 && first_ * 2 >= points_.size()) {
+        points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(first_));
+        first_ = 0;
+    }
     if (hasHead_ && now - head_.born > time) hasHead_ = false;
     if (!emitting) return;
     const Vec3 p = transform().position();
     // Measured from the last dropped point, not the head: a slow mover still drops points
     // once it has gone far enough, so the ribbon bends with its path.
-    const float gone = points_.empty() ? 0.0f : glm::distance(points_.back().position, p);
-    if (points_.empty() || gone >= minVertexDistance) {
+    const bool none = first_ == points_.size();
+    const float gone = none ? 0.0f : glm::distance(points_.back().position, p);
+    if (none || gone >= minVertexDistance) {
         points_.push_back({p, now});
         hasHead_ = false;
     } else {

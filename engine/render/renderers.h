@@ -6,7 +6,7 @@
 // on; sharedMaterial() is never changed by it. Setting either replaces what the renderer uses.
 #pragma once
 
-#include <deque>
+#include <vector>
 #include <string>
 #include <vector>
 
@@ -90,7 +90,7 @@ public:
 
     void Clear();
     // Dropped points plus the head while it trails the last of them.
-    int pointCount() const { return static_cast<int>(points_.size()) + (hasHead_ ? 1 : 0); }
+    int pointCount() const { return static_cast<int>(points_.size() - first_) + (hasHead_ ? 1 : 0); }
     // Rebuilds the ribbon facing `cameraPos` (the render system calls this).
     const Mesh& BuildMesh(const Vec3& cameraPos);
 
@@ -100,9 +100,13 @@ public:
 private:
     struct Point { Vec3 position; double born; };
     const Point& PointAt(int i) const {
-        return i < static_cast<int>(points_.size()) ? points_[static_cast<size_t>(i)] : head_;
+        const size_t k = first_ + static_cast<size_t>(i);
+        return k < points_.size() ? points_[k] : head_;
     }
-    std::deque<Point> points_;
+    // Dropped points, oldest first from `first_`: expired ones are skipped, and the vector is
+    // compacted in place now and then, so a trail of steady length allocates nothing.
+    std::vector<Point> points_;
+    size_t first_ = 0;
     Point head_{};
     bool hasHead_ = false;
     MeshPtr mesh_;

@@ -1,15 +1,25 @@
 #include "engine/scene/runtime.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/log.h"
 
 namespace sk {
 namespace {
 Runtime* g_runtime = nullptr;
+// Every runtime still alive, oldest first. When the current one goes, the newest survivor takes
+// over, whatever order the runtimes are destroyed in.
+std::vector<Runtime*>& LiveRuntimes() {
+    static std::vector<Runtime*> live;
+    return live;
 }
+}  // namespace
 
 Runtime* Runtime::Current() { return g_runtime; }
 
-Runtime::Runtime() : previous_(g_runtime) {
+Runtime::Runtime() {
+    LiveRuntimes().push_back(this);
     g_runtime = this;
     Input::SetCurrent(&input_);
     scene_ = std::make_unique<Scene>();
@@ -22,10 +32,13 @@ Runtime::~Runtime() {
     scene_->Clear();
     scene_.reset();
     systems_.clear();
+    auto& live = LiveRuntimes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (g_runtime == this) {
-        g_runtime = previous_;
-        Input::SetCurrent(previous_ ? &previous_->input_ : nullptr);
-        Scene::SetCurrent(previous_ ? previous_->scene_.get() : nullptr);
+        Runtime* next = live.empty() ? nullptr : live.back();
+        g_runtime = next;
+        Input::SetCurrent(next ? &next->input_ : nullptr);
+        Scene::SetCurrent(next ? next->scene_.get() : nullptr);
     }
 }
 

@@ -108,7 +108,6 @@ private:
     std::vector<Entry> systems_;
     size_t walked_ = 0;     // how many of systems_ the frame walks
     bool inFrame_ = false;
-    Runtime* previous_ = nullptr;
     bool paused_ = false;
     bool quitRequested_ = false;
 };

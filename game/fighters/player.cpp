@@ -84,6 +84,8 @@ void Player::Create() {
         hipsInitPos = c->hips->transform().localPosition();
         hipsIinitRot = c->hips->transform().localRotation();
     }
+    ragdollRest_.clear();
+    for (Transform* t : trList) ragdollRest_.push_back({t->localPosition(), t->localRotation()});
 }
 
 void Player::Start() { SetupInstancing(); }
@@ -124,6 +126,13 @@ void Player::ResetState() {
     }
     if (Character* c = characterOf(character); c && c->hips)
         c->hips->transform().SetLocalPositionAndRotation(hipsInitPos, hipsIinitRot);
+    // A push or a death left the ragdoll's bones where they fell and their colliders off: the
+    // next push starts from the rest pose with a whole body.
+    for (size_t i = 0; i < trList.size() && i < ragdollRest_.size(); ++i)
+        trList[i]->SetLocalPositionAndRotation(ragdollRest_[i].first, ragdollRest_[i].second);
+    for (Rigidbody* b : rigidBodyList)
+        if (b)
+            if (auto* c = b->GetComponent<Collider>()) c->SetEnabled(true);
     PlayAnimation("Idle");
 }
 
@@ -335,6 +344,10 @@ void Player::Die(float delay) {
 
 void Player::Throw(const Vec3& dir) {
     SetPlayModelAnimating(false);
+    // The ragdoll model takes the play model's place, so the push is seen: the fighter is flung
+    // off and tumbles instead of freezing where it clung.
+    if (characterAnimIns) characterAnimIns->SetActive(false);
+    if (character) character->SetActive(true);
     for (Rigidbody* b : rigidBodyList) {
         if (!b) continue;
         b->SetKinematic(false);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -79,7 +80,8 @@ public:
     void Move(GameObject* target, float minDistance, std::function<void()> finish);
     void MoveTo(const Vec3& point, std::function<void()> finish);
     void MoveStop(bool enable) { move = !enable; }
-    // Ragdoll push: `Push` calls `Throw`.
+    // Ragdoll push: shows the ragdoll model in place of the play model and flings it with the
+    // force `dir` and a random tumble. `Push` calls `Throw`.
     void Throw(const Vec3& dir);
     void Push(const Vec3& force) { Throw(force); }
     // Replaces this character by change character 201 (arrow) or 202 (fire) standing at height y.
@@ -127,6 +129,7 @@ private:
     int shadowAge_ = kShadowMaxAge;
     Vec3 shadowFrom_{0}, shadowDir_{0};
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
+    std::vector<std::pair<Vec3, Quat>> ragdollRest_;  // local pose of each of trList at creation
     // Counts the uses of this object (every reset); a removal scheduled in one use is void in
     // the next, so a character reused from the pool before an old delay ran is not removed.
     uint32_t useGeneration_ = 0;

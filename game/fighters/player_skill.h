@@ -38,6 +38,9 @@ protected:
 
 private:
     void UpdateShadow();
+    static constexpr int kShadowMaxAge = 8;  // frames a still caster's shadow may go without a ray
+    int shadowAge_ = kShadowMaxAge;
+    Vec3 shadowFrom_{0}, shadowDir_{0};
 };
 
 class PlayerSkillBomb : public PlayerSkill {

@@ -60,11 +60,14 @@ void CharacterList::InitCharacterPool() {
     }
 }
 
-GameObject* CharacterList::Make(const Template& t, int no) {
+GameObject* CharacterList::Make(const Template& t, int no, bool instancedForm) {
     if (!t) return nullptr;
     GameObject* o = scene().Instantiate(t, &transform());
     ++instantiated_;
-    if (auto* p = o->GetComponent<PlayerThrow>()) p->SetCharacterNo(no);
+    if (auto* p = o->GetComponent<PlayerThrow>()) {
+        p->SetCharacterNo(no);
+        p->instancedForm = instancedForm;
+    }
     return o;
 }
 
@@ -91,7 +94,8 @@ GameObject* CharacterList::GetCharacter(int no, bool checkAnimInsPool) {
         if (auto it = characterPoolAnimIns.find(key); it != characterPoolAnimIns.end()) {
             if (it->second.empty()) {
                 const size_t entry = static_cast<size_t>(key - 101);
-                return entry < characterList.size() ? Make(characterList[entry].characterAnimIns, no) : nullptr;
+                return entry < characterList.size() ? Make(characterList[entry].characterAnimIns, no, no < 100)
+                                                    : nullptr;
             }
             return it->second.pop_front();
         }
@@ -124,6 +128,8 @@ void CharacterList::ReleaseCharacter(GameObject* object, int no) {
     if (auto* p = object->GetComponent<PlayerThrow>()) p->ResetState();
     object->SetActive(false);
     object->transform().SetParent(&transform(), true);
+    const auto* flight = object->GetComponent<PlayerThrow>();
+    if (flight && flight->instancedForm && no >= 1 && no <= 99) no += 100;
     auto& pools = (no >= 101 && no <= 199) ? characterPoolAnimIns : characterPool;
     auto it = pools.find(no);
     if (it == pools.end()) {

@@ -4,7 +4,8 @@
 // its instanced form (drawn by the crowd renderer; only for entries with an instanced
 // template), 201 and 202 the change characters (archer, fire fighter). Idle objects are
 // inactive children of this service's object and owned by the pools; a taken object belongs
-// to its taker until it is released. Nothing is destroyed; pools only grow.
+// to its taker until it is released. Nothing is destroyed; pools only grow, and only while more
+// objects are out at once than ever before.
 #pragma once
 
 #include <cstdint>
@@ -56,11 +57,14 @@ public:
     void InitCharacterPool();
     int CharacterAmount() const { return static_cast<int>(characterList.size()); }
     // An object of number `no`, inactive and under this object; `checkAnimInsPool` prefers the
-    // instanced pool (no + 100). Made on the spot when the pool is dry; none for a number
-    // without a pool.
+    // instanced pool (no + 100). Made on the spot when the pool is dry (one from a dry instanced
+    // pool carries the number asked for, `no`, but returns to the instanced pool); none for a
+    // number without a pool.
     GameObject* GetCharacter(int no, bool checkAnimInsPool);
     GameObject* GetCharacterAnimIns(int no);
-    // Back to the pool of `no`: reset, deactivated, parented here, appended at the end.
+    // Back to the pool of `no`: reset, deactivated, parented here, appended at the end. An object
+    // made on demand in its instanced form goes to the instanced pool of its number instead, so
+    // a standard take (a launcher seat's figure) never gets an instanced form.
     void ReleaseCharacter(GameObject* object, int no);
     // Seconds of refill for a character number; 10 for a number outside the catalogue.
     float GetSpawnTime(int no) const;
@@ -80,7 +84,7 @@ public:
 
 private:
     void CreateCharacter(int amount, int no, const Template& t, CharacterPoolList& list);
-    GameObject* Make(const Template& t, int no);
+    GameObject* Make(const Template& t, int no, bool instancedForm = false);
     int instantiated_ = 0;
 };
 

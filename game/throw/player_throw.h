@@ -36,6 +36,9 @@ public:
 
     // ---- runtime ----
     int characterNo = 0;  // the pool this object goes back to
+    // Made on demand in its instanced form for a standard number (the instanced pool was dry):
+    // it keeps that number but goes back to the instanced pool. Written by the pools only.
+    bool instancedForm = false;
     Vec3 dummyInitPos{0};
     Vec3 showObjectInitPos{0};
     Quat showObjectInitRot{1, 0, 0, 0};

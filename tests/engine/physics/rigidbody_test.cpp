@@ -356,6 +356,49 @@ TEST_F(RigidbodyTest, DisabledBodyKeepsItsSettingsAndVelocity) {
     EXPECT_NEAR(o->transform().position().z, parked.z + 2 * kStep, 1e-5f);
 }
 
+// A pooled object that comes back into the world moves as a new one would: nothing of its last
+// stay (the rest it came to on the floor, a shape since resized, a trigger since made solid)
+// lingers in what Bullet keeps of it.
+TEST_F(RigidbodyTest, ObjectBackFromThePoolMovesAsANewOne) {
+    const struct {
+        const char* name;
+        Vec3 size;      // the box when it comes back
+        bool trigger;   // the box was a trigger before it left
+    } cases[] = {
+        {"as it was", Vec3(1), false},
+        {"resized while away", Vec3(2), false},
+        {"made solid while away", Vec3(1), true},
+    };
+    GameObject* floor = Object("floor", Vec3(0, -0.25f, 0));
+    Box(floor, Vec3(20, 0.5f, 20));
+    for (const auto& k : cases) {
+        GameObject* pooled = Object("pooled", Vec3(0, 2, 0));
+        Body(pooled);
+        BoxCollider* box = Box(pooled, Vec3(1), k.trigger);
+        FixedSteps(80);  // lands (or, a trigger, falls through) and comes to rest
+        pooled->SetActive(false);
+        box->SetSize(k.size);
+        box->SetTrigger(false);
+        pooled->transform().SetPositionAndRotation(Vec3(5, 3, 0), Quat(1, 0, 0, 0));
+        pooled->GetComponent<Rigidbody>()->SetVelocity(Vec3(0.5f, 0, 0));
+        pooled->SetActive(true);
+
+        GameObject* fresh = Object("fresh", Vec3(-5, 3, 0));
+        Rigidbody* rb = Body(fresh);
+        Box(fresh, k.size);
+        rb->SetVelocity(Vec3(0.5f, 0, 0));
+        for (int i = 0; i < 60; ++i) {
+            FixedSteps();
+            const Vec3 p = pooled->transform().position(), f = fresh->transform().position();
+            ASSERT_NEAR(p.x - 10, f.x, 1e-4f) << k.name << " step " << i;
+            ASSERT_NEAR(p.y, f.y, 1e-4f) << k.name << " step " << i;
+        }
+        EXPECT_NEAR(pooled->transform().position().y, k.size.y / 2, 0.05f) << k.name;
+        scene().DestroyImmediate(pooled);
+        scene().DestroyImmediate(fresh);
+    }
+}
+
 // A body on a child object (made before the parent's body, so it is listed first) falls on its
 // own, not carried along by its parent's fall as well.
 TEST_F(RigidbodyTest, NestedBodyFallsOnItsOwn) {

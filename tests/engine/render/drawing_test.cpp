@@ -100,6 +100,29 @@ TEST_F(DrawingTest, ParticleBurstsLiveTheirLifetimeAndRepeatWhenLooping) {
     EXPECT_FALSE(ps->isAlive());
 }
 
+TEST_F(DrawingTest, ParticleSystemsOfOneLookShareOneDrawWhateverLiesBetweenThem) {
+    AddCamera();
+    // Three puffs of one look at different distances with a sprite among them, and one puff of
+    // another texture: two particle draws and the sprite's, every particle drawn once.
+    auto puff = [&](float z, uint32_t texture) {
+        GameObject* o = scene().CreateObject("Puff");
+        o->transform().SetPosition(Vec3(0, 0, z));
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->main.startLifetime = 1;
+        ps->bursts = {{0.0f, 5}};
+        ps->texture = texture;
+        return ps;
+    };
+    puff(2, 0);
+    puff(6, 0);
+    puff(10, 0);
+    puff(4, 7);
+    scene().CreateObject("Mark")->AddComponent<SpriteRenderer>()->transform().SetPosition(Vec3(0, 0, 5));
+    Step();
+    EXPECT_EQ(render_->lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(render_->lastFrameStats().instances, 4 * 5 + 1);
+}
+
 TEST_F(DrawingTest, ParticlesEmitOverTimeAndFallWithGravity) {
     auto* ps = scene().CreateObject("Fx")->AddComponent<ParticleSystem>();
     ps->main.duration = 5;
@@ -131,6 +154,44 @@ TEST_F(DrawingTest, TrailsDropPointsAsTheyMoveAndForgetThemOnClear) {
     Step();
     Advance(0.6);
     EXPECT_LE(trail->pointCount(), 1);
+}
+
+// Trails alike in material go out as one draw that still holds every trail's ribbon; one of
+// another colour draws on its own.
+TEST_F(DrawingTest, TrailsOfOneMaterialShareADrawWithEveryRibbon) {
+    AddCamera();
+    const struct {
+        const char* name;
+        int trails;      // of the shared material, 10 points each
+        bool oddColour;  // plus one of another colour, 10 points
+        int draws;
+    } cases[] = {
+        {"one trail", 1, false, 1},
+        {"three alike", 3, false, 1},
+        {"three alike and an odd one", 3, true, 2},
+    };
+    auto shared = MakeMaterial(ShaderKind::Transparent, Vec4(1, 1, 1, 1));
+    auto odd = MakeMaterial(ShaderKind::Transparent, Vec4(1, 0, 0, 1));
+    for (const auto& k : cases) {
+        std::vector<GameObject*> objects;
+        for (int t = 0; t < k.trails + (k.oddColour ? 1 : 0); ++t) {
+            GameObject* o = scene().CreateObject("Ball");
+            auto* trail = o->AddComponent<TrailRenderer>();
+            trail->time = 10;
+            trail->minVertexDistance = 0.1f;
+            trail->SetSharedMaterial(t < k.trails ? shared : odd);
+            objects.push_back(o);
+        }
+        for (int i = 0; i < 10; ++i) {
+            for (size_t t = 0; t < objects.size(); ++t)
+                objects[t]->transform().SetPosition(Vec3(static_cast<float>(t), 0, 0.2f * i));
+            Step();
+        }
+        const RenderStats s = render_->lastFrameStats();
+        EXPECT_EQ(s.drawCalls, k.draws) << k.name;
+        EXPECT_EQ(s.triangles, 18 * static_cast<int>(objects.size())) << k.name;
+        for (GameObject* o : objects) scene().DestroyImmediate(o);
+    }
 }
 
 TEST_F(DrawingTest, SlowTrailsKeepDroppingPointsAlongTheirPath) {

@@ -48,6 +48,19 @@ TEST_F(RefTest, ResolvesInItsOwnSceneOnly) {
     }
 }
 
+// Runtimes may go in any order; the current one is then the newest still alive, never one
+// already destroyed.
+TEST_F(RefTest, RuntimesDestroyedOutOfOrderLeaveALiveOneCurrent) {
+    auto middle = std::make_unique<Runtime>();
+    auto newest = std::make_unique<Runtime>();
+    middle.reset();
+    EXPECT_EQ(Runtime::Current(), newest.get());
+    EXPECT_EQ(Scene::Current(), &newest->scene());
+    newest.reset();
+    EXPECT_EQ(Runtime::Current(), &runtime());
+    EXPECT_EQ(Scene::Current(), &scene());
+}
+
 TEST_F(RefTest, AnOldGenerationResolvesToNone) {
     Mark* first = MakeIn(scene());
     const Ref<Mark> ref(first);

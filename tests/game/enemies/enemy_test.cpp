@@ -145,12 +145,24 @@ TEST_F(EnemyTest, ShakesOffAtTheCountAndEachFighterDiesOnItsOwnDelay) {
     ASSERT_TRUE(e->animator->IsInState("Shake"));
     const Vec3 held = e->transform().position();
     for (EnemyCollider* c : e->colliderList) EXPECT_EQ(c->GetPlayerCount(), 0);
+    std::vector<Vec3> flungFrom;
+    std::vector<Quat> turnedFrom;
     for (Player* p : fighters) {
         EXPECT_EQ(p->transform().parent(), &stage->transform()) << "flung from the stage";
         EXPECT_FALSE(p->rigidBodyList.front()->isKinematic());
+        // What is seen is the ragdoll that was pushed, not the frozen play model.
+        EXPECT_TRUE(p->character->activeInHierarchy());
+        EXPECT_FALSE(p->characterAnimIns->activeInHierarchy());
+        flungFrom.push_back(p->GetRigidBodyMain()->transform().position());
+        turnedFrom.push_back(p->GetRigidBodyMain()->transform().rotation());
     }
     Advance(0.15);
-    for (Player* p : fighters) EXPECT_FALSE(p->IsDie()) << "no delay is shorter than 0.2 s";
+    for (size_t i = 0; i < fighters.size(); ++i) {
+        EXPECT_FALSE(fighters[i]->IsDie()) << "no delay is shorter than 0.2 s";
+        const Transform& hips = fighters[i]->GetRigidBodyMain()->transform();
+        EXPECT_GT(glm::distance(hips.position(), flungFrom[i]), 0.02f) << "the ragdoll is flung";
+        EXPECT_GT(glm::degrees(glm::angle(hips.rotation() * glm::inverse(turnedFrom[i]))), 5.0f) << "and tumbles";
+    }
     Advance(1.9);
     for (Player* p : fighters) EXPECT_TRUE(p->IsDie());
     // The shake holds the unit for 3 s, then it walks on.

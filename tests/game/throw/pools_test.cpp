@@ -59,10 +59,31 @@ TEST_F(PoolTest, TakesInstantiateNothingUntilThePoolIsDry) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(pools->InstantiatedCount(), made + 1);
     EXPECT_EQ(fresh->GetComponent<PlayerThrow>()->GetCharacterNo(), 1) << "numbered as asked";
-    // It is of the instanced form, and goes back to the standard pool of the number it carries.
+    // It is of the instanced form and goes back to the instanced pool, not the standard one.
     EXPECT_NE(fresh->GetComponentInChildren<CrowdCharacter>(true), nullptr);
     pools->ReleaseCharacter(fresh, 1);
-    EXPECT_EQ(pools->characterPool[1].size(), 10 - 1 + 1);  // the seat's one is still out
+    EXPECT_EQ(pools->characterPool[1].size(), 10 - 1);  // the seat's one is still out
+    EXPECT_EQ(pools->characterPoolAnimIns[101].size(), 1);
+}
+
+TEST_F(PoolTest, ALongFightWithADryInstancedPoolMakesOneObjectNotOnePerThrow) {
+    CharacterList* pools = Pools();
+    while (!pools->characterPoolAnimIns[101].empty()) pools->GetCharacter(1, true);
+    const int made = pools->InstantiatedCount();
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        GameObject* o = pools->GetCharacter(1, true);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->GetComponent<PlayerThrow>()->GetCharacterNo(), 1) << "keeps the number it was asked for";
+        pools->ReleaseCharacter(o, o->GetComponent<PlayerThrow>()->GetCharacterNo());
+    }
+    EXPECT_EQ(pools->InstantiatedCount(), made + 1);
+    EXPECT_EQ(pools->characterPool[1].size(), 10 - 1);
+    // A seat's standard takes, even past the standard pool's end, never get the instanced form.
+    for (int i = 0; i < 12; ++i) {
+        GameObject* o = pools->GetCharacter(1, false);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->GetComponentInChildren<CrowdCharacter>(true), nullptr) << i;
+    }
 }
 
 TEST_F(PoolTest, ReleasedObjectsComeBackInTheirOrder) {
