@@ -117,6 +117,35 @@ private:
     float due_ = 0;
 };
 
+// A headless game booted to the play of `stageNo`, in a scratch data folder of its own, with
+// the null render backend counting what would be drawn. `booted` says whether the game scene
+// could be built at all.
+std::unique_ptr<Runtime> BootToPlay(const char* dataName, uint32_t seed, int stageNo, bool& booted) {
+    SingletonStatics::ResetAll();
+    Log::SetStderr(false);
+    Random::Seed(seed);
+    const std::string data = (std::filesystem::temp_directory_path() / dataName).string();
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    PlatformSettings settings;
+    settings.dataDir = data;
+    settings.assetsDir = std::string(SK_SOURCE_DIR) + "/assets";
+    Platform::Configure(settings);
+    auto runtime = std::make_unique<Runtime>();
+    Runtime& rt = *runtime;
+    RenderSystem::Install(rt, std::make_unique<NullBackend>());
+    PhysicsWorld::Install(rt);
+    AnimationSystem::Install(rt);
+    RenderSystem::Current()->AddOverlay(ui::UiSystem::Install(rt));
+    booted = BuildGameScene(rt.scene(), Platform::AssetsDir());
+    if (!booted) return runtime;
+    GameManager::OnGameStart();
+    for (int i = 0; i < 600 && !GamePlayManager::instance()->initLoad; ++i) rt.Step(1, 1.0f / 60);
+    GamePlayManager::instance()->StartPlay(stageNo);
+    rt.Advance(0.5, 1.0f / 60);
+    return runtime;
+}
+
 struct World {
     std::unique_ptr<Runtime> runtime;
     GateStorm* storm = nullptr;
@@ -124,27 +153,10 @@ struct World {
 
 World Boot(int count, float throwsPerSecond) {
     World w;
-    SingletonStatics::ResetAll();
-    Log::SetStderr(false);
-    Random::Seed(7);
-    const std::string data = (std::filesystem::temp_directory_path() / "sk-stage-bench").string();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    PlatformSettings settings;
-    settings.dataDir = data;
-    settings.assetsDir = std::string(SK_SOURCE_DIR) + "/assets";
-    Platform::Configure(settings);
-    w.runtime = std::make_unique<Runtime>();
+    bool booted = false;
+    w.runtime = BootToPlay("sk-stage-bench", 7, 5, booted);
     Runtime& rt = *w.runtime;
-    RenderSystem::Install(rt, std::make_unique<NullBackend>());
-    PhysicsWorld::Install(rt);
-    AnimationSystem::Install(rt);
-    RenderSystem::Current()->AddOverlay(ui::UiSystem::Install(rt));
-    if (!BuildGameScene(rt.scene(), Platform::AssetsDir())) return w;
-    GameManager::OnGameStart();
-    for (int i = 0; i < 600 && !GamePlayManager::instance()->initLoad; ++i) rt.Step(1, 1.0f / 60);
-    GamePlayManager::instance()->StartPlay(5);
-    rt.Advance(0.5, 1.0f / 60);
+    if (!booted) return w;
     w.storm = rt.scene().CreateObject("GateStorm")->AddComponent<GateStorm>();
     w.storm->target = count;
     w.storm->throwsPerSecond = throwsPerSecond;
@@ -274,27 +286,10 @@ struct BattleWorld {
 
 BattleWorld BootBattle(int count, bool seatTakes) {
     BattleWorld w;
-    SingletonStatics::ResetAll();
-    Log::SetStderr(false);
-    Random::Seed(11);
-    const std::string data = (std::filesystem::temp_directory_path() / "sk-stage-bench-battle").string();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    PlatformSettings settings;
-    settings.dataDir = data;
-    settings.assetsDir = std::string(SK_SOURCE_DIR) + "/assets";
-    Platform::Configure(settings);
-    w.runtime = std::make_unique<Runtime>();
+    bool booted = false;
+    w.runtime = BootToPlay("sk-stage-bench-battle", 11, 10, booted);
     Runtime& rt = *w.runtime;
-    RenderSystem::Install(rt, std::make_unique<NullBackend>());
-    PhysicsWorld::Install(rt);
-    AnimationSystem::Install(rt);
-    RenderSystem::Current()->AddOverlay(ui::UiSystem::Install(rt));
-    if (!BuildGameScene(rt.scene(), Platform::AssetsDir())) return w;
-    GameManager::OnGameStart();
-    for (int i = 0; i < 600 && !GamePlayManager::instance()->initLoad; ++i) rt.Step(1, 1.0f / 60);
-    GamePlayManager::instance()->StartPlay(10);
-    rt.Advance(0.5, 1.0f / 60);
+    if (!booted) return w;
     Stage* stage = StageManager::instance()->GetCurrentStage();
     if (!stage || stage->enemyList.empty()) return w;
     for (Enemy* e : stage->enemyList) e->totalHP = e->currentHP = 1e12f;
