@@ -116,7 +116,7 @@ void Player::ResetState() {
         if (b) b->SetKinematic(true);
     if (rootBody_) rootBody_->SetKinematic(true);
     startPlay = isBattle = die = false;
-    shadowAge_ = kShadowMaxAge;  // the first frame of a use casts
+    shadowCaster_.Reset();  // the first frame of a use casts
     currentAttack = attack;
     transform().SetRotation(Math::Identity());
     multiplyApply = false;
@@ -198,29 +198,8 @@ PlayerThrow* Player::GetPlayerThrow() const { return GetComponent<PlayerThrow>()
 void Player::LateUpdate() { UpdateShadow(); }
 
 void Player::UpdateShadow() {
-    if (!shadow) return;
-    static const uint32_t mask = LayerMask::GetMask({"Enemy", "Structure", "Floor"});
-    static const int enemyLayer = Layers::NameToLayer("Enemy");
-    GamePlayManager* play = GamePlayManager::IsInstance() ? GamePlayManager::instance() : nullptr;
-    const Vec3 dir = play && play->light ? play->light->transform().forward() : Vec3(0, -1, 0);
     GameObject* main = GetRigidBodyMain();
-    const Vec3 from = main ? main->transform().position() : transform().position();
-    // A shadow whose caster has hardly moved stays where its last ray put it for a few frames:
-    // a crowd of a thousand standing or clinging fighters would otherwise cast a thousand rays
-    // every frame for the same answers.
-    if (++shadowAge_ < kShadowMaxAge && glm::distance(from, shadowFrom_) < 0.05f && dir == shadowDir_) return;
-    shadowAge_ = 0;
-    shadowFrom_ = from;
-    shadowDir_ = dir;
-    RaycastHit hit;
-    if (!Physics::Raycast(from, dir, 100.0f, mask, hit)) return;
-    Transform& st = shadow->transform();
-    if (hit.collider && hit.collider->gameObject().layer == enemyLayer) {
-        st.SetLocalPositionAndRotation(Vec3(0), Math::Identity());
-        return;
-    }
-    // The shadow disc lies in its local xz plane: turn its up onto the surface normal.
-    st.SetPositionAndRotation(hit.point + hit.normal * 0.02f, Math::FromToRotation(Math::Up, hit.normal));
+    shadowCaster_.Update(shadow, main ? main->transform().position() : transform().position());
 }
 
 // ---- walking --------------------------------------------------------------------------------

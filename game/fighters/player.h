@@ -12,6 +12,7 @@
 
 #include "engine/base/math.h"
 #include "game/core/game_types.h"
+#include "game/fighters/blob_shadow.h"
 #include "game/fighters/player_base.h"
 
 namespace sk {
@@ -125,9 +126,7 @@ private:
     Routine MovePlayer(GameObject* target, float minDistance, std::function<void()> finish);
     Routine Move2(Vec3 point, std::function<void()> finish);
     std::string currentAnim_;
-    static constexpr int kShadowMaxAge = 8;  // frames a still caster's shadow may go without a ray
-    int shadowAge_ = kShadowMaxAge;
-    Vec3 shadowFrom_{0}, shadowDir_{0};
+    BlobShadow shadowCaster_;
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
     std::vector<std::pair<Vec3, Quat>> ragdollRest_;  // local pose of each of trList at creation
     // Counts the uses of this object (every reset); a removal scheduled in one use is void in

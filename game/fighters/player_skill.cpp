@@ -40,7 +40,7 @@ void PlayerSkill::Awake() {
 void PlayerSkill::Ready() {
     ++use_;
     die = false;
-    shadowAge_ = kShadowMaxAge;  // the first frame of a use casts
+    shadowCaster_.Reset();  // the first frame of a use casts
     for (CharacterCollider* c : characterColliders_) c->ResetState();
 }
 
@@ -66,24 +66,7 @@ void PlayerSkill::LeaveAfter(float seconds) {
 void PlayerSkill::LateUpdate() { UpdateShadow(); }
 
 void PlayerSkill::UpdateShadow() {
-    if (!shadow) return;
-    static const uint32_t mask = LayerMask::GetMask({"Enemy", "Structure", "Floor"});
-    GamePlayManager* play = GamePlayManager::IsInstance() ? GamePlayManager::instance() : nullptr;
-    const Vec3 dir = play && play->light ? play->light->transform().forward() : Vec3(0, -1, 0);
-    const Vec3 from = renderObject ? renderObject->transform().position() : transform().position();
-    // As for the fighters: a caster that has hardly moved keeps its shadow for a few frames.
-    if (++shadowAge_ < kShadowMaxAge && glm::distance(from, shadowFrom_) < 0.05f && dir == shadowDir_) return;
-    shadowAge_ = 0;
-    shadowFrom_ = from;
-    shadowDir_ = dir;
-    RaycastHit hit;
-    if (!Physics::Raycast(from, dir, 100.0f, mask, hit)) return;
-    Transform& st = shadow->transform();
-    if (hit.collider && hit.collider->gameObject().layer == Layers::Enemy) {
-        st.SetLocalPositionAndRotation(Vec3(0), Math::Identity());
-        return;
-    }
-    st.SetPositionAndRotation(hit.point + hit.normal * 0.02f, Math::FromToRotation(Math::Up, hit.normal));
+    shadowCaster_.Update(shadow, renderObject ? renderObject->transform().position() : transform().position());
 }
 
 // ---- bomb -----------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/material.h"
+#include "game/fighters/blob_shadow.h"
 #include "game/fighters/player_base.h"
 
 namespace sk { class MeshRenderer; }
@@ -38,9 +39,7 @@ protected:
 
 private:
     void UpdateShadow();
-    static constexpr int kShadowMaxAge = 8;  // frames a still caster's shadow may go without a ray
-    int shadowAge_ = kShadowMaxAge;
-    Vec3 shadowFrom_{0}, shadowDir_{0};
+    BlobShadow shadowCaster_;
 };
 
 class PlayerSkillBomb : public PlayerSkill {
