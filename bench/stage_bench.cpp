@@ -117,6 +117,15 @@ private:
     float due_ = 0;
 };
 
+// What a game leaves behind in the process once its world is gone: the store, the SDK stand-ins
+// and the singletons. Cleared before the next benchmark boots, as a fresh process would.
+void ForgetLastGame() {
+    Prefs::Close();
+    AdSdk::Instance().Reset();
+    AnalyticsSdk::Instance().Reset();
+    SingletonStatics::ResetAll();
+}
+
 // A headless game booted to the play of `stageNo`, in a scratch data folder of its own, with
 // the null render backend counting what would be drawn. `booted` says whether the game scene
 // could be built at all.
@@ -174,10 +183,7 @@ void BM_GateStorm(benchmark::State& state) {
     if (found == worlds.end()) {
         // One game at a time; the next boots as a fresh process would.
         worlds.clear();
-        Prefs::Close();
-        AdSdk::Instance().Reset();
-        AnalyticsSdk::Instance().Reset();
-        SingletonStatics::ResetAll();
+        ForgetLastGame();
         found = worlds.emplace(std::make_pair(count, rate), Boot(count, rate)).first;
     }
     World& w = found->second;
@@ -310,10 +316,7 @@ void BM_Battle(benchmark::State& state) {
     auto found = worlds.find({count, seatTakes});
     if (found == worlds.end()) {
         worlds.clear();
-        Prefs::Close();
-        AdSdk::Instance().Reset();
-        AnalyticsSdk::Instance().Reset();
-        SingletonStatics::ResetAll();
+        ForgetLastGame();
         found = worlds.emplace(std::make_pair(count, seatTakes), BootBattle(count, seatTakes)).first;
     }
     BattleWorld& w = found->second;

@@ -16,30 +16,6 @@ namespace sk {
 
 class Scene;
 
-// An object's layer (0..31): a plain int to read and write, with a process-wide count of
-// changes, so that a system caching "which layers are in use" (the physics ray cast) knows when
-// to look again.
-class LayerField {
-public:
-    LayerField(int v = 0) : v_(v) {}  // NOLINT: implicit on purpose
-    LayerField(const LayerField& o) : v_(o.v_) {}
-    LayerField& operator=(int v) {
-        if (v != v_) {
-            v_ = v;
-            ++version_;
-        }
-        return *this;
-    }
-    LayerField& operator=(const LayerField& o) { return *this = o.v_; }
-    operator int() const { return v_; }  // NOLINT: implicit on purpose
-    // Bumped by every change of any object's layer.
-    static uint32_t Version() { return version_; }
-
-private:
-    int v_;
-    static inline uint32_t version_ = 0;
-};
-
 class GameObject {
 public:
     GameObject(Scene& scene, std::string name);
@@ -48,7 +24,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
-    LayerField layer = 0;  // 0..31
+    int layer = 0;  // 0..31
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

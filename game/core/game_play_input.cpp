@@ -15,7 +15,7 @@ void GamePlayInput::Update() {
     Input* in = Input::Current();
     if (!in) return;
     const int count = in->touchCount();
-    // Only a single touch asks the UI (each question lays the UI out anew).
+    // Only a single touch aims, so only a single touch needs to know whether it is over a widget.
     const bool overUI = count == 1 && (in->IsOverWidget(-1) || in->IsOverWidget(in->GetTouch(0).fingerId));
 
     auto at = [](Vec2 p) { return Vec3(p.x, p.y, 0.0f); };
