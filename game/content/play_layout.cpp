@@ -8,7 +8,7 @@
 #include "game/content/result_layout.h"
 #include "game/content/shapes.h"
 #include "game/content/ui_widgets.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/throw/character_list.h"
 #include "game/ui/tween_curve.h"
 #include "game/ui/ui_character_slot.h"

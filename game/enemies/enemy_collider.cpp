@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/random.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/fighters/player.h"
 #include "game/stage/stage.h"

@@ -2,7 +2,7 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/base/random.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 
 namespace sk::game {
 

@@ -3,9 +3,9 @@
 #include "engine/base/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
-#include "game/core/sound_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_play_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/enemies/stage_castle.h"
 #include "game/stage/stage.h"
 

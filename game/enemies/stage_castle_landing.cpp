@@ -4,7 +4,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/fighters/player.h"
 
 namespace sk::game {

@@ -1,7 +1,7 @@
 #include "game/fighters/player_attack_range.h"
 
 #include "engine/scene/object.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/fighters/arrow.h"
 #include "game/stage/stage.h"

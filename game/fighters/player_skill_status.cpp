@@ -1,7 +1,7 @@
 #include "game/fighters/player_skill_status.h"
 
 #include "engine/scene/object.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/stage/stage.h"
 #include "game/throw/player_throw.h"

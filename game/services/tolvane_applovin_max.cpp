@@ -2,7 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/platform.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/services/ad_overlay.h"
 #include "engine/base/random.h"
 #include "engine/platform/build_settings.h"

@@ -4,7 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/time/clock.h"
 #include "game/data/user_data_manager.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/throw/player_throw.h"
 
 namespace sk::game {

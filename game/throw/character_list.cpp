@@ -2,7 +2,7 @@
 
 #include "engine/render/render_system.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/throw/player_throw.h"
 
 namespace sk::game {

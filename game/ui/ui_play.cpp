@@ -7,7 +7,7 @@
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/data/strings_tolvane.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"

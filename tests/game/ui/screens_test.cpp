@@ -10,7 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/slider.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/core/run_report.h"
 #include "game/throw/character_list.h"
 #include "game/ui/ui_character_slot.h"

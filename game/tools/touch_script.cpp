@@ -1,4 +1,4 @@
-#include "game/core/touch_script.h"
+#include "game/tools/touch_script.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,9 @@
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/core/run_report.h"
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
