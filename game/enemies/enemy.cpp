@@ -9,7 +9,7 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/time/clock.h"
 #include "game/core/game_config.h"
-#include "game/flow/game_manager.h"
+#include "game/core/delays.h"
 #include "game/core/run_report.h"
 #include "game/services/sound_manager.h"
 #include "game/core/time_manager.h"
@@ -236,8 +236,8 @@ void Enemy::OnHit(float damage, bool hitEye) {
         RunReport::Get().EnemyKilled();
         if (Stage* stage = GetStage()) stage->RemoveEnemy(this);
         Ref<Enemy> self(this);
-        if (GameManager* gm = GameManager::instance())
-            gm->Delay(kSinkDelay, [self] {
+        if (Delays* delays = Delays::instance())
+            delays->Delay(kSinkDelay, [self] {
                 Enemy* e = self.get();
                 if (!e) return;
                 for (Rigidbody* b : e->rigidBodyList) b->SetKinematic(true);
@@ -250,8 +250,8 @@ void Enemy::OnHit(float damage, bool hitEye) {
             currentEye->OnHitEye();
             attacked = true;
             Ref<Enemy> self(this);
-            if (GameManager* gm = GameManager::instance())
-                gm->Delay(kEyePause, [self] {
+            if (Delays* delays = Delays::instance())
+                delays->Delay(kEyePause, [self] {
                     if (Enemy* e = self.get()) e->attacked = false;
                 });
         } else {

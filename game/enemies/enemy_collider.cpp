@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/random.h"
-#include "game/flow/game_manager.h"
+#include "game/core/delays.h"
 #include "game/enemies/enemy.h"
 #include "game/fighters/player.h"
 #include "game/stage/stage.h"
@@ -30,7 +30,7 @@ int EnemyCollider::GetPlayerCount() const {
 
 void EnemyCollider::ThrowPlayer() {
     Stage* stage = Stage::Of(*this);
-    GameManager* gm = GameManager::instance();
+    Delays* delays = Delays::instance();
     for (const Ref<Player>& ref : attachPlayers) {
         Player* p = ref.get();
         if (!p) continue;
@@ -39,8 +39,8 @@ void EnemyCollider::ThrowPlayer() {
         const float x = static_cast<float>(Random::RangeHalfOpen(-100, 100));
         const float z = static_cast<float>(Random::RangeHalfOpen(-100, 100));
         p->Throw(Vec3(x, 200, z));
-        if (gm)
-            gm->Delay(delay, [ref] {
+        if (delays)
+            delays->Delay(delay, [ref] {
                 if (Player* fighter = ref.get()) fighter->Die(3);
             });
     }

@@ -3,7 +3,7 @@
 #include "engine/base/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/flow/game_manager.h"
+#include "game/core/delays.h"
 #include "game/flow/game_play_manager.h"
 #include "game/services/sound_manager.h"
 #include "game/enemies/stage_castle.h"
@@ -40,8 +40,8 @@ void StageCastleBlockRange::Destroy() {
         body->AddForce(Vec3(a, 100, b), ForceMode::Force);
     }
     Ref<StageCastleBlockRange> self(this);
-    if (GameManager* gm = GameManager::instance())
-        gm->Delay(5.0f, [self, pieces] {
+    if (Delays* delays = Delays::instance())
+        delays->Delay(5.0f, [self, pieces] {
             for (const ObjectRef& p : pieces)
                 if (GameObject* o = p.get()) o->scene().Destroy(o);
             if (StageCastleBlockRange* r = self.get()) r->blockList.clear();

@@ -4,7 +4,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/object.h"
-#include "game/flow/game_manager.h"
+#include "game/core/delays.h"
 #include "game/fighters/player.h"
 
 namespace sk::game {
@@ -35,15 +35,15 @@ void StageCastleLanding::DestroyNow() {
     if (destroyed) return;
     destroyed = true;
     ObjectRef self(&gameObject());
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
-    gm->Delay(1.0f, [self] {
+    Delays* delays = Delays::instance();
+    if (!delays) return;
+    delays->Delay(1.0f, [self] {
         GameObject* o = self.get();
         if (!o) return;
         std::vector<Collider*> colliders;
         o->GetComponents<Collider>(colliders);
         for (Collider* c : colliders) c->SetEnabled(false);
-        if (GameManager* later = GameManager::instance())
+        if (Delays* later = Delays::instance())
             later->Delay(3.0f, [self] {
                 if (GameObject* pad = self.get()) pad->scene().Destroy(pad);
             });

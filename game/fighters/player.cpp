@@ -13,7 +13,7 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
-#include "game/flow/game_manager.h"
+#include "game/core/delays.h"
 #include "game/flow/game_play_manager.h"
 #include "game/core/run_report.h"
 #include "game/core/time_manager.h"
@@ -310,9 +310,9 @@ void Player::Die(float delay) {
     ObjectRef self(&gameObject());
     const uint32_t generation = useGeneration_;
     Ref<Player> me(this);
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
-    gm->Delay(delay, [self, me, generation] {
+    Delays* delays = Delays::instance();
+    if (!delays) return;
+    delays->Delay(delay, [self, me, generation] {
         GameObject* o = self.get();
         Player* p = me.get();
         if (!o || !p || !o->activeInHierarchy() || p->useGeneration_ != generation) return;
@@ -383,8 +383,8 @@ void Player::DisableCollider(float /*time*/) {
     for (Collider* c : colliders) c->SetEnabled(false);
     ObjectRef self(&gameObject());
     ObjectRef model(character);
-    if (GameManager* gm = GameManager::instance())
-        gm->Delay(0.2f, [self, model] {
+    if (Delays* delays = Delays::instance())
+        delays->Delay(0.2f, [self, model] {
             GameObject* o = self.get();
             GameObject* m = model.get();
             if (!o || !m || !o->activeInHierarchy()) return;

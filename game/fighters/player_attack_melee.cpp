@@ -5,7 +5,7 @@
 #include "engine/base/random.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
-#include "game/flow/game_manager.h"
+#include "game/core/delays.h"
 #include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
@@ -47,11 +47,11 @@ void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
     PlaceOnFloor(10, 15);
     SwitchCharacterColliders(false);
     PlayAnimation("Idle");
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
+    Delays* delays = Delays::instance();
+    if (!delays) return;
     Ref<PlayerAttackMelee> self(this);
     const uint32_t use = UseGeneration();
-    gm->Delay(0.5f, [self, use] {
+    delays->Delay(0.5f, [self, use] {
         PlayerAttackMelee* p = self.get();
         if (!p || !p->SameUse(use) || p->die) return;
         Stage* stage = Stage::Of(*p);

@@ -5,7 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
-#include "game/flow/game_manager.h"
+#include "game/core/delays.h"
 #include "game/flow/game_play_manager.h"
 #include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
@@ -52,11 +52,11 @@ void PlayerSkill::Leave() {
 }
 
 void PlayerSkill::LeaveAfter(float seconds) {
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
+    Delays* delays = Delays::instance();
+    if (!delays) return;
     Ref<PlayerSkill> self(this);
     const uint32_t use = use_;
-    gm->Delay(seconds, [self, use] {
+    delays->Delay(seconds, [self, use] {
         PlayerSkill* p = self.get();
         if (!p || p->use_ != use || !p->gameObject().activeInHierarchy()) return;
         p->Leave();

@@ -10,7 +10,7 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/core/game_config.h"
-#include "game/flow/game_manager.h"
+#include "game/core/delays.h"
 #include "game/flow/game_play_manager.h"
 #include "game/core/run_report.h"
 #include "game/services/sound_manager.h"
@@ -143,7 +143,7 @@ void Stage::RemoveCastle(GameObject* castle) {
     for (StageCharacterSlot* s : slotList) s->Destroyed();
     failing = true;
     Ref<Stage> self(this);
-    if (GameManager* gm = GameManager::instance()) gm->Delay(2.0f, [self] {
+    if (Delays* delays = Delays::instance()) delays->Delay(2.0f, [self] {
         Stage* stage = self.get();
         if (!stage) return;
         for (auto& e : stage->enemyListCheck)
