@@ -4,7 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/delays.h"
-#include "game/flow/game_play_manager.h"
+#include "game/core/play_flow.h"
 #include "game/services/sound_manager.h"
 #include "game/enemies/stage_castle.h"
 #include "game/stage/stage.h"
@@ -23,8 +23,7 @@ void StageCastleBlockRange::SetInfo(StageCastle* parent, std::vector<Collider*>&
 }
 
 void StageCastleBlockRange::Destroy() {
-    GamePlayManager* play = GamePlayManager::instance();
-    if (broken || !play || !play->IsStartPlay()) return;
+    if (broken || !PlayFlow::IsStartPlay()) return;
     broken = true;
     SoundManager::PlayEffect("block_break");
     if (Stage* stage = Stage::Of(*this)) stage->ShakeCamera();

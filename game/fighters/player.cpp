@@ -14,7 +14,6 @@
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
 #include "game/core/delays.h"
-#include "game/flow/game_play_manager.h"
 #include "game/core/run_report.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"

@@ -6,7 +6,6 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/core/delays.h"
-#include "game/flow/game_play_manager.h"
 #include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"

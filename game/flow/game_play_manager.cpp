@@ -7,6 +7,7 @@
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
+#include "game/core/play_flow.h"
 #include "game/flow/game_manager.h"
 #include "game/core/run_report.h"
 #include "game/services/sound_manager.h"
@@ -33,6 +34,23 @@ UIPlay* hud() {
 }  // namespace
 
 void GamePlayManager::Awake() {
+    // The simulation under the play flow asks and tells it through these.
+    PlayFlow::Install({
+        [] {
+            GamePlayManager* play = instance();
+            return play && play->IsStartPlay();
+        },
+        []() -> GameObject* {
+            GamePlayManager* play = IsInstance() ? instance() : nullptr;
+            return play && play->light ? play->light.get() : nullptr;
+        },
+        [](bool skipStage, float resultPopupTime) {
+            if (GamePlayManager* play = instance()) play->StageClear(skipStage, resultPopupTime);
+        },
+        [] {
+            if (GamePlayManager* play = instance()) play->StageFail();
+        },
+    });
     input = GetComponent<GamePlayInput>();
     if (!input) return;
     // The poller can outlive this component (it is a separate component of the object).

@@ -11,7 +11,7 @@
 #include "engine/time/clock.h"
 #include "game/core/game_config.h"
 #include "game/core/delays.h"
-#include "game/flow/game_play_manager.h"
+#include "game/core/play_flow.h"
 #include "game/core/run_report.h"
 #include "game/services/sound_manager.h"
 #include "game/tools/touch_script.h"
@@ -127,7 +127,7 @@ void Stage::CheckClear() {
     if (std::any_of(enemyListCheck.begin(), enemyListCheck.end(), [](const Ref<Enemy>& r) { return r.get(); })) return;
     enemyListCheck.clear();
     for (StageCharacterSlot* s : slotList) s->Win();
-    if (GamePlayManager* play = GamePlayManager::instance()) play->StageClear(false, 3);
+    PlayFlow::StageClear(false, 3);
 }
 
 void Stage::Update() {
@@ -148,7 +148,7 @@ void Stage::RemoveCastle(GameObject* castle) {
         if (!stage) return;
         for (auto& e : stage->enemyListCheck)
             if (Enemy* enemy = e.get()) enemy->Stop();
-        if (GamePlayManager* play = GamePlayManager::instance()) play->StageFail();
+        PlayFlow::StageFail();
     });
 }
 
