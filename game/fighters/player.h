@@ -13,7 +13,7 @@
 #include "engine/base/math.h"
 #include "game/core/game_types.h"
 #include "game/fighters/blob_shadow.h"
-#include "game/fighters/player_base.h"
+#include "game/enemies/player_base.h"
 
 namespace sk {
 class Animator;
