@@ -17,7 +17,7 @@
 #include "game/enemies/enemy_collider.h"
 #include "game/enemies/enemy_eye.h"
 #include "game/enemies/stage_castle.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/ui/ui_enemy_hp.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
@@ -81,7 +81,7 @@ void Enemy::Awake() {
         }
 }
 
-Stage* Enemy::GetStage() const { return Stage::Of(*this); }
+Battlefield* Enemy::GetStage() const { return Battlefield::Of(*this); }
 
 void Enemy::SetAnimationSpeed(float speed) {
     animationSpeed_ = speed;
@@ -123,7 +123,7 @@ Routine Enemy::MoveRoutine() {
     float checkTime = scaledGameTime();
     float moveCheckTime = 0;
     Vec3 moveDir = transform().forward();
-    if (Stage* stage = GetStage())
+    if (Battlefield* stage = GetStage())
         if (StageCastle* castle = stage->FindEnemyTarget(transform().position()))
             moveDir = castle->transform().position() - transform().position();
     moveDir.y = 0;
@@ -174,7 +174,7 @@ Routine Enemy::MoveRoutine() {
                 continue;
             }
             // Without a castle left the unit keeps its last direction.
-            if (Stage* stage = GetStage())
+            if (Battlefield* stage = GetStage())
                 if (StageCastle* castle = stage->FindEnemyTarget(transform().position()))
                     moveDir = castle->transform().position() - transform().position();
             moveCheckTime = 0;
@@ -212,7 +212,7 @@ void Enemy::DoShake() {
 
 void Enemy::OnAttack() {
     if (die) return;
-    Stage* stage = GetStage();
+    Battlefield* stage = GetStage();
     StageCastle* castle = stage ? stage->FindEnemyTarget(transform().position()) : nullptr;
     if (!castle) return;
     const Vec3 pos = transform().position();
@@ -234,7 +234,7 @@ void Enemy::OnHit(float damage, bool hitEye) {
         if (animator) animator->Play(AnimStates::Die);
         if (currentEye) currentEye->OnDie();
         RunReport::Get().EnemyKilled();
-        if (Stage* stage = GetStage()) stage->RemoveEnemy(this);
+        if (Battlefield* stage = GetStage()) stage->RemoveEnemy(this);
         Ref<Enemy> self(this);
         if (Delays* delays = Delays::instance())
             delays->Delay(kSinkDelay, [self] {
@@ -341,7 +341,7 @@ void Enemy::OnDestroy() { ReleaseHealthBar(); }
 void Enemy::LateUpdate() {
     UIEnemyHP* bar = hpUI.get();
     if (!bar || !uiPos) return;
-    Stage* stage = GetStage();
+    Battlefield* stage = GetStage();
     GameObject* camObject = stage ? stage->GetCamera() : nullptr;
     Camera* cam = camObject ? camObject->GetComponent<Camera>() : nullptr;
     UIManager* ui = UIManager::instance();

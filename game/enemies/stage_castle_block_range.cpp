@@ -7,7 +7,7 @@
 #include "game/core/play_flow.h"
 #include "game/services/sound_manager.h"
 #include "game/enemies/stage_castle.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 
 namespace sk::game {
 
@@ -26,7 +26,7 @@ void StageCastleBlockRange::Destroy() {
     if (broken || !PlayFlow::IsStartPlay()) return;
     broken = true;
     SoundManager::PlayEffect("block_break");
-    if (Stage* stage = Stage::Of(*this)) stage->ShakeCamera();
+    if (Battlefield* stage = Battlefield::Of(*this)) stage->ShakeCamera();
     std::vector<ObjectRef> pieces;
     for (GameObject* block : blockList) {
         pieces.emplace_back(block);

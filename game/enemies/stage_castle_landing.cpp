@@ -5,7 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/object.h"
 #include "game/core/delays.h"
-#include "game/fighters/player.h"
+#include "game/enemies/player_base.h"
 
 namespace sk::game {
 
@@ -25,10 +25,8 @@ void StageCastleLanding::Start() {
     if (!measured_) measured_ = MeasureFloor();
 }
 
-void StageCastleLanding::ArrivePlayer(Player* player) {
-    if (!player) return;
-    if (changeType != CharacterChangeType::none) player->ChangeCharacter(changeType, y);
-    else player->OnFloor(false);
+void StageCastleLanding::ArrivePlayer(PlayerBase* player) {
+    if (player) player->OnLanding(changeType, y);
 }
 
 void StageCastleLanding::DestroyNow() {

@@ -18,8 +18,7 @@
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/fighters/character_collider.h"
-#include "game/stage/stage.h"
-#include "game/stage/stage_manager.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character.h"
 #include "game/throw/character_list.h"
 #include "game/throw/character_rigid_body.h"
@@ -30,10 +29,7 @@ namespace sk::game {
 namespace {
 
 
-Stage* currentStage() {
-    StageManager* sm = StageManager::instance();
-    return sm ? sm->GetCurrentStage() : nullptr;
-}
+Battlefield* currentStage() { return Battlefield::Current(); }
 
 void gatherTransforms(GameObject* model, std::vector<Transform*>& out) {
     out.clear();
@@ -315,7 +311,7 @@ void Player::Die(float delay) {
         GameObject* o = self.get();
         Player* p = me.get();
         if (!o || !p || !o->activeInHierarchy() || p->useGeneration_ != generation) return;
-        if (Stage* stage = currentStage())
+        if (Battlefield* stage = currentStage())
             if (auto* flight = o->GetComponent<PlayerThrow>()) stage->RemovePlayer(flight);
     });
 }
@@ -347,6 +343,11 @@ void Player::OnWall() {
         if (b) b->SetKinematic(false);
 }
 
+void Player::OnLanding(CharacterChangeType type, float y) {
+    if (type != CharacterChangeType::none) ChangeCharacter(type, y);
+    else OnFloor(false);
+}
+
 void Player::ChangeCharacter(CharacterChangeType type, float y) {
     StopRoutine(moveEnemyCo);
     if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);
@@ -355,7 +356,7 @@ void Player::ChangeCharacter(CharacterChangeType type, float y) {
     CharacterList* list = CharacterList::instance();
     GameObject* n = list ? list->GetCharacter(no, false) : nullptr;
     if (!n) return;
-    Stage* stage = currentStage();
+    Battlefield* stage = currentStage();
     if (stage) n->transform().SetParent(&stage->transform(), true);
     n->SetActive(true);
     const Vec3 p = transform().position();

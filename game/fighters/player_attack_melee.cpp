@@ -9,7 +9,7 @@
 #include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character.h"
 #include "game/throw/player_throw.h"
 
@@ -54,7 +54,7 @@ void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
     delays->Delay(0.5f, [self, use] {
         PlayerAttackMelee* p = self.get();
         if (!p || !p->SameUse(use) || p->die) return;
-        Stage* stage = Stage::Of(*p);
+        Battlefield* stage = Battlefield::Of(*p);
         const Vec3 pos = p->transform().position();
         Enemy* e = stage ? stage->GetNearestEnemy(pos) : nullptr;
         if (!e) return;
@@ -112,7 +112,7 @@ Routine PlayerAttackMelee::AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part
     co_await WaitForSeconds{Random::Range(0.0f, 1.0f)};
 
     // Drop off and leave play.
-    Stage* stage = Stage::Of(*this);
+    Battlefield* stage = Battlefield::Of(*this);
     if (stage) transform().SetParent(&stage->transform(), true);
     PlayAnimation("Fall");
     if (Rigidbody* own = RootBody()) own->SetKinematic(false);

@@ -10,7 +10,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/fighters/character_collider.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character_list.h"
 #include "game/throw/player_throw.h"
 
@@ -46,7 +46,7 @@ void PlayerSkill::Ready() {
 PlayerThrow* PlayerSkill::GetPlayerThrow() const { return GetComponent<PlayerThrow>(); }
 
 void PlayerSkill::Leave() {
-    if (Stage* stage = Stage::Of(*this))
+    if (Battlefield* stage = Battlefield::Of(*this))
         if (auto* flight = GetPlayerThrow()) stage->RemovePlayer(flight);
 }
 

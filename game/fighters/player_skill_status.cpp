@@ -3,14 +3,14 @@
 #include "engine/scene/object.h"
 #include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/player_throw.h"
 
 namespace sk::game {
 
 namespace {
 void leave(Player& p) {
-    if (Stage* stage = Stage::Of(p))
+    if (Battlefield* stage = Battlefield::Of(p))
         if (auto* flight = p.GetPlayerThrow()) stage->RemovePlayer(flight);
 }
 }  // namespace

@@ -36,6 +36,11 @@ const GameConfig& config() {
 }  // namespace
 
 void Stage::Awake() {
+    // The units under the stage layer find the catalogue's current stage through this.
+    Battlefield::SetCurrentSource([]() -> Battlefield* {
+        StageManager* sm = StageManager::instance();
+        return sm ? sm->GetCurrentStage() : nullptr;
+    });
     enemyListCheck.assign(enemyList.begin(), enemyList.end());
     castleCheckList.clear();
     for (GameObject* c : castleList) castleCheckList.emplace_back(c);
