@@ -17,7 +17,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/game_play_manager.h"
 #include "game/core/singleton.h"
-#include "game/ui/ui_enemy_hp.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
 #include "engine/base/log.h"

@@ -18,7 +18,7 @@
 #include "game/enemies/enemy_eye.h"
 #include "game/enemies/stage_castle.h"
 #include "game/enemies/battlefield.h"
-#include "game/ui/ui_enemy_hp.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
 

@@ -12,7 +12,7 @@
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_character_slot.h"
-#include "game/ui/ui_enemy_hp.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
 

@@ -17,7 +17,7 @@
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/stage/stage_manager.h"
-#include "game/ui/ui_enemy_hp.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_gold_throw.h"

@@ -1,4 +1,4 @@
-#include "game/ui/ui_enemy_hp.h"
+#include "game/enemies/ui_enemy_hp.h"
 
 #include "engine/scene/object.h"
 #include "engine/ui/slider.h"
