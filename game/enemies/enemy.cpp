@@ -19,8 +19,6 @@
 #include "game/enemies/stage_castle.h"
 #include "game/enemies/battlefield.h"
 #include "game/enemies/ui_enemy_hp.h"
-#include "game/ui/ui_manager.h"
-#include "game/ui/ui_play.h"
 
 namespace sk::game {
 namespace {
@@ -105,9 +103,8 @@ void Enemy::StartPlay() {
     move = true;
     SetAnimationSpeed(defaultAnimationSpeed);
     currentHP = totalHP;
-    UIManager* ui = UIManager::instance();
-    if (UIPlay* hud = ui ? ui->GetPlayUI() : nullptr; hud && !hpUI)
-        if (UIEnemyHP* bar = hud->AllocEnemyHPUI()) {
+    if (!hpUI)
+        if (UIEnemyHP* bar = EnemyHPBars::Lend()) {
             bar->gameObject().SetActive(true);
             bar->SetHP(1);
             bar->transform().SetLocalScale(uiScale);
@@ -332,8 +329,7 @@ void Enemy::ReleaseHealthBar() {
     UIEnemyHP* bar = hpUI.get();
     hpUI = {};
     if (!bar) return;  // none lent, or the HUD is gone already
-    UIManager* ui = UIManager::instance();
-    if (UIPlay* hud = ui ? ui->GetPlayUI() : nullptr) hud->ReleaesEnemyHPUI(bar);
+    EnemyHPBars::GiveBack(bar);
 }
 
 void Enemy::OnDestroy() { ReleaseHealthBar(); }
@@ -344,8 +340,7 @@ void Enemy::LateUpdate() {
     Battlefield* stage = GetStage();
     GameObject* camObject = stage ? stage->GetCamera() : nullptr;
     Camera* cam = camObject ? camObject->GetComponent<Camera>() : nullptr;
-    UIManager* ui = UIManager::instance();
-    ui::UiCamera* uiCam = ui ? ui->GetCamera() : nullptr;
+    ui::UiCamera* uiCam = EnemyHPBars::Camera();
     if (!cam || !uiCam) return;
     const Vec3 viewport = cam->WorldToViewportPoint(uiPos->transform().position());
     bar->transform().SetPosition(uiCam->ViewportToWorldPoint(viewport));

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "game/core/run_report.h"
 #include "game/data/user_data_manager.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_lobby.h"
 #include "game/ui/ui_play.h"
@@ -15,6 +16,22 @@ namespace sk::game {
 
 void UIManager::Awake() {
     SceneboundSingleton<UIManager>::Awake();
+    // The enemies, under the screens, borrow their health bars from the play HUD through this.
+    EnemyHPBars::Install({
+        []() -> UIEnemyHP* {
+            UIManager* manager = instance();
+            UIPlay* hud = manager ? manager->GetPlayUI() : nullptr;
+            return hud ? hud->AllocEnemyHPUI() : nullptr;
+        },
+        [](UIEnemyHP* bar) {
+            UIManager* manager = instance();
+            if (UIPlay* hud = manager ? manager->GetPlayUI() : nullptr) hud->ReleaesEnemyHPUI(bar);
+        },
+        []() -> ui::UiCamera* {
+            UIManager* manager = instance();
+            return manager ? manager->GetCamera() : nullptr;
+        },
+    });
     if (LobbyUI) LobbyUI->gameObject().SetActive(true);
     if (PlayUI) {
         PlayUI->gameObject().SetActive(false);
