@@ -14,7 +14,7 @@
 #include "game/core/play_flow.h"
 #include "game/core/run_report.h"
 #include "game/services/sound_manager.h"
-#include "game/tools/touch_script.h"
+#include "game/core/design_space.h"
 #include "game/stage/camera_controller.h"
 #include "game/stage/stage_manager.h"
 #include "game/stage/trajectory.h"
