@@ -19,7 +19,8 @@
 #include "engine/render/render_system.h"
 #include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
-#include "game/core/run_report.h"
+#include "game/core/game_events.h"
+#include "game/tools/run_report.h"
 #include "game/tools/touch_script.h"
 
 namespace {
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
         rc = runHeadless(runtime, o);
         if (!o.screenshot.empty()) rc = 1;
     }
+    // The quit's own events (the saved gold) come after the last frame's drain.
+    sk::game::GameEvents::Get().Drain();
     if (!o.report.empty()) {
         sk::game::RunReport& report = sk::game::RunReport::Get();
         report.seed = seed;

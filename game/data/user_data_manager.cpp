@@ -7,6 +7,7 @@
 #include "engine/platform/build_settings.h"
 #include "engine/platform/kv_store.h"
 #include "engine/time/clock.h"
+#include "game/core/game_events.h"
 #include "game/data/aes256_cipher.h"
 #include "game/data/table_manager.h"
 
@@ -47,6 +48,11 @@ bool UserDataManager::KeepUnreadable(const std::string& storeKey, const std::str
         Log::Warning("save data: the stored " + storeKey + " " + why + "; it could not be backed up, so it is left as it is" +
                      " and the game starts from fresh " + what + " that this run does not store");
     return kept;
+}
+
+void UserDataManager::OnApplicationQuit() {
+    GameEvents::Emit(events::GoldChanged{Gold()});
+    SceneboundSingleton<UserDataManager>::OnApplicationQuit();
 }
 
 void UserDataManager::Load() {

@@ -26,6 +26,9 @@ public:
     // The AES key of the progress record: a build setting (SK_SAVE_KEY), never logged.
     static const std::string& key();
 
+    // The run ends: the saved gold, as of now, goes out as a GoldChanged event.
+    void OnApplicationQuit() override;
+
     // Progress.
     void Load();
     void Save();

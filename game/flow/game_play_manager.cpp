@@ -9,11 +9,9 @@
 #include "engine/time/clock.h"
 #include "game/core/play_flow.h"
 #include "game/flow/game_manager.h"
-#include "game/core/run_report.h"
-#include "game/services/sound_manager.h"
+#include "game/core/game_events.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
-#include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
 #include "game/throw/character_list.h"
@@ -85,8 +83,8 @@ std::string GamePlayManager::EventLevel() const {
 
 void GamePlayManager::SendProgression(int status) {
     GameManager* gm = GameManager::instance();
-    if (!gm || gm->DebugMode) return;
-    if (Analytics* a = Analytics::instance()) a->LogEventGAProgression(static_cast<GAProgressionStatus>(status), EventLevel());
+    if (!gm) return;
+    GameEvents::Emit(events::Progression{status, EventLevel(), gm->DebugMode});
 }
 
 void GamePlayManager::ResetFlags(bool replayFlag) {
@@ -136,7 +134,7 @@ bool GamePlayManager::StartPlay() {
 
 void GamePlayManager::BeginPlay() {
     if (input) input->SetEnable(true);
-    RunReport::Get().PlayStarted(stageNo, Time::time());
+    GameEvents::Emit(events::StageStarted{stageNo, Time::time()});
     if (Stage* s = CurrentStage()) s->StartPlay();
     if (UIPlay* h = hud()) h->StartPlay();
     startPlay = true;
@@ -184,11 +182,10 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (!startPlay) return;
     const int playedEvent = stageNoEvent;
     const int playedStageNo = stageNo;
-    RunReport::Get().StageEnded("clear", Time::time());
+    GameEvents::Emit(events::StageEnded{"clear", Time::time(), skipStage});
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
-    if (!skipStage) SoundManager::PlayEffect("clear");  // a skipped stage passes without a fanfare
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
     AdvanceStage();
@@ -261,18 +258,17 @@ void GamePlayManager::ShowResultAfter(float seconds) {
 
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
-    RunReport::Get().StageEnded("fail", Time::time());
+    GameEvents::Emit(events::StageEnded{"fail", Time::time()});
     if (Stage* s = CurrentStage()) s->ClearStage(false, false);
     startPlay = false;
     inputEnable = false;
-    SoundManager::PlayEffect("fail");
     SendProgression(static_cast<int>(GAProgressionStatus::Fail));
     ShowResultAfter(3.0f);
 }
 
 void GamePlayManager::ExitPlay(bool exitForce) {
     if (exitForce && !startPlay) return;
-    RunReport::Get().StageEnded("none", Time::time());
+    GameEvents::Emit(events::StageEnded{"none", Time::time()});
     startPlay = false;
     GoLobby();
 }
@@ -359,7 +355,7 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
     if (startPlay) {
         startPlay = false;
         inputEnable = false;
-        RunReport::Get().StageEnded("none", Time::time());
+        GameEvents::Emit(events::StageEnded{"none", Time::time(), true});
         if (Stage* s = CurrentStage()) s->ClearStage(true, true);
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
         AdvanceStage();

@@ -9,7 +9,7 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
-#include "game/core/run_report.h"
+#include "game/core/game_events.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/player_base.h"
 #include "game/enemies/battlefield.h"
@@ -128,7 +128,7 @@ void PlayerThrow::StopThrow() {
         transform().SetPositionAndRotation(mt.position(), mt.rotation());
         mt.SetLocalPositionAndRotation(moveTargetInitPos, Math::Identity());
     }
-    if (flying) RunReport::Get().FlightEnded(this, transform().position());
+    if (flying) GameEvents::Emit(events::Landed{handle(), transform().position()});
     ParkDummy();
 }
 
@@ -197,7 +197,7 @@ void PlayerThrow::Copy(int amount) {
             copy->dummy->transform().SetRotation(dummy ? dummy->rotation() : Math::Identity());
         }
         copy->ThrowCopy(this, throwPointList[static_cast<size_t>(i)]);
-        ++RunReport::Get().copies;
+        GameEvents::Emit(events::Copied{});
         if (copy->multiplyCollider && multiplyCollider) copy->multiplyCollider->CopyList(*multiplyCollider);
     }
 }

@@ -16,7 +16,7 @@
 #include "game/core/game_config.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_play_manager.h"
-#include "game/core/run_report.h"
+#include "game/tools/run_report.h"
 #include "game/tools/touch_script.h"
 #include "game/services/ad_overlay.h"
 #include "game/stage/stage.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
-#include "game/core/run_report.h"
+#include "game/core/game_events.h"
 #include "game/flow/game_play_manager.h"
 #include "game/core/time_manager.h"
 #include "game/data/table_manager.h"
@@ -261,7 +261,7 @@ void UIGameResult::ShowInterstitialIfDue() {
 
 void UIGameResult::PayAndLeave(int gold, bool restart) {
     if (UserDataManager* u = UserDataManager::instance()) u->AddGold(gold);
-    RunReport::Get().GoldPaid(gold);
+    GameEvents::Emit(events::GoldPaid{gold});
     // The screen stays until the coins have landed on the counter, so the player sees them
     // arrive before the transition covers the screen.
     float stay = 0.1f;

@@ -21,7 +21,7 @@ void UIGlobal::Awake() {
     show(notifyInternetFail, false);
     show(notifyNotEnoughGold, false);
     if (UIMessageProcess* bus = UIMessageProcess::instance())
-        bus->AddListener({this, 0, [this](const UIMessage& m) { OnMessage(m); }});
+        messages_ = bus->Subscribe([this](const UIMessage& m) { OnMessage(m); });
     show(debugUI, false);
 }
 

@@ -37,6 +37,7 @@ public:
     GameObject* debugUI = nullptr;
 
 private:
+    Subscription messages_;  // the bus outlives the screens; this ends the registration with them
     void ShowNotice(GameObject* notice);
 };
 

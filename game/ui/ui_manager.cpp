@@ -5,7 +5,7 @@
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "game/core/design_space.h"
-#include "game/core/run_report.h"
+#include "game/core/game_events.h"
 #include "game/data/user_data_manager.h"
 #include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_global.h"
@@ -47,16 +47,17 @@ void UIManager::Awake() {
 }
 
 void UIManager::OnApplicationQuit() {
-    RunReport& report = RunReport::Get();
-    report.screens = shownScreens;
-    if (auto* user = gameObject().scene().FindObjectOfType<UserDataManager>()) report.gold = user->Gold();
+    quitting_ = true;  // what was shown is as of the quit
     SceneboundSingleton<UIManager>::OnApplicationQuit();
 }
 
 void UIManager::NoteScreen(const std::string& name, bool popup) {
+    if (quitting_) return;
     const uint64_t frame = Time::frameCount();
-    if (!popup && !lastWasPopup_ && !shownScreens.empty() && frame == lastScreenFrame_) shownScreens.pop_back();
+    const bool replacesLast = !popup && !lastWasPopup_ && !shownScreens.empty() && frame == lastScreenFrame_;
+    if (replacesLast) shownScreens.pop_back();
     if (popup || shownScreens.empty() || shownScreens.back() != name) shownScreens.push_back(name);
+    GameEvents::Emit(events::ScreenShown{name, popup, replacesLast});
     lastScreenFrame_ = frame;
     lastWasPopup_ = popup;
 }

@@ -67,6 +67,7 @@ public:
     GameObject* stuffGet = nullptr;
     bool hidePlayUI = false;
     std::vector<std::string> shownScreens;
+    bool quitting_ = false;
 
 private:
     uint64_t lastScreenFrame_ = 0;

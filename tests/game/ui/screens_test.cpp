@@ -11,7 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/slider.h"
 #include "game/flow/game_manager.h"
-#include "game/core/run_report.h"
+#include "game/tools/run_report.h"
 #include "game/throw/character_list.h"
 #include "game/ui/ui_character_slot.h"
 #include "game/data/table_manager.h"
