@@ -30,6 +30,11 @@ void Analytics::Awake() {
     SceneboundSingleton<Analytics>::Awake();
 }
 
+void Analytics::OnDestroy() {
+    progression_.Reset();
+    SceneboundSingleton<Analytics>::OnDestroy();
+}
+
 void Analytics::GAInit() {
     AnalyticsSdk& ga = AnalyticsSdk::Instance();
     ga.Initialize();

@@ -28,6 +28,7 @@ public:
     Analytics();
     // Follows the play's progression events (start, complete, fail), then registers.
     void Awake() override;
+    void OnDestroy() override;
 
     void Initialize(bool appTracking, std::function<void()> finish);
     void InitAdjust();

@@ -27,6 +27,9 @@ void UIGlobal::Awake() {
 
 void UIGlobal::Start() { show(goldIcon, false); }
 
+// At once: a destroyed overlay is not called again, even before its object is freed.
+void UIGlobal::OnDestroy() { messages_.Reset(); }
+
 void UIGlobal::ShowGoldUI(bool on) {
     show(goldUI, on);
     if (!on) {

@@ -17,6 +17,7 @@ class UIGlobal : public Component {
 public:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     void ShowGoldUI(bool show);
     void SetGoldAmount(int amount);
