@@ -186,6 +186,7 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root, GameObject*& overlays) {
     manager->PopupBG = &bg->gameObject();
     manager->Pop_Transition = transition;
     manager->Pop_InitLoading = &init->gameObject();
+    init->id = "loading";
     manager->Pop_Loading = &load->gameObject();
     manager->Pop_StageList = stageList;
     manager->Pop_Setting = setting;

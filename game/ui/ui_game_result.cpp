@@ -7,6 +7,7 @@
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -153,13 +154,20 @@ void UIGameResult::OnDisable() {
     if (!adsRemoved()) show(crossPromo, false);
 }
 
+void UIGameResult::LockButtons(bool lock) {
+    buttonLock = lock;
+    // A locked screen's buttons do not press, and a player (or the bot) sees them so.
+    if (buttons_.empty()) buttons_ = gameObject().GetComponentsInChildren<ui::Button>(true);
+    for (ui::Button* b : buttons_) b->interactable = !lock;
+}
+
 void UIGameResult::ShowResult(const GameResultInfo& info) {
     if (!init) {
         init = true;
         show(crossPromo, false);
     }
     resultInfo = info;
-    buttonLock = false;
+    LockButtons(false);
     gameObject().SetActive(true);
     UIManager* ui = UIManager::instance();
     if (ui) ui->NoteScreen(info.clear ? "result_clear" : "result_fail");
@@ -183,7 +191,7 @@ void UIGameResult::ShowResult(const GameResultInfo& info) {
 
     if (rewardMultiplier) rewardMultiplier->InitInfo(info.rewardGold);
     if (info.rewardItemNo > 0 && info.rewardComplete) {
-        buttonLock = true;
+        LockButtons(true);
         if (rewardMultiplier) rewardMultiplier->SetButtonLock(true);
     }
     if (rewardMultiplier) {
@@ -242,7 +250,7 @@ Routine UIGameResult::GaugeFill() {
         if (!adsRemoved()) show(crossPromo, false);
         if (UIManager* ui = UIManager::instance())
             if (UIPopupManager* pm = ui->GetPopupManager()) pm->OpenPopup_NewCharacter(resultInfo.rewardItemNo, [] {});
-        buttonLock = false;
+        LockButtons(false);
         if (rewardMultiplier) rewardMultiplier->SetButtonLock(false);
     }
 }
@@ -286,20 +294,20 @@ void UIGameResult::PayAndLeave(int gold, bool restart) {
 
 void UIGameResult::OnGetGoldReward(int multiplyValue) {
     if (buttonLock) return;
-    buttonLock = true;
+    LockButtons(true);
     PayAndLeave(multiplyValue * resultInfo.rewardGold, false);
 }
 
 void UIGameResult::OnNext() {
     if (buttonLock) return;
-    buttonLock = true;
+    LockButtons(true);
     if (rewardMultiplier) rewardMultiplier->Stop();
     PayAndLeave(resultInfo.rewardGold, false);
 }
 
 void UIGameResult::OnRestartStage() {
     if (buttonLock) return;
-    buttonLock = true;
+    LockButtons(true);
     PayAndLeave(resultInfo.rewardGold, true);
 }
 
@@ -307,10 +315,10 @@ void UIGameResult::OnSkipStage() {
     if (buttonLock) return;
     GamePlayManager* play = GamePlayManager::instance();
     if (!play) return;
-    buttonLock = true;
+    LockButtons(true);
     play->SkipStage(true);
     // Refused (no network): the notice shows and the buttons stay usable.
-    if (!play->skipStageStart) buttonLock = false;
+    if (!play->skipStageStart) LockButtons(false);
 }
 
 }  // namespace sk::game
