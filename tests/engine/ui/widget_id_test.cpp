@@ -28,7 +28,6 @@ TEST_F(UiTest, FindShownSeesOnlyShownWidgetsAndTheTopOneLast) {
     EXPECT_EQ(FindShownTop(scene(), "close"), first);
     first->gameObject().SetActive(false);
     EXPECT_EQ(FindShownTop(scene(), "close"), nullptr);
-
 }
 
 }  // namespace
