@@ -23,6 +23,9 @@ public:
     void Awake() override;
 
     int GetCurrentStageNo() const { return stageNo; }
+    bool IsBonusStage() const { return adsStageNo > 0; }
+    // The stage as the HUD names it in English: "Stage N" or "Bonus N".
+    std::string StageName() const;
     bool IsStartPlay() const { return startPlay; }
     bool IsInputEnable() const { return inputEnable; }
 
@@ -47,6 +50,14 @@ public:
     GamePlayInput* input = nullptr;
     int stageNo = 1;
     int stageNoEvent = 1;
+    // The second list's stage being played (from the stage list's bonus tab), 0 for the main
+    // list. A bonus stage pays its own result and leaves stageNo, the saved progress and the
+    // reward ladder where they were.
+    int adsStageNo = 0;
+    // The main stage the last clear was for (and its counted number): a restart from its result
+    // plays it again, also when the clear wrapped the list to stage 1.
+    int clearedStageNo = 0;
+    int clearedStageNoEvent = 0;
     bool startPlay = false;
     bool inputEnable = false;
     bool replay = false;

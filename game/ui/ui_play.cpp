@@ -69,7 +69,9 @@ void UIPlay::StartPlay() {
     GamePlayManager* play = GamePlayManager::instance();
     Stage* stage = StageManager::instance() ? StageManager::instance()->GetCurrentStage() : nullptr;
     if (stageText && play)
-        stageText->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
+        stageText->SetText(play->IsBonusStage()
+                               ? StringsTolvane::Get("Label_TabBonus") + " " + std::to_string(play->adsStageNo)
+                               : StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
     if (!stage) return;
     std::vector<int> numbers;
     for (StageCharacterSlot* seat : stage->slotList) numbers.push_back(seat ? seat->GetCharacterNo() : 0);

@@ -26,9 +26,10 @@ void UI_ItemStage::OnSelectStage() {
     GamePlayManager* play = GamePlayManager::instance();
     // A stage is already starting or running: a second tap does nothing.
     if (!play || !play->initLoad || play->IsStartPlay()) return;
-    if (UIManager* ui = UIManager::instance()) ui->StartPlay();
+    // The stage first, then the play screen, which reads the stage it shows.
     if (type == 0) play->StartPlay(stageNo);
     else play->StartPlayADSStage(stageNo);
+    if (UIManager* ui = UIManager::instance()) ui->StartPlay();
 }
 
 void UI_ItemStageGroup::InitList(int listType) {
