@@ -33,8 +33,9 @@ void buildFigure(GameObject& root, const CharacterDef& d, int skinNo, int grade)
     root.layer = 5;
     auto* rt = root.AddComponent<RectTransform>();
     rt->sizeDelta = Vec2(360, 420);
-    // A figure of the second set wears a deeper shade of its kind's colours.
-    const bool second = skinNo > 6;
+    // A skin with its own colours wears them (as in play); one without, from the second set,
+    // a deeper shade of its kind's colours.
+    const bool second = skinNo > 6 && d.skin == 0;
     const Vec4 body = second ? glm::mix(d.body, Hex(0x1a1f33), 0.3f) : d.body;
     const Vec4 accent = second ? glm::mix(d.accent, Palette::Gold(), 0.5f) : d.accent;
     const Vec4 skin = Hex(0xffd9b8);
@@ -89,7 +90,9 @@ UICharacter* BuildCharacterPreviews(GameObject& o, const std::string& assetsDir)
     auto catalogue = std::make_shared<CharacterCatalogueDef>(LoadCharacterCatalogue(assetsDir));
     builder->build = [catalogue](GameObject& root, int no) {
         const auto& list = catalogue->characters;
-        const CharacterDef def = list.empty() ? CharacterDef{} : list[static_cast<size_t>((std::max(no, 1) - 1)) % list.size()];
+        const CharacterDef kind = list.empty() ? CharacterDef{} : list[static_cast<size_t>((std::max(no, 1) - 1)) % list.size()];
+        const SkinDef* skin = no >= 1 && no <= static_cast<int>(catalogue->skins.size()) ? &catalogue->skins[static_cast<size_t>(no - 1)] : nullptr;
+        const CharacterDef def = skin && skin->colours ? DressForSkin(kind, *catalogue, no) : kind;
         const Table_CharacterInfo* row = TableManager::instance()->GetCharacterInfo(no);
         buildFigure(root, def, no, row ? row->grade : 0);
     };

@@ -17,6 +17,7 @@
 #include "game/stage/stage_manager.h"
 #include "game/throw/character_list.h"
 #include "game/ui/ui_global.h"
+#include "game/ui/ui_lobby.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
@@ -84,7 +85,11 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 }
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
-    if (CharacterList* pools = CharacterList::instance()) pools->InitCharacterPool();
+    if (CharacterList* pools = CharacterList::instance()) {
+        // The pools are built in the saved skin's look.
+        if (UserDataManager* u = user()) pools->SetSkin(u->GetSelectCharacterNo());
+        pools->InitCharacterPool();
+    }
     GameManager* gm = GameManager::instance();
     if (!gm) return;
     gm->Delay(0.5f, this, [this, finish = std::move(finish)] {
@@ -285,6 +290,16 @@ UIPopupManager* popups() {
     return ui ? ui->GetPopupManager() : nullptr;
 }
 }  // namespace
+
+void GamePlayManager::CheckChangeCharacter() {
+    CharacterList* pools = CharacterList::instance();
+    UserDataManager* u = user();
+    if (!pools || !u || !pools->SetSkin(u->GetSelectCharacterNo())) return;
+    // Picked in the lobby (the inventory's close): the seats on screen take the new look now.
+    UIManager* ui = UIManager::instance();
+    UILobby* lobby = ui ? ui->GetLobbyUI() : nullptr;
+    if (initLoad && !startPlay && lobby && lobby->gameObject().activeInHierarchy()) LoadStage(false, false);
+}
 
 void GamePlayManager::GoLobby() {
     adsStageNo = 0;

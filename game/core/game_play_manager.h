@@ -42,7 +42,9 @@ public:
     void ExitPlay(bool exitForce);
     void ReplayStage(bool clear);
     void SkipStage(bool inResult);
-    void CheckChangeCharacter() {}
+    // Dresses the launcher characters in the selected skin. In the lobby the loaded stage's seats
+    // are filled again at once; otherwise the next load shows the new look.
+    void CheckChangeCharacter();
     void MoveBoss(bool move) { inputEnable = !move; }
     void LoadStageDebug(int mode);
 
