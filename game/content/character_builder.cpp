@@ -159,6 +159,27 @@ CharacterCatalogueDef LoadCharacterCatalogue(const std::string& assetsDir) {
             }
         }
     }
+    if (j.contains("ropes")) {
+        const json& a = j["ropes"];
+        for (size_t i = 0; a.is_array() && i < a.size() && i < 99; ++i) {
+            const std::string field = "ropes[" + std::to_string(i) + "]";
+            try {
+                const json& e = a[i];
+                if (!e.is_object()) throw FieldError{field, "needs an object"};
+                RopeDef rope;
+                rope.no = static_cast<int>(i) + 1;
+                if (!e.contains("no") || !e["no"].is_number_integer() || e["no"].get<int>() != rope.no)
+                    throw FieldError{field + ".no", "needs the number " + std::to_string(rope.no)};
+                rope.band = colour(e, "band", field + ".band", Vec4(1));
+                rope.stripe = colour(e, "stripe", field + ".stripe", rope.band);
+                cat.ropes.push_back(rope);
+            } catch (const FieldError& e) {
+                Log::Error(path + ": " + e.field + " " + e.why + "; the entry and those after it are left out");
+                ++cat.errors;
+                break;
+            }
+        }
+    }
     return cat;
 }
 

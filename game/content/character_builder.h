@@ -45,10 +45,17 @@ struct SkinDef {
     std::string prop;
 };
 
+// A launcher rope's look: the band's colour and the colour of the stripes on it.
+struct RopeDef {
+    int no = 0;
+    Vec4 band{1}, stripe{1};
+};
+
 struct CharacterCatalogueDef {
     std::vector<CharacterDef> characters;  // number n is entry n - 1
     std::vector<CharacterDef> change;      // 201, 202
     std::vector<SkinDef> skins;            // skin n is entry n - 1
+    std::vector<RopeDef> ropes;            // rope n is entry n - 1
     int errors = 0;
 };
 

@@ -15,7 +15,9 @@
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
+#include "game/stage/stage.h"
 #include "game/throw/character_list.h"
+#include "game/throw/slingshot.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_lobby.h"
 #include "game/ui/ui_game_result.h"
@@ -113,10 +115,12 @@ void GamePlayManager::LoadStage(bool selectStage, bool loadADSStage) {
     if (!sm) return;
     if (loadADSStage && adsStageNo > 0) {
         sm->LoadStage(adsStageNo, selectStage, true);
+        WearRope();
         return;
     }
     adsStageNo = 0;
     sm->LoadStage(stageNo, selectStage, false);
+    WearRope();
     // The catalogue moved on past a stage that did not load: play, count and save from there.
     const int played = sm->loadedStageNo;
     if (played > 0 && stageNo >= 1 && stageNo <= sm->GetStageCount() && played != stageNo) {
@@ -291,7 +295,14 @@ UIPopupManager* popups() {
 }
 }  // namespace
 
+void GamePlayManager::WearRope() {
+    UserDataManager* u = user();
+    Stage* s = CurrentStage();
+    if (u && s && s->sllingshot) s->sllingshot->SetRope(u->GetSelectWebNo());
+}
+
 void GamePlayManager::CheckChangeCharacter() {
+    WearRope();
     CharacterList* pools = CharacterList::instance();
     UserDataManager* u = user();
     if (!pools || !u || !pools->SetSkin(u->GetSelectCharacterNo())) return;

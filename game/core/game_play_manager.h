@@ -42,8 +42,9 @@ public:
     void ExitPlay(bool exitForce);
     void ReplayStage(bool clear);
     void SkipStage(bool inResult);
-    // Dresses the launcher characters in the selected skin. In the lobby the loaded stage's seats
-    // are filled again at once; otherwise the next load shows the new look.
+    // Dresses the launcher characters in the selected skin and the launcher in the selected rope.
+    // In the lobby the loaded stage's seats are filled again at once; otherwise the next load
+    // shows the new skin.
     void CheckChangeCharacter();
     void MoveBoss(bool move) { inputEnable = !move; }
     void LoadStageDebug(int mode);
@@ -84,6 +85,8 @@ private:
     void FillRewardGauge();
     // The skip's video ended: `watched` to the end, or `failed` to show at all.
     void FinishSkip(bool watched, bool failed);
+    // The loaded stage's launcher takes the selected rope.
+    void WearRope();
     void ResetFlags(bool replayFlag);
 };
 
