@@ -33,6 +33,7 @@
 #include "game/throw/character.h"
 #include "game/throw/character_list.h"
 #include "game/throw/player_throw.h"
+#include "game/throw/slingshot.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_play.h"
 #include "support/game_world.h"
@@ -671,6 +672,59 @@ TEST_F(PlayFeelTest, ASkinBoughtAndSelectedDressesTheNextThrow) {
     }
 }
 
+TEST_F(PlayFeelTest, ARopeBoughtAndSelectedIsOnTheLauncher) {
+    PrepareSave([](UserDataManager& u) { u.AddGold(300); });
+    BootToPlayableLobby();
+    ASSERT_EQ(User()->GetSelectWebNo(), 1);
+    TapLobby("Button_Inventory");
+    Tap(Inv()->ropeTab[1]);
+    ASSERT_EQ(Inv()->ropeList.size(), 6u);
+    auto rope = [&](int no) {
+        for (UI_ItemInventoryRope* c : Inv()->ropeList)
+            if (c->GetRopeNo() == no) return c;
+        return static_cast<UI_ItemInventoryRope*>(nullptr);
+    };
+    EXPECT_TRUE(Shown(rope(1)->Button_Selected));
+    EXPECT_TRUE(Shown(rope(2)->Button_Unlock));
+    EXPECT_EQ(rope(2)->text_Price->text, "300");
+    Tap(rope(3), "Button_Select");
+    Tap(Inv()->button_Buy);  // 600: not enough
+    EXPECT_FALSE(User()->IsWeb(3));
+    EXPECT_EQ(User()->Gold(), 300);
+    Tap(rope(2), "Button_Select");
+    EXPECT_EQ(Inv()->text_selectName->text, "Sky");
+    Tap(Inv()->button_Buy);
+    EXPECT_EQ(User()->Gold(), 0);
+    EXPECT_TRUE(User()->IsWeb(2));
+    EXPECT_EQ(User()->GetSelectWebNo(), 2);
+    EXPECT_TRUE(Shown(rope(2)->Button_Selected));
+    EXPECT_TRUE(Shown(rope(1)->Button_Selectable));
+    Tap(Inv(), "Card/Button_Close");
+    Step(2);
+    Stage* stage = StageManager::instance()->GetCurrentStage();
+    ASSERT_NE(stage->sllingshot, nullptr);
+    EXPECT_EQ(stage->sllingshot->GetRopeNo(), 2) << "the lobby's launcher wears it at once";
+    StartFromLobby();
+    stage = StageManager::instance()->GetCurrentStage();
+    const Slingshot* sling = stage->sllingshot;
+    EXPECT_EQ(sling->GetRopeNo(), 2);
+    ASSERT_FALSE(sling->bandParts.empty());
+    ASSERT_FALSE(sling->stripeParts.empty());
+    // The Sky rope: a blue band (3a7bd5) with white stripes.
+    EXPECT_NEAR(glm::distance(Vec3(sling->bandParts[0]->sharedMaterial()->color), Vec3(0x3a, 0x7b, 0xd5) / 255.0f), 0, 0.02f);
+    EXPECT_NEAR(glm::distance(Vec3(sling->stripeParts[0]->sharedMaterial()->color), Vec3(1)), 0, 0.02f);
+    // Going back to the old rope is a tap, and the next stage load keeps it.
+    Play()->ExitPlay(true);
+    Advance(2);
+    TapLobby("Button_Inventory");
+    Tap(Inv()->ropeTab[1]);
+    Tap(rope(1), "Button_Select");
+    EXPECT_EQ(User()->GetSelectWebNo(), 1);
+    Tap(Inv(), "Card/Button_Close");
+    Step(2);
+    EXPECT_EQ(StageManager::instance()->GetCurrentStage()->sllingshot->GetRopeNo(), 1);
+}
+
 TEST_F(PlayFeelTest, TheBonusTabPlaysTheSecondListUnderItsOwnNameAndLeavesTheProgress) {
     BootToPlayableLobby();
     TapLobby("Button_StageList");
@@ -694,6 +748,43 @@ TEST_F(PlayFeelTest, TheBonusTabPlaysTheSecondListUnderItsOwnNameAndLeavesThePro
     Advance(3);
     EXPECT_GT(User()->Gold(), gold) << "the bonus stage pays";
     EXPECT_EQ(StageManager::instance()->loadedStageNo, 1) << "the lobby shows the main stage again";
+}
+
+TEST_F(PlayFeelTest, TheStageListAndTheLobbyShowTheProgressAndTheLoop) {
+    struct Case {
+        int playStage, loops;
+        std::vector<StageProgress> first5;
+        const char* loopText;  // "" when the loop is not shown
+    };
+    using P = StageProgress;
+    const Case cases[] = {
+        {1, 0, {P::next, P::unplayed, P::unplayed, P::unplayed, P::unplayed}, ""},
+        {4, 0, {P::cleared, P::cleared, P::cleared, P::next, P::unplayed}, ""},
+        {2, 1, {P::cleared, P::next, P::cleared, P::cleared, P::cleared}, "Loop 2"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        PrepareSave([&](UserDataManager& u) {
+            u.SaveStage(c.playStage);
+            for (int k = 0; k < c.loops; ++k) u.IncStageLoop();
+        });
+        BootToPlayableLobby();
+        UILobby* lobby = Ui()->GetLobbyUI();
+        EXPECT_EQ(Shown(lobby->loopBadge), c.loops > 0) << c.playStage;
+        if (c.loops > 0) EXPECT_EQ(lobby->loopText->text, c.loopText);
+        TapLobby("Button_StageList");
+        UIPopup_StageList* list = Pm()->Pop_StageList;
+        for (size_t i = 0; i < c.first5.size(); ++i)
+            EXPECT_EQ(list->groupListNormal[0]->itemList[i]->GetProgress(), c.first5[i]) << c.playStage << " cell " << i + 1;
+        EXPECT_EQ(Shown(list->text_Loop), c.loops > 0);
+        if (c.loops > 0) EXPECT_EQ(list->text_Loop->text, c.loopText);
+        EXPECT_EQ(list->groupListADS[0]->itemList[0]->GetProgress(), P::unplayed) << "bonus stages keep no clears";
+    }
+    // Every stage stays playable: a cleared one starts as any other.
+    Tap(&Pm()->Pop_StageList->groupListNormal[0]->itemList[0]->gameObject());
+    Advance(0.5);
+    EXPECT_TRUE(Play()->IsStartPlay());
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 1);
 }
 
 TEST_F(PlayFeelTest, RestartAfterClearingTheLastStageReplaysIt) {
