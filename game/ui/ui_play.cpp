@@ -82,7 +82,7 @@ void UIPlay::StartPlay() {
 
     // The very first stage of the very first pass points the player at a seat; the first touch
     // hides the hand again.
-    if (play && play->stageNoEvent == 1 && !stage->slotList.empty() && stage->slotList.front()) {
+    if (play && play->stageNoEvent == 1 && !play->IsBonusStage() && !stage->slotList.empty() && stage->slotList.front()) {
         GameObject* camObj = stage->GetCamera();
         Camera* cam = camObj ? camObj->GetComponent<Camera>() : nullptr;
         if (cam) {
