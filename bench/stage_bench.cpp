@@ -131,14 +131,14 @@ public:
         btTransform t = btTransform::getIdentity();
         t.setOrigin(btVector3(0, -0.5f, 20));
         floorObject_.setWorldTransform(t);
-        dynamics_.addCollisionObject(&floorObject_);
+        dynamics_.addCollisionObject(&floorObject_, kFloor, -1);
         btVector3 inertia;
         sphere_.calculateLocalInertia(1, inertia);
         for (int i = 0; i < flying; ++i) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &sphere_, inertia);
             auto body = std::make_unique<btRigidBody>(info);
             body->setActivationState(DISABLE_DEACTIVATION);
-            dynamics_.addRigidBody(body.get());
+            dynamics_.addRigidBody(body.get(), kPlayer, ~kPlayer);
             Launch(*body, static_cast<float>(i) / static_cast<float>(flying));
             spheres_.push_back(std::move(body));
         }
@@ -150,7 +150,7 @@ public:
             btTransform p = btTransform::getIdentity();
             p.setOrigin(btVector3(Random::Range(-6.0f, 6.0f), 0.75f, Random::Range(8.0f, 30.0f)));
             body->setWorldTransform(p);
-            dynamics_.addRigidBody(body.get());
+            dynamics_.addRigidBody(body.get(), kPlayer, ~kPlayer);
             capsules_.push_back(std::move(body));
         }
     }
@@ -178,13 +178,15 @@ public:
 
 private:
     static constexpr double kStep = 0.02;
+    // The game's layers: characters meet the floor, never each other.
+    static constexpr int kFloor = 1 << 8, kPlayer = 1 << 12;
     // From the launcher, down the lane: about 1.7 s of flight. `phase` spreads the first ones
     // along their arc, so the air holds the whole crowd from the first frame.
     void Launch(btRigidBody& b, float phase) {
         const float t = phase * 1.6f;
         const btVector3 v0(Random::Range(-1.0f, 1.0f), 7, 10);
         btTransform p = btTransform::getIdentity();
-        p.setOrigin(btVector3(Random::Range(-1.5f, 1.5f), 3.2f, -3.4f) + v0 * t + btVector3(0, -4 * t * t, 0));
+        p.setOrigin(btVector3(Random::Range(-3.0f, 3.0f), 3.2f, -3.4f) + v0 * t + btVector3(0, -4 * t * t, 0));
         b.setWorldTransform(p);
         b.setLinearVelocity(v0 + btVector3(0, -8 * t, 0));
         b.setAngularVelocity(btVector3(0, 0, 0));
@@ -284,6 +286,8 @@ struct World {
     std::unique_ptr<Runtime> runtime;
     GateStorm* storm = nullptr;
 };
+std::map<int, World> g_stormWorlds;
+void ForgetWorlds();
 
 World Boot(int count) {
     World w;
@@ -301,12 +305,11 @@ World Boot(int count) {
 void BM_GateStorm(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     // Booted once per argument: the benchmark library calls this function more than once.
-    static std::map<int, World> worlds;
+    std::map<int, World>& worlds = g_stormWorlds;
     auto found = worlds.find(count);
     if (found == worlds.end()) {
         // One game at a time; the next boots as a fresh process would.
-        worlds.clear();
-        ForgetLastGame();
+        ForgetWorlds();
         found = worlds.emplace(count, Boot(count)).first;
     }
     World& w = found->second;
@@ -424,6 +427,14 @@ struct BattleWorld {
     std::unique_ptr<Runtime> runtime;
     Battle* battle = nullptr;
 };
+std::map<std::pair<int, bool>, BattleWorld> g_battleWorlds;
+
+// Every booted game goes, and what it left in the process: the next boots alone.
+void ForgetWorlds() {
+    g_stormWorlds.clear();
+    g_battleWorlds.clear();
+    ForgetLastGame();
+}
 
 BattleWorld BootBattle(int count, bool seatTakes) {
     BattleWorld w;
@@ -447,11 +458,10 @@ BattleWorld BootBattle(int count, bool seatTakes) {
 void BM_Battle(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const bool seatTakes = state.range(1) == 0;
-    static std::map<std::pair<int, bool>, BattleWorld> worlds;
+    std::map<std::pair<int, bool>, BattleWorld>& worlds = g_battleWorlds;
     auto found = worlds.find({count, seatTakes});
     if (found == worlds.end()) {
-        worlds.clear();
-        ForgetLastGame();
+        ForgetWorlds();
         found = worlds.emplace(std::make_pair(count, seatTakes), BootBattle(count, seatTakes)).first;
     }
     BattleWorld& w = found->second;
