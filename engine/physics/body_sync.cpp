@@ -247,7 +247,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     q->setWorldTransform(pose);
     q->setUserPointer(&c);
     q->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    q->forceActivationState(DISABLE_DEACTIVATION);
+    SetQueryResting(*q, !body);
     c.queryObject_ = q;
     c.body_ = body;
     colliders_.Join(c);
@@ -255,7 +255,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.queryLayer_ = LayerOf(c);
     c.queryMatrix_ = matrix_[c.queryLayer_];
     c.hasPrev_ = false;
-    impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    impl_->query.addCollisionObject(q, QueryGroup(c.queryLayer_), static_cast<int>(c.queryMatrix_));
 
     if (body) {
         const Transform& bt = body->transform();

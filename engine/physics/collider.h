@@ -54,6 +54,12 @@ public:
     // Whether the collider takes part in physics now.
     bool inWorld() const { return queryObject_ != nullptr; }
 
+    // World pose of the volume's centre (rotation of the object; no scale), and its dimensions
+    // with the object's scale applied: what a test of its own against the volume needs, in
+    // the world or not.
+    void WorldCentre(Vec3& pos, Quat& rot) const;
+    void ScaledSize(Vec3& halfBox, float& radius, float& halfSegment) const;
+
     void JoinSystems() override;
     void LeaveSystems() override;
     void OnTransformParentChanged() override;
@@ -72,10 +78,6 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class Rigidbody;
-    // World pose of the volume's centre (rotation of the object; no scale).
-    void WorldCentre(Vec3& pos, Quat& rot) const;
-    // Dimensions with the object's scale applied.
-    void ScaledSize(Vec3& halfBox, float& radius, float& halfSegment) const;
 
     Shape shape_;
     bool trigger_ = false;

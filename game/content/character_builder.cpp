@@ -567,8 +567,12 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
     return Template{name, [def, instanced, kindName](GameObject& root) {
                         static const int playerLayer = Layers::NameToLayer("Player");
                         root.layer = playerLayer;
+                        // The root's own body is off: a character on the ground, walking or
+                        // clinging is moved by its fighter, not by physics. The fighter switches
+                        // it on for a fall off an edge or a drop from an enemy.
                         auto* own = root.AddComponent<Rigidbody>();
                         own->SetKinematic(true);
+                        own->SetEnabled(false);
 
                         // The flight body: small, invisible, a trigger that senses landings.
                         GameObject* dummy = Shapes::Child(root, "Dummy", Vec3(0, 0.45f, 0) * def.scale);

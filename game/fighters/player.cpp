@@ -114,7 +114,7 @@ void Player::ResetState() {
     SetPlayModelAnimating(true);
     for (Rigidbody* b : rigidBodyList)
         if (b) b->SetKinematic(true);
-    if (rootBody_) rootBody_->SetKinematic(true);
+    SetRootFalling(false);
     startPlay = isBattle = die = false;
     shadowCaster_.Reset();  // the first frame of a use casts
     currentAttack = attack;
@@ -134,6 +134,13 @@ void Player::ResetState() {
         if (b)
             if (auto* c = b->GetComponent<Collider>()) c->SetEnabled(true);
     PlayAnimation("Idle");
+}
+
+void Player::SetRootFalling(bool falling) {
+    if (!rootBody_) return;
+    rootBody_->SetKinematic(true);  // a fall starts from a standstill
+    rootBody_->SetEnabled(falling);
+    if (falling) rootBody_->SetKinematic(false);
 }
 
 void Player::SwitchCharacterColliders(bool on) {
@@ -230,14 +237,14 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<
         const bool ground = Physics::Raycast(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
         if (falling && ground) {
             PlayAnimation("Walk");
-            if (rootBody_) rootBody_->SetKinematic(true);
+            SetRootFalling(false);
             const Vec3 p = transform().position();
             transform().SetPosition(Vec3(p.x, hit.point.y, p.z));
             move = true;
             falling = false;
         } else if (!falling && !ground) {
             PlayAnimation("Fall");
-            if (rootBody_) rootBody_->SetKinematic(false);
+            SetRootFalling(true);
             move = false;
             falling = true;
         }

@@ -115,7 +115,7 @@ Routine PlayerAttackMelee::AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part
     Stage* stage = Stage::Of(*this);
     if (stage) transform().SetParent(&stage->transform(), true);
     PlayAnimation("Fall");
-    if (Rigidbody* own = RootBody()) own->SetKinematic(false);
+    SetRootFalling(true);
     die = true;
     EffectManager::Show(Fx::CharacterMelee01Die, transform().position());
     if (EnemyCollider* c = part.get()) c->RemovePlayer(this);
