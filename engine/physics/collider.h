@@ -16,6 +16,7 @@
 
 class btCollisionShape;
 class btCollisionObject;
+struct btBroadphaseProxy;
 
 namespace sk {
 
@@ -86,6 +87,7 @@ private:
     btCollisionShape* btShape_ = nullptr;
     btCollisionObject* queryObject_ = nullptr;   // in the trigger and ray-cast world
     btCollisionObject* staticObject_ = nullptr;  // static solid collider in the dynamics world
+    btBroadphaseProxy* rayProxy_ = nullptr;      // on no body: its proxy in the static ray tree
     // Out of the world, the Bullet objects wait here for the next time it joins (a pooled
     // object's colliders leave and re-enter without making them anew); the shape is reused
     // only while its kind and scaled dimensions are unchanged.

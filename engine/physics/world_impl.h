@@ -69,8 +69,12 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher queryDispatcher{&config};
     btDbvtBroadphase queryBroadphase;
     btCollisionWorld query{&queryDispatcher, &queryBroadphase, &config};
+    // The colliders on no body once more, for ray casts only (RaycastStatic): a second proxy
+    // of each one's query object. Its pairs are never asked for.
+    btDbvtBroadphase staticRays;
 
     Impl() {
+        staticRays.m_deferedcollide = true;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynamicsFilter);
         // The trigger world's tree takes the moves of a step as one batch: a moved box is
         // re-inserted at once, the pairs are found once per step (computeOverlappingPairs),

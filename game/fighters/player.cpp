@@ -157,7 +157,7 @@ void Player::PlaceOnFloor(float rise, float reach) {
     const Vec3 body = main ? main->transform().position() : transform().position();
     RaycastHit hit;
     const float floorY =
-        Physics::Raycast(body + Vec3(0, rise, 0), Vec3(0, -1, 0), reach, floorMask, hit) ? hit.point.y : 0.0f;
+        Physics::RaycastStatic(body + Vec3(0, rise, 0), Vec3(0, -1, 0), reach, floorMask, hit) ? hit.point.y : 0.0f;
     for (Rigidbody* b : rigidBodyList)
         if (b) b->SetKinematic(true);
     const Quat bodyRot = main ? main->transform().rotation() : Math::Identity();
@@ -234,7 +234,7 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<
         GameObject* main = GetRigidBodyMain();
         const Vec3 probe = (main ? main->transform().position() : transform().position());
         RaycastHit hit;
-        const bool ground = Physics::Raycast(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
+        const bool ground = Physics::RaycastStatic(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
         if (falling && ground) {
             PlayAnimation("Walk");
             SetRootFalling(false);

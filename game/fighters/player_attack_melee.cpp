@@ -92,7 +92,9 @@ void PlayerAttackMelee::Attack(Enemy* enemy, GameObject* attach, const Vec3& for
     if (character) character->SetActive(false);
     if (characterAnimIns) characterAnimIns->SetActive(true);
     if (play) play->ResetPos();
-    SwitchCharacterColliders(true);
+    // The body sensor stays off while clinging: what it feels (an enemy walking into a fighter)
+    // matters only to one on the floor (OnEnemy), and on a part it would ride the part's body.
+    SwitchCharacterColliders(false);
     part->AddPlayer(this);
     StopRoutine(attackCo);
     attackCo = StartRoutine(AttackEnemy(Ref<Enemy>(enemy), Ref<EnemyCollider>(part)));
