@@ -562,7 +562,15 @@ Player* addFighter(GameObject& root, const CharacterDef& d) {
 
 Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdManager* crowd) {
     std::string kindName;
-    if (instanced && crowd) kindName = crowd->RegisterKind(crowdDef(def))->def.name;
+    if (instanced && crowd) {
+        CrowdCharacterDef kind = crowdDef(def);
+        if (isSkill(def)) {
+            // A skill unit's one visual is the rig standing still: a kind with no clips.
+            kind.name += "_still";
+            kind.clips.clear();
+        }
+        kindName = crowd->RegisterKind(std::move(kind))->def.name;
+    }
     const std::string name = "Character_" + std::to_string(def.no) + "_" + def.kind + (instanced ? "_crowd" : "");
     return Template{name, [def, instanced, kindName](GameObject& root) {
                         static const int playerLayer = Layers::NameToLayer("Player");
@@ -592,7 +600,9 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                         GameObject* play = Shapes::Child(*show, "Play");
                         MeshRenderer* skillBody = nullptr;
                         if (skill) {
-                            skillBody = buildSkillModel(*play, def);
+                            // The crowd's form: one instanced record, not a tree of parts.
+                            if (instanced) buildPlayInstanced(*play);
+                            else skillBody = buildSkillModel(*play, def);
                         } else {
                             ragdoll = Shapes::Child(*show, "Ragdoll");
                             ragdoll->transform().SetSiblingIndex(0);
@@ -637,6 +647,7 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                             bomb->shadow = shadow;
                             bomb->renderer = skillBody;
                             bomb->damage = 30;
+                            bomb->crowdKind = kindName;
                             return;
                         }
                         if (def.kind == "log") {
@@ -646,6 +657,7 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                             log->renderer = skillBody;
                             log->damage = 20;
                             log->attachTime = 3;
+                            log->crowdKind = kindName;
                             return;
                         }
                         Player* fighter = addFighter(root, def);
