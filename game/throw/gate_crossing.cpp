@@ -24,12 +24,16 @@ GateCrossings* GateCrossings::For(const Component& c) {
 
 bool GateCrossings::SweepMeetsBox(const Vec3& from, const Vec3& to, float radius, const Vec3& centre,
                                   const Quat& rotation, const Vec3& halfSize) {
-    // In the box's frame, the segment against the box grown by the radius (slabs). The grown
-    // box's corners are square where the sphere's sweep is round: a touch of a corner that the
-    // sphere itself would miss by less than its radius counts.
     const Quat inv = glm::inverse(rotation);
+    const Vec3 b = inv * (to - centre);
+    // Where the sphere is now: it overlaps the box when the box's nearest point is within reach.
+    const Vec3 nearest = glm::clamp(b, -halfSize, halfSize);
+    if (glm::dot(b - nearest, b - nearest) <= radius * radius) return true;
+    // A move longer than the radius may have carried it through: the segment against the box
+    // grown by the radius (slabs; the grown box's corners are square where the sweep is round).
     const Vec3 a = inv * (from - centre);
-    const Vec3 d = inv * (to - from);
+    const Vec3 d = b - a;
+    if (glm::dot(d, d) <= radius * radius) return false;
     const Vec3 h = halfSize + Vec3(radius);
     float t0 = 0, t1 = 1;
     for (int i = 0; i < 3; ++i) {
@@ -86,10 +90,21 @@ void GateCrossings::FixedStep(float) {
         box->ScaledSize(half, r, seg);
         sensors.Walk([&](CharacterMultiplyCollider& s) {
             if (!s.swept_ || !s.enabled() || s.Check(&g)) return;
-            if (SweepMeetsBox(s.from_, s.last_, s.radius_, centre, rot, half)) g.Enter(s);
+            if (!SweepMeetsBox(s.from_, s.last_, s.radius_, centre, rot, half)) return;
+            // Keyed by the two volumes' instance ids, lower first, as trigger pairs are.
+            auto a = static_cast<uint32_t>(box->GetInstanceID());
+            auto b = static_cast<uint32_t>(s.sphere_ ? s.sphere_->GetInstanceID() : s.GetInstanceID());
+            if (a > b) std::swap(a, b);
+            hits_.push_back({(static_cast<uint64_t>(a) << 32) | b, &g, &s});
         });
     });
     for (CharacterMultiplyCollider* s : sensors) s->swept_ = false;
+    // The entries in the order of their keys: what each copies (and the random spread of the
+    // copies) does not hang on the order the gates and sensors joined in.
+    std::sort(hits_.begin(), hits_.end(), [](const Hit& x, const Hit& y) { return x.key < y.key; });
+    for (const Hit& h : hits_)
+        if (gates.Contains(*h.gate) && sensors.Contains(*h.sensor)) h.gate->Enter(*h.sensor);
+    hits_.clear();
 }
 
 }  // namespace sk::game

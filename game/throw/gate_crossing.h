@@ -8,6 +8,9 @@
 // An engine system, installed in the runtime of the first gate or sensor that joins it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/base/math.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/system_members.h"
@@ -32,6 +35,14 @@ public:
 
     MemberList<StageMultiply> gates;
     MemberList<CharacterMultiplyCollider> sensors;
+
+private:
+    struct Hit {
+        uint64_t key;
+        StageMultiply* gate;
+        CharacterMultiplyCollider* sensor;
+    };
+    std::vector<Hit> hits_;  // this step's entries; keeps its storage
 };
 
 }  // namespace sk::game
