@@ -4,7 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/time/clock.h"
 #include "game/data/user_data_manager.h"
-#include "game/core/game_play_manager.h"
+#include "game/core/play_flow.h"
 #include "game/throw/character_rigid_body_dummy.h"
 #include "game/throw/player_throw.h"
 
@@ -29,8 +29,7 @@ void StageStuff::OnTriggerEnter(Collider& other) {
     // on its own, out of the character's tree), or a collider of the character itself.
     auto* flight = other.GetComponent<CharacterRigidBodyDummy>();
     if (!(flight && flight->GetPlayer()) && !other.gameObject().GetComponentInParent<PlayerThrow>()) return;
-    GamePlayManager* play = GamePlayManager::instance();
-    if (!play || !play->IsStartPlay()) return;  // not before play starts, nor after it ended
+    if (!PlayFlow::IsStartPlay()) return;  // not before play starts, nor after it ended
     Collect();
 }
 
