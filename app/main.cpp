@@ -26,8 +26,8 @@
 #include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
 #include "game/core/run_report.h"
-#include "game/core/touch_script.h"
 #include "game/data/user_data_manager.h"
+#include "game/tools/touch_script.h"
 #ifdef __EMSCRIPTEN__
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
