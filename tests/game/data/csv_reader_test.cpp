@@ -116,7 +116,7 @@ TEST_F(CsvReadTest, ReadNewFindsTheFileDecodesItAndReportsMissingFiles) {
         EXPECT_EQ(rows, nullptr);
     });
     EXPECT_TRUE(called);
-    EXPECT_TRUE(Logged("no file Table/Nothing"));
+    EXPECT_TRUE(Logged("[W] no file Table/Nothing (file: " + DataFolder::Root() + "/Table/Nothing.csv)"));
 }
 
 }  // namespace
