@@ -2,6 +2,7 @@
 
 #include "data_fixture.h"
 #include "engine/platform/text_services.h"
+#include "engine/platform/files.h"
 #include "game/data/csv_reader.h"
 
 namespace sk::game {
