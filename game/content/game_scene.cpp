@@ -7,6 +7,7 @@
 #include "game/content/aim_preview_builder.h"
 #include "game/content/character_builder.h"
 #include "game/content/effect_builder.h"
+#include "game/content/game_fonts.h"
 #include "game/content/stage_builder.h"
 #include "game/content/stage_file.h"
 #include "game/content/ui_layout.h"
@@ -15,6 +16,7 @@
 #include "game/core/game_play_manager.h"
 #include "game/core/time_manager.h"
 #include "game/core/ui_message.h"
+#include "game/data/strings_tolvane.h"
 #include "game/data/user_data_manager.h"
 #include "game/enemies/effect_manager.h"
 #include "game/services/analytics.h"
@@ -75,6 +77,10 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::strin
     play->AddComponent<GamePlayInput>();
     play->AddComponent<GamePlayManager>()->light = light;
 
+    // The fonts of the language the strings are read in, before any label is laid out.
+    StringsTolvane* strings = StringsTolvane::Instance();
+    const SystemLanguage language = strings ? strings->ChosenLanguage() : SystemLanguage::English;
+    if (UseGameFonts(assetsDir, language)) ReportMissingGlyphs(StringsTolvane::translations, LanguageName(language));
     BuildGameUI(scene);
     return true;
 }
