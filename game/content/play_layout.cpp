@@ -106,6 +106,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
 
     // Health bars sit lowest, under every control.
     RectTransform* bars = Fill(s, "EnemyHPBase", g);
+    bars->gameObject().AddComponent<UIEnemyHPStack>();
     hud->enemyHPBase = &bars->transform();
     hud->enemyHPInfoUI = healthBarTemplate();
 

@@ -25,8 +25,10 @@ Template cellTemplate() {
                         ui::Button* b = MakeButton(s, root, ButtonDef{.name = "Button_Stage", .size = Vec2(150),
                                                                       .color = Palette::Calm(), .text = {}, .keyword = {}, .radius = 40});
                         cell->face = b->GetComponent<ui::Image>();
-                        cell->adsMark = &IconImage(s, b->gameObject(), "Icon_Ads", ui::Icon::Video, Vec2(48),
-                                                   Vec2(1, 1), Vec2(-30, -30))->gameObject();
+                        // The video mark of a bonus stage sits under the number, clear of its
+                        // digits (where a main stage shows nothing).
+                        cell->adsMark = &IconImage(s, b->gameObject(), "Icon_Ads", ui::Icon::Video, Vec2(36),
+                                                   Vec2(0.5f, 0), Vec2(0, 12))->gameObject();
                         RectTransform* box = Element(s, "Text_StageNo", b->gameObject(), Vec2(130, 100), Vec2(0.5f),
                                                      Vec2(0, 4));
                         cell->text_StageNo = Label(s, box->gameObject(), "Text", "1", 64, Vec4(1));
