@@ -6,6 +6,7 @@
 #include "engine/render/render_system.h"
 #include "game/content/aim_preview_builder.h"
 #include "game/content/character_builder.h"
+#include "game/content/character_preview.h"
 #include "game/content/effect_builder.h"
 #include "game/content/game_fonts.h"
 #include "game/content/stage_builder.h"
@@ -52,7 +53,9 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::strin
     Physics::IgnoreLayerCollision(Layers::Player, Layers::Player);
     RenderSystem* rs = RenderSystem::For(scene);
     auto* characters = scene.CreateObject("CharacterList")->AddComponent<CharacterList>();
-    FillCharacterList(*characters, LoadCharacterCatalogue(assetsDir), rs ? &rs->crowd() : nullptr);
+    const CharacterCatalogueDef characterCatalogue = LoadCharacterCatalogue(assetsDir);
+    FillCharacterList(*characters, characterCatalogue, rs ? &rs->crowd() : nullptr);
+    BuildCharacterPortraits(*characters, characterCatalogue);
     scene.CreateObject("EffectManager")->AddComponent<EffectManager>()->EffectList = BuildEffectTemplates();
     BuildAimPreview(scene);
 
