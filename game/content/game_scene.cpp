@@ -20,6 +20,7 @@
 #include "game/data/strings_tolvane.h"
 #include "game/data/user_data_manager.h"
 #include "game/enemies/effect_manager.h"
+#include "game/services/ad_overlay.h"
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
@@ -84,6 +85,8 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::strin
     StringsTolvane* strings = StringsTolvane::Instance();
     const SystemLanguage language = strings ? strings->ChosenLanguage() : SystemLanguage::English;
     if (UseGameFonts(assetsDir, language)) ReportMissingGlyphs(StringsTolvane::translations, LanguageName(language));
+    // The ad stand-in's banner speaks the player's language too.
+    AdOverlay::SetBannerText(scene, StringsTolvane::Get("Label_Banner"));
     BuildGameUI(scene);
     return true;
 }
