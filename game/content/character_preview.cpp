@@ -57,8 +57,8 @@ GameObject* buildStudio(Scene& s, const CharacterDef& d, uint32_t target, bool p
     // toward the enemies, +z), so its face is lit.
     model->transform().SetLocalRotation(Math::Euler(0, portrait ? 165.0f : 155.0f, 0));
     const float sc = d.scale;
-    const Vec3 look = (portrait ? Vec3(0, 0.88f, 0) : Vec3(0, 0.64f, 0)) * sc;
-    const Vec3 eye = look + (portrait ? Vec3(0, 0.12f, -1.9f) : Vec3(0, 0.45f, -3.3f)) * sc;
+    const Vec3 look = (portrait ? Vec3(0, 0.95f, 0) : Vec3(0, 0.64f, 0)) * sc;
+    const Vec3 eye = look + (portrait ? Vec3(0, 0.1f, -2.4f) : Vec3(0, 0.45f, -3.3f)) * sc;
     GameObject* camObject = Shapes::Child(*studio, "Camera", eye);
     camObject->transform().LookAt(studio->transform().position() + look);
     auto* cam = camObject->AddComponent<Camera>();
