@@ -7,8 +7,8 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/core/game_result_info.h"
-#include "game/ui/ui_enemy_hp.h"
+#include "game/flow/game_result_info.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_popup_inventory.h"
 #include "game/ui/ui_global.h"

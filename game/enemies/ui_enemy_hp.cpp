@@ -1,4 +1,4 @@
-#include "game/ui/ui_enemy_hp.h"
+#include "game/enemies/ui_enemy_hp.h"
 
 #include <algorithm>
 
@@ -7,6 +7,21 @@
 #include "engine/ui/slider.h"
 
 namespace sk::game {
+namespace {
+
+EnemyHPBars installed;
+
+}  // namespace
+
+void EnemyHPBars::Install(const EnemyHPBars& bars) { installed = bars; }
+
+UIEnemyHP* EnemyHPBars::Lend() { return installed.lend ? installed.lend() : nullptr; }
+
+void EnemyHPBars::GiveBack(UIEnemyHP* bar) {
+    if (installed.giveBack) installed.giveBack(bar);
+}
+
+ui::UiCamera* EnemyHPBars::Camera() { return installed.camera ? installed.camera() : nullptr; }
 
 void UIEnemyHP::Awake() {
     if (!gauge) gauge = gameObject().GetComponentInChildren<ui::Slider>(true);
