@@ -33,11 +33,10 @@ ui::Image* shape(Scene& s, GameObject& parent, const char* name, ui::ImageShape 
 constexpr float kStudioDepth = -2000;  // far below the lane: the stage camera sees 300 units
 int nextStudioSlot = 0;
 
-// The catalogue entry skin `no` wears, a deeper shade of its kind for the second set.
-CharacterDef skinLook(const CharacterCatalogueDef& cat, int no) {
-    const auto& list = cat.characters;
-    CharacterDef d = list.empty() ? CharacterDef{} : list[static_cast<size_t>((std::max(no, 1) - 1)) % list.size()];
-    if (no > 6) {
+// The look of skin `no` on the model: a skin with its own colours wears them (as in play); one
+// without, from the second set, a deeper shade of its kind's colours.
+CharacterDef skinLook(CharacterDef d, int no) {
+    if (no > 6 && d.skin == 0) {
         d.body = glm::mix(d.body, Hex(0x1a1f33), 0.3f);
         d.accent = glm::mix(d.accent, Palette::Gold(), 0.5f);
     }
@@ -57,8 +56,8 @@ GameObject* buildStudio(Scene& s, const CharacterDef& d, uint32_t target, bool p
     // toward the enemies, +z), so its face is lit.
     model->transform().SetLocalRotation(Math::Euler(0, portrait ? 165.0f : 155.0f, 0));
     const float sc = d.scale;
-    const Vec3 look = (portrait ? Vec3(0, 0.95f, 0) : Vec3(0, 0.64f, 0)) * sc;
-    const Vec3 eye = look + (portrait ? Vec3(0, 0.1f, -2.4f) : Vec3(0, 0.45f, -3.3f)) * sc;
+    const Vec3 look = (portrait ? Vec3(0, 0.95f, 0) : Vec3(0, 0.7f, 0)) * sc;
+    const Vec3 eye = look + (portrait ? Vec3(0, 0.1f, -2.4f) : Vec3(0, 0.45f, -3.7f)) * sc;
     GameObject* camObject = Shapes::Child(*studio, "Camera", eye);
     camObject->transform().LookAt(studio->transform().position() + look);
     auto* cam = camObject->AddComponent<Camera>();
@@ -119,14 +118,43 @@ void buildPreview(GameObject& root, const CharacterDef& d, int grade) {
     if (grade >= 3) IconImage(s, root, "Crown", ui::Icon::Crown, Vec2(110), Vec2(0.5f), Vec2(0, 200));
 }
 
+// The launcher as the rope tab shows it: the wooden fork with the rope's band across it.
+void buildRopePicture(GameObject& root, const RopeDef& r) {
+    Scene& s = root.scene();
+    root.layer = 5;
+    root.AddComponent<RectTransform>()->sizeDelta = Vec2(360, 420);
+    using ui::ImageShape;
+    const Vec4 wood = Hex(0x9b6a3c);
+    shape(s, root, "Shadow", ImageShape::Circle, Vec2(220, 50), Vec2(0, -185), Hex(0x000000, 0.22f))->outlineWidth = 0;
+    shape(s, root, "Handle", ImageShape::RoundedRect, Vec2(56, 190), Vec2(0, -90), wood, 24);
+    for (int side = -1; side <= 1; side += 2) {
+        ui::Image* fork = shape(s, root, "Fork", ImageShape::RoundedRect, Vec2(48, 190), Vec2(side * 80.0f, 60), wood, 22);
+        fork->transform().SetLocalRotation(Math::Euler(0, 0, side * -20.0f));
+        shape(s, root, "Tip", ImageShape::Circle, Vec2(60), Vec2(side * 112.0f, 150), Hex(0x7a5230));
+    }
+    shape(s, root, "Band", ImageShape::RoundedRect, Vec2(250, 44), Vec2(0, 140), r.band, 18);
+    for (int k = -1; k <= 1; ++k)
+        shape(s, root, "Stripe", ImageShape::RoundedRect, Vec2(26, 48), Vec2(k * 76.0f, 140), r.stripe, 8)->outlineWidth = 0;
+    shape(s, root, "Pouch", ImageShape::RoundedRect, Vec2(90, 60), Vec2(0, 128), Hex(0x6b3f2a), 22);
+}
+
 }  // namespace
 
 UICharacter* BuildCharacterPreviews(GameObject& o, const std::string& assetsDir) {
     auto* builder = o.AddComponent<UICharacter>();
     auto catalogue = std::make_shared<CharacterCatalogueDef>(LoadCharacterCatalogue(assetsDir));
     builder->build = [catalogue](GameObject& root, int no) {
+        const auto& list = catalogue->characters;
+        const CharacterDef kind = list.empty() ? CharacterDef{} : list[static_cast<size_t>((std::max(no, 1) - 1)) % list.size()];
+        const SkinDef* skin = no >= 1 && no <= static_cast<int>(catalogue->skins.size()) ? &catalogue->skins[static_cast<size_t>(no - 1)] : nullptr;
+        const CharacterDef def = skin && skin->colours ? DressForSkin(kind, *catalogue, no) : kind;
         const Table_CharacterInfo* row = TableManager::instance()->GetCharacterInfo(no);
-        buildPreview(root, skinLook(*catalogue, no), row ? row->grade : 0);
+        buildPreview(root, skinLook(def, no), row ? row->grade : 0);
+    };
+    builder->buildRope = [catalogue](GameObject& root, int no) {
+        const auto& ropes = catalogue->ropes;
+        const RopeDef look = no >= 1 && no <= static_cast<int>(ropes.size()) ? ropes[static_cast<size_t>(no - 1)] : RopeDef{};
+        buildRopePicture(root, look);
     };
     return builder;
 }
