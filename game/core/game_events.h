@@ -43,10 +43,13 @@ private:
 
 namespace events {
 
-// Play of a stage began (the launcher takes touches), at game time `time`.
+// Play of a stage began (the launcher takes touches), at game time `time`: its number in its
+// list ("main", or "bonus" for the stage list's second tab) and its name as the HUD shows it.
 struct StageStarted {
     int stage = 0;
     double time = 0;
+    std::string list = "main";
+    std::string name;
 };
 // The stage being played ended: "clear", "fail" or "none" (left, skipped); `skipped` for a
 // stage passed by watching a video, which has no fanfare.

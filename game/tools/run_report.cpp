@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/frame_profile.h"
 #include "game/core/game_events.h"
 #include "game/core/singleton.h"
 
@@ -20,7 +21,7 @@ Subscription Follow(RunReport& r) {
         std::visit(
             [&r](const auto& e) {
                 using E = std::decay_t<decltype(e)>;
-                if constexpr (std::is_same_v<E, StageStarted>) r.PlayStarted(e.stage, e.time);
+                if constexpr (std::is_same_v<E, StageStarted>) r.PlayStarted(e.stage, e.time, e.list, e.name);
                 else if constexpr (std::is_same_v<E, StageEnded>) r.StageEnded(e.result, e.time);
                 else if constexpr (std::is_same_v<E, SeatsPlaced>) {
                     r.seats.clear();
@@ -56,7 +57,7 @@ RunReport& RunReport::Get() {
 
 void RunReport::Reset() { *this = RunReport{}; }
 
-void RunReport::PlayStarted(int stageNo, double now) {
+void RunReport::PlayStarted(int stageNo, double now, const std::string& list, const std::string& name) {
     if (!playStart) playStart = now;
     // A stage left for the lobby or replayed before its end keeps "none" and stops counting.
     if (!stages.empty() && stages.back().open) {
@@ -64,7 +65,12 @@ void RunReport::PlayStarted(int stageNo, double now) {
         stages.back().seconds = now - stages.back().start;
         stages.back().rssKb = ResidentKb();
     }
-    stages.push_back({stageNo, "none", now, 0, true});
+    StageRun run;
+    run.stage = stageNo;
+    run.list = list;
+    run.name = name.empty() ? "Stage " + std::to_string(stageNo) : name;
+    run.start = now;
+    stages.push_back(std::move(run));
 }
 
 void RunReport::StageEnded(const std::string& result, double now) {
@@ -138,6 +144,8 @@ nlohmann::json RunReport::ToJson(double now) const {
     j["stages"] = nlohmann::json::array();
     for (const StageRun& s : stages) {
         j["stages"].push_back({{"stage", s.stage},
+                               {"name", s.name},
+                               {"list", s.list},
                                {"result", s.result},
                                {"seconds", s.open ? now - s.start : s.seconds},
                                {"throws", s.throws},
@@ -148,6 +156,15 @@ nlohmann::json RunReport::ToJson(double now) const {
     }
     j["screens"] = screens;
     j["gold"] = gold ? nlohmann::json(*gold) : nlohmann::json(nullptr);
+    if (profile) {
+        nlohmann::json p;
+        p["frames"] = profile->frames();
+        for (int i = 0; i < FrameProfile::kStages; ++i) {
+            const auto s = static_cast<FrameStage>(i);
+            p["stages"][FrameProfile::Name(s)] = {{"mean_ms", profile->MeanMs(s)}, {"max_ms", profile->MaxMs(s)}};
+        }
+        j["profile"] = std::move(p);
+    }
     return j;
 }
 

@@ -46,13 +46,7 @@ void UIManager::Awake() {
     }
 }
 
-void UIManager::OnApplicationQuit() {
-    quitting_ = true;  // what was shown is as of the quit
-    SceneboundSingleton<UIManager>::OnApplicationQuit();
-}
-
 void UIManager::NoteScreen(const std::string& name, bool popup) {
-    if (quitting_) return;
     const uint64_t frame = Time::frameCount();
     const bool replacesLast = !popup && !lastWasPopup_ && !shownScreens.empty() && frame == lastScreenFrame_;
     if (replacesLast) shownScreens.pop_back();
@@ -60,6 +54,10 @@ void UIManager::NoteScreen(const std::string& name, bool popup) {
     GameEvents::Emit(events::ScreenShown{name, popup, replacesLast});
     lastScreenFrame_ = frame;
     lastWasPopup_ = popup;
+}
+
+bool UIManager::LobbyShown() const {
+    return LobbyUI && LobbyUI->gameObject().activeInHierarchy();
 }
 
 std::pair<float, float> UIManager::GetResoltuion() const {

@@ -29,11 +29,11 @@ class UIPopupManager;
 class UIManager : public SceneboundSingleton<UIManager> {
 public:
     void Awake() override;
-    // Hands the screens shown and the saved gold to the run report.
-    void OnApplicationQuit() override;
 
     ui::UiCamera* GetCamera() const { return camera; }
     UILobby* GetLobbyUI() const { return LobbyUI; }
+    // Whether the lobby is the screen in front (for the flow, which knows no screen types).
+    bool LobbyShown() const;
     UIPlay* GetPlayUI() const { return PlayUI; }
     UIGlobal* GetGlobalUI() const { return GlobalUI; }
     UIPopupManager* GetPopupManager() const { return PopupManager; }
@@ -67,7 +67,6 @@ public:
     GameObject* stuffGet = nullptr;
     bool hidePlayUI = false;
     std::vector<std::string> shownScreens;
-    bool quitting_ = false;
 
 private:
     uint64_t lastScreenFrame_ = 0;
