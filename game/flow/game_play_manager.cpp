@@ -18,7 +18,6 @@
 #include "game/throw/character_list.h"
 #include "game/throw/slingshot.h"
 #include "game/ui/ui_global.h"
-#include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
 #include "game/ui/ui_popup_manager.h"
@@ -396,8 +395,7 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
     if (!watched) {
         skipStageStart = false;
         if (failed && ui && ui->GetGlobalUI()) ui->GetGlobalUI()->ShowAdsFail();
-        if (UIPlay* h = hud())
-            if (h->gameResult) h->gameResult->OnSkipFailed();
+        if (UIPlay* h = hud()) h->SkipFailed();
         return;
     }
     if (startPlay) {
@@ -412,8 +410,7 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
         if (adsStageNo == 0) AdvanceStage();
     }
-    if (UIPlay* h = hud())
-        if (h->gameResult) h->gameResult->gameObject().SetActive(false);
+    if (UIPlay* h = hud()) h->HideResult();
     GoLobby();
 }
 
