@@ -45,6 +45,10 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     static Runtime* Current();
+    // The runtime whose Frame is running (the innermost one when a frame steps another
+    // runtime), or null between frames. Time:: reads its clock, so a component updated in a
+    // frame reads the time of its own runtime whichever one is current.
+    static Runtime* Framing();
 
     Scene& scene() { return *scene_; }
     Clock& clock() { return clock_; }

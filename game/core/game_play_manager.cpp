@@ -89,7 +89,7 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
         stageNo = u->PlayStage();
         if (stageNo > sm->GetStageCount()) stageNo = 1;
         stageNoEvent = EventNo(stageNo);
-        LoadStage(false, false);
+        LoadStage();
         Time::SetTimeScale(1);
         ResetFlags(false);
         initLoad = true;
@@ -97,10 +97,10 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
     });
 }
 
-void GamePlayManager::LoadStage(bool selectStage, bool loadADSStage) {
+void GamePlayManager::LoadStage() {
     StageManager* sm = StageManager::instance();
     if (!sm) return;
-    sm->LoadStage(stageNo, selectStage, loadADSStage);
+    sm->LoadStage(stageNo);
     // The catalogue moved on past a stage that did not load: play, count and save from there.
     const int played = sm->loadedStageNo;
     if (played > 0 && stageNo >= 1 && stageNo <= sm->GetStageCount() && played != stageNo) {
@@ -132,7 +132,7 @@ void GamePlayManager::StartPlay(int selectStageNo) {
     stageNo = selectStageNo > sm->GetStageCount() ? 1 : selectStageNo;
     replay = true;
     stageNoEvent = EventNo(stageNo);
-    LoadStage(true, false);
+    LoadStage();
     if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
@@ -141,7 +141,7 @@ void GamePlayManager::StartPlayADSStage(int selectStageNo) {
     if (!sm) return;
     stageNo = selectStageNo > sm->GetADSStageCount() ? 1 : selectStageNo;
     stageNoEvent = EventNo(stageNo);
-    LoadStage(true, true);
+    LoadStage();  // the main list's stage of the second tab's number
     if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
@@ -169,7 +169,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     RunReport::Get().StageEnded("clear", Time::time());
     startPlay = false;
     inputEnable = false;
-    if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
+    if (Stage* s = CurrentStage()) s->ClearStage();
     if (!skipStage) SoundManager::PlayEffect("clear");  // a skipped stage passes without a fanfare
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
@@ -244,7 +244,7 @@ void GamePlayManager::ShowResultAfter(float seconds) {
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
     RunReport::Get().StageEnded("fail", Time::time());
-    if (Stage* s = CurrentStage()) s->ClearStage(false, false);
+    if (Stage* s = CurrentStage()) s->ClearStage();
     startPlay = false;
     inputEnable = false;
     SoundManager::PlayEffect("fail");
@@ -279,7 +279,7 @@ void GamePlayManager::ReloadStage(bool replay) {
         [self, replay](std::function<void()> next) {
             if (GamePlayManager* m = self.get()) {
                 m->CheckChangeCharacter();
-                m->LoadStage(false, false);
+                m->LoadStage();
                 UIManager* ui = UIManager::instance();
                 if (ui) ui->InitUI();
                 Time::SetTimeScale(1);
@@ -342,7 +342,7 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
         startPlay = false;
         inputEnable = false;
         RunReport::Get().StageEnded("none", Time::time());
-        if (Stage* s = CurrentStage()) s->ClearStage(true, true);
+        if (Stage* s = CurrentStage()) s->ClearStage();
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
         AdvanceStage();
     } else if (!resultInfo.clear) {
@@ -362,7 +362,7 @@ void GamePlayManager::LoadStageDebug(int mode) {
     if (mode == 1 && stageNo < count) ++stageNo;
     else if (mode == -1 && stageNo > 1) --stageNo;
     stageNoEvent = EventNo(stageNo);
-    LoadStage(true, false);
+    LoadStage();
     if (UIManager* ui = UIManager::instance()) ui->InitUI();
     startPlay = false;
     replay = false;

@@ -27,7 +27,8 @@ public:
     bool IsInputEnable() const { return inputEnable; }
 
     void InitLoad(std::function<void()> finish);
-    void LoadStage(bool selectStage, bool loadADSStage);
+    // Loads stage stageNo, from the main list however it was picked (StageManager::LoadStage).
+    void LoadStage();
     bool StartPlay();
     void StartPlay(int selectStageNo);
     void StartPlayADSStage(int selectStageNo);

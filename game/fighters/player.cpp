@@ -108,7 +108,6 @@ void Player::SetPlayModelAnimating(bool on) {
 }
 
 void Player::ResetState() {
-    ++useGeneration_;
     if (Character* c = characterOf(character)) c->ResetState();
     SetupInstancing();
     SetPlayModelAnimating(true);
@@ -138,10 +137,6 @@ void Player::ResetState() {
 
 void Player::SwitchCharacterColliders(bool on) {
     for (CharacterCollider* c : characterColliders) c->Switch(on);
-}
-
-bool Player::SameUse(uint32_t generation) const {
-    return useGeneration_ == generation && gameObject().activeInHierarchy();
 }
 
 void Player::PlaceOnFloor(float rise, float reach) {
@@ -307,15 +302,15 @@ void Player::Die(float delay) {
         b->SetKinematic(false);
         if (auto* c = b->GetComponent<Collider>()) c->SetEnabled(false);
     }
+    // The refs die when the pools take the fighter back, so a removal scheduled here is void
+    // in its next use.
     ObjectRef self(&gameObject());
-    const uint32_t generation = useGeneration_;
     Ref<Player> me(this);
     GameManager* gm = GameManager::instance();
     if (!gm) return;
-    gm->Delay(delay, [self, me, generation] {
+    gm->Delay(delay, [self, me] {
         GameObject* o = self.get();
-        Player* p = me.get();
-        if (!o || !p || !o->activeInHierarchy() || p->useGeneration_ != generation) return;
+        if (!o || !me || !o->activeInHierarchy()) return;
         if (Stage* stage = currentStage())
             if (auto* flight = o->GetComponent<PlayerThrow>()) stage->RemovePlayer(flight);
     });

@@ -49,11 +49,10 @@ void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
     PlayAnimation("Idle");
     GameManager* gm = GameManager::instance();
     if (!gm) return;
-    Ref<PlayerAttackMelee> self(this);
-    const uint32_t use = UseGeneration();
-    gm->Delay(0.5f, [self, use] {
+    Ref<PlayerAttackMelee> self(this);  // none once the pools take the fighter back
+    gm->Delay(0.5f, [self] {
         PlayerAttackMelee* p = self.get();
-        if (!p || !p->SameUse(use) || p->die) return;
+        if (!p || !p->gameObject().activeInHierarchy() || p->die) return;
         Stage* stage = Stage::Of(*p);
         const Vec3 pos = p->transform().position();
         Enemy* e = stage ? stage->GetNearestEnemy(pos) : nullptr;

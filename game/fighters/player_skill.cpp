@@ -38,7 +38,6 @@ void PlayerSkill::Awake() {
 }
 
 void PlayerSkill::Ready() {
-    ++use_;
     die = false;
     shadowCaster_.Reset();  // the first frame of a use casts
     for (CharacterCollider* c : characterColliders_) c->ResetState();
@@ -54,11 +53,10 @@ void PlayerSkill::Leave() {
 void PlayerSkill::LeaveAfter(float seconds) {
     GameManager* gm = GameManager::instance();
     if (!gm) return;
-    Ref<PlayerSkill> self(this);
-    const uint32_t use = use_;
-    gm->Delay(seconds, [self, use] {
+    Ref<PlayerSkill> self(this);  // none once the pools take the unit back: void in its next use
+    gm->Delay(seconds, [self] {
         PlayerSkill* p = self.get();
-        if (!p || p->use_ != use || !p->gameObject().activeInHierarchy()) return;
+        if (!p || !p->gameObject().activeInHierarchy()) return;
         p->Leave();
     });
 }

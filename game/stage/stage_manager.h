@@ -23,8 +23,10 @@ public:
     int GetStageCount() const { return static_cast<int>(stageList.size()); }
     int GetADSStageCount() const { return static_cast<int>(stageListForADS.size()); }
     // Replaces the current stage with stage `stageNo` (clamped to 1..count) of the main list. A
-    // number whose stage did not load plays the next one that did (see loadedStageNo).
-    void LoadStage(int stageNo, bool selectStage, bool adsStage);
+    // number whose stage did not load plays the next one that did (see loadedStageNo). Every
+    // load is from the main list, however the stage was picked: a number chosen on the stage
+    // picker's second tab plays the main list's stage of that number.
+    void LoadStage(int stageNo);
     Stage* GetCurrentStage() const { return currentStage.get(); }
 
     int GetActNoByStageNo(int stageNo) const;
@@ -33,8 +35,9 @@ public:
     const std::vector<int>& GetActStageList(int actNo);
     int GetTotalStageNo(int actNo, int stageNo) const;
 
+    // The lobby's debug colour buttons store an index here; stages have one colour scheme, so
+    // nothing recolours them and nothing reads it.
     void SetColorIndex(int index) { currentColorIndex = index; }
-    void ChangeStageColor() {}
 
     // Authoring tools.
     void ResizeActList(int count) { actList.resize(count > 0 ? count : 0); }

@@ -128,6 +128,7 @@ void CharacterList::ReleaseCharacter(GameObject* object, int no) {
     if (auto* p = object->GetComponent<PlayerThrow>()) p->ResetState();
     object->SetActive(false);
     object->transform().SetParent(&transform(), true);
+    scene().Recycle(object);  // refs from this use (delayed calls, targets) resolve to none
     const auto* flight = object->GetComponent<PlayerThrow>();
     if (flight && flight->instancedForm && no >= 1 && no <= 99) no += 100;
     auto& pools = (no >= 101 && no <= 199) ? characterPoolAnimIns : characterPool;
