@@ -1,6 +1,6 @@
 // A component: behaviour attached to one scene object, owned by it and destroyed with it.
 //
-// Lifecycle, in the order the scene calls it (see Scene for the frame loop):
+// Lifecycle, in the order the scene calls it (the frame loop: docs/ARCHITECTURE.md, "A frame"):
 //   Awake        once, when the component is added (or instantiated) while its object is active
 //                in the hierarchy; otherwise at the object's first activation.
 //   OnEnable     after Awake, and whenever the component or its object becomes enabled/active.

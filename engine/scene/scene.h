@@ -1,10 +1,6 @@
 // The scene: owns every scene object, runs the component lifecycle and the per-frame lists,
 // and resolves handles. One scene is current at a time (Scene::Current()); the Runtime drives
-// its phases in the frame order below.
-//
-// Frame order (Runtime::Frame):
-//   starts → fixed steps (FixedUpdate, physics step, trigger callbacks; 0..n per frame)
-//   → starts → input poll → Update → routines → LateUpdate → render → end-of-frame destroys.
+// its phases in the frame order of docs/ARCHITECTURE.md ("A frame").
 #pragma once
 
 #include <deque>
