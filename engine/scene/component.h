@@ -102,7 +102,7 @@ private:
     bool destroyed_ = false;   // destroy requested or done
     // Which per-frame lists this component's type takes part in (set by AddComponent).
     bool hasFixedUpdate_ = false, hasUpdate_ = false, hasLateUpdate_ = false;
-    ListSlot fixedSlot_, updateSlot_, lateSlot_;  // places in the scene's per-frame lists
+    ListIndex fixedSlot_, updateSlot_, lateSlot_;  // places in the scene's per-frame lists
     int32_t startSlot_ = -1;
 };
 

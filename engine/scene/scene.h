@@ -109,7 +109,7 @@ private:
         bool isObject = false;
     };
     // Update order is start order: a component that leaves leaves a hole (walk_list.h).
-    using UpdateList = WalkList<Component, ListOrder::Joined>;
+    using UpdateList = WalkList<Component, ListOrder::Joined, ListIndex>;
 
     Handle AllocSlot(void* ptr, bool isObject);
     void FreeSlot(Handle h);

@@ -1,8 +1,11 @@
 // A list of pointers that is walked once per frame while its entries may join and leave: the
 // scene's update lists and the engine systems' member lists (system_members.h) are all one.
 //
-// - Each entry keeps a ListSlot (which list it is in, at what index), so joining and leaving
-//   are O(1) and leaving needs no search. An entry is in one list per slot at a time.
+// - Each entry keeps a slot per list it can be in, so joining and leaving are O(1) and leaving
+//   needs no search: a ListIndex (its index) when the slot serves one list only, as a
+//   component's place in one of its scene's update lists does; a ListSlot (which list, at what
+//   index) when it may be in any one of several, as a system member is (LeaveList finds the
+//   list through it). An entry is in one list per slot at a time.
 // - A walk (Walk) calls fn for the entries listed when it began. An entry that leaves during a
 //   walk leaves a hole, which the walk skips; one that joins during a walk waits for the next.
 //   Holes are closed in order when the outermost walk ends (or at Compact).
@@ -20,7 +23,14 @@
 
 namespace sk {
 
-// Where an entry sits: the list it is in (null when in none) and its index there.
+// Where an entry sits in the one list this slot serves: its index there (-1 when not in it).
+struct ListIndex {
+    int32_t index = -1;
+    bool joined() const { return index >= 0; }
+};
+
+// Where an entry sits when the slot may serve any one of several lists: the list it is in
+// (null when in none) and its index there.
 struct ListSlot {
     const void* list = nullptr;
     int32_t index = -1;
@@ -29,11 +39,11 @@ struct ListSlot {
 
 enum class ListOrder { Any, Joined };
 
-template <class T, ListOrder Order>
+template <class T, ListOrder Order, class Slot = ListSlot>
 class WalkList {
 public:
-    // `slot` names the entry's ListSlot field for this list.
-    explicit WalkList(ListSlot T::*slot) : slot_(slot) {}
+    // `slot` names the entry's slot field for this list.
+    explicit WalkList(Slot T::*slot) : slot_(slot) {}
     WalkList(const WalkList&) = delete;
     WalkList& operator=(const WalkList&) = delete;
     // Entries still listed (they may outlive the list's owner) are let go, so they never reach
@@ -41,17 +51,17 @@ public:
     ~WalkList() {
         SK_ASSERT(walking_ == 0, "a list destroyed while it is walked");
         for (T* t : items_)
-            if (t) t->*slot_ = ListSlot{};
+            if (t) t->*slot_ = Slot{};
     }
 
     // Adds `t` unless it is in this list already; whether it was added. An entry listed
     // elsewhere through the same slot is an error: a slot holds one place.
     bool Join(T& t) {
-        ListSlot& s = t.*slot_;
-        if (s.list == this) return false;
+        Slot& s = t.*slot_;
+        if (InThis(s)) return false;
         SK_ASSERT(!s.joined(), "an entry joins a second list through the same slot");
         if (s.joined()) return false;
-        s.list = this;
+        if constexpr (kNamesList) s.list = this;
         s.index = static_cast<int32_t>(items_.size());
         items_.push_back(&t);
         return true;
@@ -59,11 +69,11 @@ public:
 
     // Removes `t` if it is in this list; whether it was.
     bool Leave(T& t) {
-        ListSlot& s = t.*slot_;
-        if (s.list != this) return false;
+        Slot& s = t.*slot_;
+        if (!InThis(s)) return false;
         const auto i = static_cast<size_t>(s.index);
         SK_ASSERT(i < items_.size() && items_[i] == &t, "a list entry's slot names another entry's place");
-        s = ListSlot{};
+        s = Slot{};
         if (Order == ListOrder::Joined || walking_ > 0) {
             items_[i] = nullptr;
             holes_ = true;
@@ -78,7 +88,7 @@ public:
         return true;
     }
 
-    bool Contains(const T& t) const { return (t.*slot_).list == this; }
+    bool Contains(const T& t) const { return InThis(t.*slot_); }
 
     // Calls fn(T&) for each entry listed when the walk began and still listed when its turn
     // comes (see the top of this file). Walks may nest.
@@ -116,7 +126,13 @@ public:
     void reserve(size_t n) { items_.reserve(n); }
 
 private:
-    ListSlot T::*slot_;
+    static constexpr bool kNamesList = requires(Slot s) { s.list; };
+    bool InThis(const Slot& s) const {
+        if constexpr (kNamesList) return s.list == this;
+        else return s.joined();
+    }
+
+    Slot T::*slot_;
     std::vector<T*> items_;
     int walking_ = 0;
     bool holes_ = false;
