@@ -5,11 +5,11 @@
 #include "engine/base/random.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
-#include "game/enemies/effect_manager.h"
+#include "game/core/delays.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character.h"
 #include "game/throw/player_throw.h"
 
@@ -47,13 +47,13 @@ void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
     PlaceOnFloor(10, 15);
     SwitchCharacterColliders(false);
     PlayAnimation("Idle");
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
+    Delays* delays = Delays::instance();
+    if (!delays) return;
     Ref<PlayerAttackMelee> self(this);  // none once the pools take the fighter back
-    gm->Delay(0.5f, [self] {
+    delays->Delay(0.5f, [self] {
         PlayerAttackMelee* p = self.get();
         if (!p || !p->gameObject().activeInHierarchy() || p->die) return;
-        Stage* stage = Stage::Of(*p);
+        Battlefield* stage = Battlefield::Of(*p);
         const Vec3 pos = p->transform().position();
         Enemy* e = stage ? stage->GetNearestEnemy(pos) : nullptr;
         if (!e) return;
@@ -111,7 +111,7 @@ Routine PlayerAttackMelee::AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part
     co_await WaitForSeconds{Random::Range(0.0f, 1.0f)};
 
     // Drop off and leave play.
-    Stage* stage = Stage::Of(*this);
+    Battlefield* stage = Battlefield::Of(*this);
     if (stage) transform().SetParent(&stage->transform(), true);
     PlayAnimation("Fall");
     if (Rigidbody* own = RootBody()) own->SetKinematic(false);
