@@ -91,10 +91,9 @@ TEST_F(StageCatalogueTest, ActQueries) {
 
 TEST_F(StageCatalogueTest, LoadStageClampsAndReplaces) {
     StageManager* sm = MakeCatalogue({10, 10, 5});
-    // A number picked on the stage picker's second tab loads the same way, from the main list.
-    struct { int asked; int loaded; } cases[] = {{0, 1}, {99, 25}, {2, 2}, {7, 7}};
+    struct { int asked; bool ads; int loaded; } cases[] = {{0, false, 1}, {99, false, 25}, {2, true, 2}, {7, false, 7}};
     for (const auto& c : cases) {
-        sm->LoadStage(c.asked);
+        sm->LoadStage(c.asked, c.ads);
         ASSERT_NE(sm->GetCurrentStage(), nullptr);
         EXPECT_EQ(sm->GetCurrentStage()->gameObject().name, "Stage " + std::to_string(c.loaded));
         Step();  // the replaced stage goes at the end of the frame
@@ -113,7 +112,7 @@ TEST_F(StageCatalogueTest, AStageThatDidNotLoadIsSkippedInPlay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         Log::ClearCaptured();
-        sm->LoadStage(c.asked);
+        sm->LoadStage(c.asked, false);
         ASSERT_NE(sm->GetCurrentStage(), nullptr);
         EXPECT_EQ(sm->GetCurrentStage()->gameObject().name, "Stage " + std::to_string(c.played));
         EXPECT_EQ(sm->loadedStageNo, c.played);
