@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
         report.seed = seed;
         report.frames = static_cast<long long>(runtime.clock().frameCount);
         report.fps = o.fps;
+        report.profile = &runtime.profile();
         std::string error;
         if (!report.Write(o.report, runtime.clock().time, error)) {
             std::fprintf(stderr, "slingkeep: --report: %s\n", error.c_str());
