@@ -116,7 +116,7 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
         if (stageNo > sm->GetStageCount()) stageNo = 1;
         stageNoEvent = EventNo(stageNo);
         adsStageNo = 0;
-        LoadStage(false, false);
+        LoadStage(false);
         Time::SetTimeScale(1);
         ResetFlags(false);
         initLoad = true;
@@ -124,16 +124,16 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
     });
 }
 
-void GamePlayManager::LoadStage(bool selectStage, bool loadADSStage) {
+void GamePlayManager::LoadStage(bool loadADSStage) {
     StageManager* sm = StageManager::instance();
     if (!sm) return;
     if (loadADSStage && adsStageNo > 0) {
-        sm->LoadStage(adsStageNo, selectStage, true);
+        sm->LoadStage(adsStageNo, true);
         WearRope();
         return;
     }
     adsStageNo = 0;
-    sm->LoadStage(stageNo, selectStage, false);
+    sm->LoadStage(stageNo, false);
     WearRope();
     // The catalogue moved on past a stage that did not load: play, count and save from there.
     const int played = sm->loadedStageNo;
@@ -168,7 +168,7 @@ void GamePlayManager::StartPlay(int selectStageNo) {
     adsStageNo = 0;
     replay = true;
     stageNoEvent = EventNo(stageNo);
-    LoadStage(true, false);
+    LoadStage(false);
     if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
@@ -177,7 +177,7 @@ void GamePlayManager::StartPlayADSStage(int selectStageNo) {
     if (!sm) return;
     // The main progress (stageNo) stays: the bonus stage is played beside it.
     adsStageNo = selectStageNo > sm->GetADSStageCount() || selectStageNo < 1 ? 1 : selectStageNo;
-    LoadStage(true, true);
+    LoadStage(true);
     if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
@@ -205,7 +205,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     GameEvents::Emit(events::StageEnded{"clear", Time::time(), skipStage});
     startPlay = false;
     inputEnable = false;
-    if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
+    if (Stage* s = CurrentStage()) s->ClearStage();
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
     UserDataManager* u = user();
@@ -285,7 +285,7 @@ void GamePlayManager::ShowResultAfter(float seconds) {
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
     GameEvents::Emit(events::StageEnded{"fail", Time::time()});
-    if (Stage* s = CurrentStage()) s->ClearStage(false, false);
+    if (Stage* s = CurrentStage()) s->ClearStage();
     startPlay = false;
     inputEnable = false;
     SendProgression(static_cast<int>(GAProgressionStatus::Fail));
@@ -320,7 +320,7 @@ void GamePlayManager::CheckChangeCharacter() {
     if (!pools || !u || !pools->SetSkin(u->GetSelectCharacterNo())) return;
     // Picked in the lobby (the inventory's close): the seats on screen take the new look now.
     UIManager* ui = UIManager::instance();
-    if (initLoad && !startPlay && ui && ui->LobbyShown()) LoadStage(false, false);
+    if (initLoad && !startPlay && ui && ui->LobbyShown()) LoadStage(false);
 }
 
 void GamePlayManager::GoLobby() {
@@ -338,7 +338,7 @@ void GamePlayManager::ReloadStage(bool replay) {
         [self, replay](std::function<void()> next) {
             if (GamePlayManager* m = self.get()) {
                 m->CheckChangeCharacter();
-                m->LoadStage(false, replay && m->adsStageNo > 0);
+                m->LoadStage(replay && m->adsStageNo > 0);
                 UIManager* ui = UIManager::instance();
                 if (ui) ui->InitUI();
                 Time::SetTimeScale(1);
@@ -402,7 +402,7 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
         startPlay = false;
         inputEnable = false;
         GameEvents::Emit(events::StageEnded{"none", Time::time(), true});
-        if (Stage* s = CurrentStage()) s->ClearStage(true, true);
+        if (Stage* s = CurrentStage()) s->ClearStage();
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
         if (adsStageNo == 0) AdvanceStage();
     } else if (!resultInfo.clear) {
@@ -422,7 +422,7 @@ void GamePlayManager::LoadStageDebug(int mode) {
     else if (mode == -1 && stageNo > 1) --stageNo;
     stageNoEvent = EventNo(stageNo);
     adsStageNo = 0;
-    LoadStage(true, false);
+    LoadStage(false);
     if (UIManager* ui = UIManager::instance()) ui->InitUI();
     startPlay = false;
     replay = false;

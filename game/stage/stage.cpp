@@ -107,8 +107,7 @@ void Stage::ReportSeats() const {
     GameEvents::Emit(std::move(placed));
 }
 
-void Stage::ClearStage(bool /*clear*/, bool /*skipStage*/) {
-    // The stage stays on screen behind the result, without the aim preview.
+void Stage::ClearStage() {
     if (Trajectory::IsInstance()) Trajectory::instance()->ClearTrajectory();
 }
 
