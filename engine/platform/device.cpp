@@ -13,6 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/audio.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/web_page.h"
 
 extern char** environ;
 
@@ -110,6 +111,9 @@ namespace Device {
 
 bool IsNetworkReachable() {
     if (Platform::Offline()) return false;
+#ifdef __EMSCRIPTEN__
+    return WebPage::Online();
+#endif
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool up = false;
@@ -144,7 +148,12 @@ bool OpenURL(const std::string& url) {
         target = "https://play.google.com/store/apps/" + url.substr(std::string("market://").size());
     }
     std::vector<std::string> argv{"xdg-open", target};
+#ifdef __EMSCRIPTEN__
+    // In the browser a link opens in a new tab.
+    bool ok = opener() ? opener()(argv) : WebPage::OpenTab(target);
+#else
     bool ok = opener() ? opener()(argv) : spawnDetached(argv);
+#endif
     if (!ok) Log::Warning("OpenURL: could not start the system opener for " + target);
     return ok;
 }

@@ -1,6 +1,10 @@
 #include "engine/render/gl_backend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -249,7 +253,12 @@ GLuint compile(GLenum type, const std::string& src) {
 }
 
 GLuint program(const char* vs, const char* fs, const char* defines = "") {
-    const std::string head = std::string("#version 330 core\n") + defines + "precision highp float;\n";
+#ifdef __EMSCRIPTEN__
+    const char* version = "#version 300 es\n";  // WebGL 2
+#else
+    const char* version = "#version 330 core\n";
+#endif
+    const std::string head = std::string(version) + defines + "precision highp float;\n";
     GLuint p = glCreateProgram();
     GLuint v = compile(GL_VERTEX_SHADER, head + vs), f = compile(GL_FRAGMENT_SHADER, head + fs);
     glAttachShader(p, v);

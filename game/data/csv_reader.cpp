@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/base/float_chars.h"
 #include "engine/base/log.h"
 #include "engine/base/utf8.h"
 #include "engine/platform/files.h"
@@ -12,9 +13,7 @@ namespace sk::game {
 std::string CsvText(const CsvValue& value) {
     if (const auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
     if (const auto* f = std::get_if<float>(&value)) {
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, *f);
-        return std::string(buf, r.ptr);
+        return FloatToChars(*f);
     }
     return std::get<std::string>(value);
 }
