@@ -203,6 +203,8 @@ def main():
             print("the page's last console lines:", file=sys.stderr)
             for t in PAGES[-1].console_text()[-30:]:
                 print(f"  {t}", file=sys.stderr)
+            for t in PAGES[-1].exceptions:
+                print(f"uncaught in the page: {t}", file=sys.stderr)
         print(f"the browser logs are in {work}" if a.keep else "(--keep DIR keeps the browser logs)",
               file=sys.stderr)
         return 1
