@@ -27,6 +27,7 @@
 #include "engine/scene/runtime.h"
 #include "game/core/run_report.h"
 #include "game/core/touch_script.h"
+#include "game/data/user_data_manager.h"
 
 namespace {
 
@@ -181,6 +182,9 @@ nlohmann::json ReportNow(Run& run) {
     report.seed = run.seed;
     report.frames = static_cast<long long>(run.runtime.clock().frameCount);
     report.fps = run.o.fps;
+    // The saved gold as of now (the game writes it into the report only when it quits).
+    if (!run.runtime.quitRequested())
+        if (auto* user = run.runtime.scene().FindObjectOfType<sk::game::UserDataManager>()) report.gold = user->Gold();
     return report.ToJson(run.runtime.clock().time);
 }
 

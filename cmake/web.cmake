@@ -36,4 +36,6 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # C++ exceptions are caught (nlohmann-json throws on bad input), as on the desktop.
 add_compile_options(-fwasm-exceptions)
+# LLVM 14's libc++ has only <experimental/coroutine> (engine/base/coroutine.h maps it).
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-fwasm-exceptions)

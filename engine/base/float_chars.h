@@ -23,8 +23,9 @@ inline bool FloatFromChars(std::string_view text, float& out) {
     return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
-inline std::string FloatToChars(float v) {
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+// The same text as std::to_chars(float), built from printf's digits (for a standard library
+// without floating-point to_chars).
+inline std::string ShortestFloatText(float v) {
     char buf[48];
     if (v != v) return v < 0 ? "-nan" : "nan";
     if (v == 0) return std::signbit(v) ? "-0" : "0";
@@ -53,6 +54,11 @@ inline std::string FloatToChars(float v) {
     else fixed = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + mantissa;
     fixed = sign + fixed;
     return fixed.size() <= sci.size() ? fixed : sci;
+}
+
+inline std::string FloatToChars(float v) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    return ShortestFloatText(v);
 #else
     char buf[48];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);

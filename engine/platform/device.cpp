@@ -57,6 +57,7 @@ std::function<bool(const std::vector<std::string>&)>& opener() {
     return f;
 }
 
+#ifndef __EMSCRIPTEN__
 bool spawnDetached(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -70,6 +71,7 @@ bool spawnDetached(const std::vector<std::string>& args) {
     }).detach();
     return true;
 }
+#endif
 
 std::string lower(std::string_view s) {
     std::string out(s);

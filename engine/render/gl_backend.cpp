@@ -427,10 +427,12 @@ struct GlBackend::Impl {
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {
     Mesh::WatchDestroyed(true);
     Impl& g = *impl_;
+#ifndef __EMSCRIPTEN__  // a WebGL 2 context is OpenGL ES 3.0, which has all this needs
     if (epoxy_gl_version() < 33) {
         Log::Error("OpenGL 3.3 is needed; the context offers " + std::to_string(epoxy_gl_version()));
         return;
     }
+#endif
     g.mesh.id = program(kMeshVs, kMeshFs);
     g.skinned.id = program(kMeshVs, kMeshFs, "#define SKINNED 1\n");
     g.sky = program(kSkyVs, kSkyFs);
