@@ -80,16 +80,22 @@ def tap(page, x, y):
 
 
 def start_from_lobby(page):
-    """Touches the start button where the lobby layout puts it; returns the stage it started."""
+    """Touches the start button where the lobby layout puts it; returns the stage it started.
+    The lobby shows before the game has loaded its tables and saves, under a loading cover that
+    takes touches; the touch is tried again every half second until the cover is gone."""
     x, y = layout.start_button_css(canvas_rect(page))
-    tap(page, x, y)
-    try:
-        page.wait_for("(() => { const r = window.slingkeep.report();"
-                      " return r.screens.includes('play') && r.stages.length > 0; })()",
-                      15, "play to start after the touch on the start button")
-    except cdp.CdpError as e:
-        raise Failure(f"a touch on the start button at CSS ({x:.0f}, {y:.0f}) started no stage: {e}; "
-                      f"screens {report(page)['screens']}")
+    deadline = time.monotonic() + 20
+    while True:
+        tap(page, x, y)
+        try:
+            page.wait_for("(() => { const r = window.slingkeep.report();"
+                          " return r.screens.includes('play') && r.stages.length > 0; })()",
+                          0.5, "play to start")
+            break
+        except cdp.CdpError:
+            if time.monotonic() > deadline:
+                raise Failure(f"touches on the start button at CSS ({x:.0f}, {y:.0f}) for 20 s started no "
+                              f"stage; screens {report(page)['screens']}")
     return report(page)["stages"][0]["stage"]
 
 
@@ -143,22 +149,23 @@ def part_bot(browser, base):
     lines = [t for t in page.console_text() if BOT_LINE.search(t)]
     results = [BOT_LINE.search(t).groups() for t in lines]
     check(results[:2] == [("1", "clear"), ("2", "clear")], f"the bot's stages: {lines}")
-    # The store syncs to IndexedDB after its commits; give the last one a moment, then read
-    # what the run has paid.
-    r = page.wait_for("(() => { const r = window.slingkeep.report();"
-                      " return r.stages.length >= 2 && !r.stages[1].open && r.gold > 0 ? r : null; })()",
-                      20, "the gold of two cleared stages in the report")
+    # The run ends after the bot's last line (its report stays readable); the page writes the
+    # saves to IndexedDB then. Give that write a moment before the browser closes.
+    page.wait_for("window.slingkeep.ended !== null", 30, "the bot's run to end")
+    r = report(page)
+    check(r.get("gold", 0) > 0, f"two cleared stages paid no gold: report gold {r.get('gold')}, "
+                                f"stages {[(s['stage'], s['gold']) for s in r['stages']]}")
     time.sleep(2.0)
-    print(f"bot: {'; '.join(lines)}; gold {r['gold']}")
+    print(f"bot: {'; '.join(lines)}; gold {r['gold']} at the end of the run")
     return r["gold"]
 
 
 def part_reload(browser, base, gold):
     page = open_game(browser, base + "index.html")
     wait_lobby(page)
+    stage = start_from_lobby(page)  # the saves are loaded once the start button answers
     r = report(page)
     check(r.get("gold") == gold, f"gold after the reload is {r.get('gold')}, was {gold}")
-    stage = start_from_lobby(page)
     check(stage == 3, f"after two cleared stages and a reload the start button started stage {stage}, not 3")
     print(f"reload: gold {gold} kept, the start button starts stage 3")
 
@@ -182,36 +189,42 @@ def main():
 
     work = pathlib.Path(a.keep) if a.keep else pathlib.Path(tempfile.mkdtemp(prefix="sk-web-"))
     work.mkdir(parents=True, exist_ok=True)
-    part = "start"
+    failed = []
+
+    def run(part, profile, fn, *args):
+        """One part in its own browser; a failure is told and the next part still runs."""
+        try:
+            with cdp.Browser(work / profile, log_path=work / f"chromium-{part}.log") as b:
+                value = fn(b, *args)
+                b.close()
+                return value
+        except (Failure, cdp.CdpError) as e:
+            failed.append(part)
+            print(f"FAIL ({part}): {e}", file=sys.stderr)
+            if PAGES:
+                print("the page's last console lines:", file=sys.stderr)
+                for t in PAGES[-1].console_text()[-30:]:
+                    print(f"  {t}", file=sys.stderr)
+                for t in PAGES[-1].exceptions:
+                    print(f"uncaught in the page: {t}", file=sys.stderr)
+            return None
+
     try:
         with cdp.StaticServer(dist) as server:
-            part = "touch"
-            with cdp.Browser(work / "profile-touch", log_path=work / "chromium-touch.log") as b:
-                part_touch(b, server.url, shots)
-                b.close()
-            part = "bot"
-            with cdp.Browser(work / "profile-bot", log_path=work / "chromium-bot.log") as b:
-                gold = part_bot(b, server.url)
-                b.close()
-            part = "reload"
-            with cdp.Browser(work / "profile-bot", log_path=work / "chromium-reload.log") as b:
-                part_reload(b, server.url, gold)
-                b.close()
-    except (Failure, cdp.CdpError) as e:
-        print(f"FAIL ({part}): {e}", file=sys.stderr)
-        if PAGES:
-            print("the page's last console lines:", file=sys.stderr)
-            for t in PAGES[-1].console_text()[-30:]:
-                print(f"  {t}", file=sys.stderr)
-            for t in PAGES[-1].exceptions:
-                print(f"uncaught in the page: {t}", file=sys.stderr)
-        print(f"the browser logs are in {work}" if a.keep else "(--keep DIR keeps the browser logs)",
-              file=sys.stderr)
-        return 1
+            run("touch", "profile-touch", part_touch, server.url, shots)
+            PAGES.clear()
+            gold = run("bot", "profile-bot", part_bot, server.url)
+            PAGES.clear()
+            if gold is not None:
+                run("reload", "profile-bot", part_reload, server.url, gold)
     finally:
         if not a.keep:
             import shutil
             shutil.rmtree(work, ignore_errors=True)
+    if failed:
+        print(f"failed: {', '.join(failed)}" + (f" (browser logs in {work})" if a.keep else
+                                                 " (--keep DIR keeps the browser logs)"), file=sys.stderr)
+        return 1
     print(f"screenshots: {shots / 'lobby.png'}, {shots / 'stage.png'}")
     return 0
 
