@@ -26,8 +26,8 @@
 #include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
 #include "game/core/run_report.h"
-#include "game/core/touch_script.h"
 #include "game/data/user_data_manager.h"
+#include "game/tools/touch_script.h"
 
 namespace {
 
@@ -182,6 +182,7 @@ nlohmann::json ReportNow(Run& run) {
     report.seed = run.seed;
     report.frames = static_cast<long long>(run.runtime.clock().frameCount);
     report.fps = run.o.fps;
+    report.profile = &run.runtime.profile();
     // The saved gold as of now (the game writes it into the report only when it quits).
     if (!run.runtime.quitRequested())
         if (auto* user = run.runtime.scene().FindObjectOfType<sk::game::UserDataManager>()) report.gold = user->Gold();

@@ -13,14 +13,12 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
+#include "game/core/delays.h"
 #include "game/core/run_report.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/fighters/character_collider.h"
-#include "game/stage/stage.h"
-#include "game/stage/stage_manager.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character.h"
 #include "game/throw/character_list.h"
 #include "game/throw/character_rigid_body.h"
@@ -31,10 +29,7 @@ namespace sk::game {
 namespace {
 
 
-Stage* currentStage() {
-    StageManager* sm = StageManager::instance();
-    return sm ? sm->GetCurrentStage() : nullptr;
-}
+Battlefield* currentStage() { return Battlefield::Current(); }
 
 void gatherTransforms(GameObject* model, std::vector<Transform*>& out) {
     out.clear();
@@ -114,7 +109,7 @@ void Player::ResetState() {
     SetPlayModelAnimating(true);
     for (Rigidbody* b : rigidBodyList)
         if (b) b->SetKinematic(true);
-    if (rootBody_) rootBody_->SetKinematic(true);
+    SetRootFalling(false);
     startPlay = isBattle = die = false;
     shadowCaster_.Reset();  // the first frame of a use casts
     currentAttack = attack;
@@ -136,6 +131,13 @@ void Player::ResetState() {
     PlayAnimation("Idle");
 }
 
+void Player::SetRootFalling(bool falling) {
+    if (!rootBody_) return;
+    rootBody_->SetKinematic(true);  // a fall starts from a standstill
+    rootBody_->SetEnabled(falling);
+    if (falling) rootBody_->SetKinematic(false);
+}
+
 void Player::SwitchCharacterColliders(bool on) {
     for (CharacterCollider* c : characterColliders) c->Switch(on);
 }
@@ -150,7 +152,7 @@ void Player::PlaceOnFloor(float rise, float reach) {
     const Vec3 body = main ? main->transform().position() : transform().position();
     RaycastHit hit;
     const float floorY =
-        Physics::Raycast(body + Vec3(0, rise, 0), Vec3(0, -1, 0), reach, floorMask, hit) ? hit.point.y : 0.0f;
+        Physics::RaycastStatic(body + Vec3(0, rise, 0), Vec3(0, -1, 0), reach, floorMask, hit) ? hit.point.y : 0.0f;
     for (Rigidbody* b : rigidBodyList)
         if (b) b->SetKinematic(true);
     const Quat bodyRot = main ? main->transform().rotation() : Math::Identity();
@@ -227,17 +229,17 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<
         GameObject* main = GetRigidBodyMain();
         const Vec3 probe = (main ? main->transform().position() : transform().position());
         RaycastHit hit;
-        const bool ground = Physics::Raycast(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
+        const bool ground = Physics::RaycastStatic(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
         if (falling && ground) {
             PlayAnimation("Walk");
-            if (rootBody_) rootBody_->SetKinematic(true);
+            SetRootFalling(false);
             const Vec3 p = transform().position();
             transform().SetPosition(Vec3(p.x, hit.point.y, p.z));
             move = true;
             falling = false;
         } else if (!falling && !ground) {
             PlayAnimation("Fall");
-            if (rootBody_) rootBody_->SetKinematic(false);
+            SetRootFalling(true);
             move = false;
             falling = true;
         }
@@ -310,13 +312,13 @@ void Player::Die(float delay) {
     ObjectRef self(&gameObject());
     const uint32_t generation = useGeneration_;
     Ref<Player> me(this);
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
-    gm->Delay(delay, [self, me, generation] {
+    Delays* delays = Delays::instance();
+    if (!delays) return;
+    delays->Delay(delay, [self, me, generation] {
         GameObject* o = self.get();
         Player* p = me.get();
         if (!o || !p || !o->activeInHierarchy() || p->useGeneration_ != generation) return;
-        if (Stage* stage = currentStage())
+        if (Battlefield* stage = currentStage())
             if (auto* flight = o->GetComponent<PlayerThrow>()) stage->RemovePlayer(flight);
     });
 }
@@ -348,6 +350,11 @@ void Player::OnWall() {
         if (b) b->SetKinematic(false);
 }
 
+void Player::OnLanding(CharacterChangeType type, float y) {
+    if (type != CharacterChangeType::none) ChangeCharacter(type, y);
+    else OnFloor(false);
+}
+
 void Player::ChangeCharacter(CharacterChangeType type, float y) {
     StopRoutine(moveEnemyCo);
     if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);
@@ -356,7 +363,7 @@ void Player::ChangeCharacter(CharacterChangeType type, float y) {
     CharacterList* list = CharacterList::instance();
     GameObject* n = list ? list->GetCharacter(no, false) : nullptr;
     if (!n) return;
-    Stage* stage = currentStage();
+    Battlefield* stage = currentStage();
     if (stage) n->transform().SetParent(&stage->transform(), true);
     n->SetActive(true);
     const Vec3 p = transform().position();
@@ -383,8 +390,8 @@ void Player::DisableCollider(float /*time*/) {
     for (Collider* c : colliders) c->SetEnabled(false);
     ObjectRef self(&gameObject());
     ObjectRef model(character);
-    if (GameManager* gm = GameManager::instance())
-        gm->Delay(0.2f, [self, model] {
+    if (Delays* delays = Delays::instance())
+        delays->Delay(0.2f, [self, model] {
             GameObject* o = self.get();
             GameObject* m = model.get();
             if (!o || !m || !o->activeInHierarchy()) return;

@@ -5,11 +5,11 @@
 #include "engine/base/random.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
-#include "game/enemies/effect_manager.h"
+#include "game/core/delays.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character.h"
 #include "game/throw/player_throw.h"
 
@@ -47,14 +47,14 @@ void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
     PlaceOnFloor(10, 15);
     SwitchCharacterColliders(false);
     PlayAnimation("Idle");
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
+    Delays* delays = Delays::instance();
+    if (!delays) return;
     Ref<PlayerAttackMelee> self(this);
     const uint32_t use = UseGeneration();
-    gm->Delay(0.5f, [self, use] {
+    delays->Delay(0.5f, [self, use] {
         PlayerAttackMelee* p = self.get();
         if (!p || !p->SameUse(use) || p->die) return;
-        Stage* stage = Stage::Of(*p);
+        Battlefield* stage = Battlefield::Of(*p);
         const Vec3 pos = p->transform().position();
         Enemy* e = stage ? stage->GetNearestEnemy(pos) : nullptr;
         if (!e) return;
@@ -92,7 +92,9 @@ void PlayerAttackMelee::Attack(Enemy* enemy, GameObject* attach, const Vec3& for
     if (character) character->SetActive(false);
     if (characterAnimIns) characterAnimIns->SetActive(true);
     if (play) play->ResetPos();
-    SwitchCharacterColliders(true);
+    // The body sensor stays off while clinging: what it feels (an enemy walking into a fighter)
+    // matters only to one on the floor (OnEnemy), and on a part it would ride the part's body.
+    SwitchCharacterColliders(false);
     part->AddPlayer(this);
     StopRoutine(attackCo);
     attackCo = StartRoutine(AttackEnemy(Ref<Enemy>(enemy), Ref<EnemyCollider>(part)));
@@ -112,10 +114,10 @@ Routine PlayerAttackMelee::AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part
     co_await WaitForSeconds{Random::Range(0.0f, 1.0f)};
 
     // Drop off and leave play.
-    Stage* stage = Stage::Of(*this);
+    Battlefield* stage = Battlefield::Of(*this);
     if (stage) transform().SetParent(&stage->transform(), true);
     PlayAnimation("Fall");
-    if (Rigidbody* own = RootBody()) own->SetKinematic(false);
+    SetRootFalling(true);
     die = true;
     EffectManager::Show(Fx::CharacterMelee01Die, transform().position());
     if (EnemyCollider* c = part.get()) c->RemovePlayer(this);

@@ -3,15 +3,16 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
+#include "engine/render/crowd.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
-#include "game/enemies/effect_manager.h"
+#include "game/core/delays.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/fighters/character_collider.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character_list.h"
 #include "game/throw/player_throw.h"
 
@@ -37,7 +38,17 @@ void PlayerSkill::Awake() {
     for (CharacterCollider* c : characterColliders_) c->SetPlayer(this);
 }
 
+void PlayerSkill::SetupInstancing() {
+    if (instancingSet_ || crowdKind.empty() || !renderObject) return;
+    instancingSet_ = true;
+    auto* record = renderObject->GetComponentInChildren<CrowdCharacter>(true);
+    RenderSystem* rs = RenderSystem::For(scene());
+    CrowdBake* kind = rs ? rs->crowd().FindKind(crowdKind) : nullptr;
+    if (record && kind) record->Setup(kind);
+}
+
 void PlayerSkill::Ready() {
+    SetupInstancing();
     ++use_;
     die = false;
     shadowCaster_.Reset();  // the first frame of a use casts
@@ -47,16 +58,16 @@ void PlayerSkill::Ready() {
 PlayerThrow* PlayerSkill::GetPlayerThrow() const { return GetComponent<PlayerThrow>(); }
 
 void PlayerSkill::Leave() {
-    if (Stage* stage = Stage::Of(*this))
+    if (Battlefield* stage = Battlefield::Of(*this))
         if (auto* flight = GetPlayerThrow()) stage->RemovePlayer(flight);
 }
 
 void PlayerSkill::LeaveAfter(float seconds) {
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
+    Delays* delays = Delays::instance();
+    if (!delays) return;
     Ref<PlayerSkill> self(this);
     const uint32_t use = use_;
-    gm->Delay(seconds, [self, use] {
+    delays->Delay(seconds, [self, use] {
         PlayerSkill* p = self.get();
         if (!p || p->use_ != use || !p->gameObject().activeInHierarchy()) return;
         p->Leave();

@@ -11,9 +11,8 @@
 #include "game/core/game_config.h"
 #include "game/core/run_report.h"
 #include "game/core/time_manager.h"
-#include "game/fighters/player.h"
-#include "game/stage/stage.h"
-#include "game/stage/stage_manager.h"
+#include "game/enemies/player_base.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character_list.h"
 #include "game/throw/character_multiply_collider.h"
 #include "game/throw/character_rigid_body_dummy.h"
@@ -83,7 +82,7 @@ Routine PlayerThrow::JumpRun(Vec3 velocity) {
     if (showObject) showObject->transform().SetLocalPositionAndRotation(Vec3(0), Math::Identity());
     dummy->AddForce(velocity, ForceMode::VelocityChange);
     dummy->AddTorque(randomTorque());
-    if (auto* player = GetComponent<Player>()) player->StartJump();
+    if (PlayerBase* fighter = GetPlayerBase()) fighter->StartJump();
     throwStart = true;
     if (trail) trail->emitting = true;
     co_return;
@@ -121,9 +120,8 @@ void PlayerThrow::StopThrow() {
     const bool flying = throwStart;
     throwStart = false;
     if (trail) trail->emitting = false;
-    // Gates float above the heads of landed characters: the sensor rests until the next reset,
-    // so a crowd on the ground keeps no trigger pairs with what it stands among.
-    if (multiplyCollider) multiplyCollider->SetEnabled(false);
+    // The gate sensor stays on until the next reset: a landed fighter that walks (or is carried)
+    // through a gate is copied there like a flying one, once per gate.
     if (moveTarget) {
         Transform& mt = moveTarget->transform();
         transform().SetPositionAndRotation(mt.position(), mt.rotation());
@@ -180,8 +178,7 @@ void PlayerThrow::Copy(int amount) {
     GetThrowPoint(amount);
     if (amount <= 0) return;
     CharacterList* list = CharacterList::instance();
-    StageManager* sm = StageManager::instance();
-    Stage* stage = sm ? sm->GetCurrentStage() : nullptr;
+    Battlefield* stage = Battlefield::Current();
     for (int i = 0; i < amount; ++i) {
         GameObject* c = list ? list->GetCharacter(characterNo, true) : nullptr;
         if (!c) return;
@@ -221,7 +218,7 @@ Routine PlayerThrow::ThrowCopyRun(Vec3 velocity, Vec3 startPos) {
     if (showObject) showObject->transform().SetLocalPositionAndRotation(Vec3(0), Math::Identity());
     dummy->AddForce(velocity, ForceMode::VelocityChange);
     dummy->AddTorque(randomTorque());
-    if (auto* player = GetComponent<Player>()) player->StartJump();
+    if (PlayerBase* fighter = GetPlayerBase()) fighter->StartJump();
     throwStart = true;
     // A copy draws no streak of its own: it flies in a bundle beside its source, whose streak
     // reads for the bundle, and a thousand ribbons would be a thousand draws.

@@ -5,8 +5,8 @@
 #include "engine/time/clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/data/strings_tolvane.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/tolvane_applovin_max.h"
@@ -87,6 +87,13 @@ void UILobby::Refresh() {
     const int act = sm->GetActNoByStageNo(stageNo);
     const int first = sm->GetTotalStageNo(act, 1);
     SetStageInfo(act, stageNo - first + 1);
+    // After the catalogue's last stage the player goes round again: a badge names the loop.
+    if (loopText) {
+        UserDataManager* u = UserDataManager::instance();
+        const int loop = u ? u->StageLoop() : 0;
+        loopText->SetText(StringsTolvane::Get("Label_Loop") + " " + std::to_string(loop + 1));
+        if (loopBadge) loopBadge->SetActive(loop > 0);
+    }
     if (stageTitle) stageTitle->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(stageNo));
 }
 

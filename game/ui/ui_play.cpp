@@ -7,12 +7,12 @@
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/data/strings_tolvane.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_character_slot.h"
-#include "game/ui/ui_enemy_hp.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
 
@@ -69,7 +69,9 @@ void UIPlay::StartPlay() {
     GamePlayManager* play = GamePlayManager::instance();
     Stage* stage = StageManager::instance() ? StageManager::instance()->GetCurrentStage() : nullptr;
     if (stageText && play)
-        stageText->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
+        stageText->SetText(play->IsBonusStage()
+                               ? StringsTolvane::Get("Label_TabBonus") + " " + std::to_string(play->adsStageNo)
+                               : StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
     if (!stage) return;
     std::vector<int> numbers;
     for (StageCharacterSlot* seat : stage->slotList) numbers.push_back(seat ? seat->GetCharacterNo() : 0);
@@ -80,7 +82,7 @@ void UIPlay::StartPlay() {
 
     // The very first stage of the very first pass points the player at a seat; the first touch
     // hides the hand again.
-    if (play && play->stageNoEvent == 1 && !stage->slotList.empty() && stage->slotList.front()) {
+    if (play && play->stageNoEvent == 1 && !play->IsBonusStage() && !stage->slotList.empty() && stage->slotList.front()) {
         GameObject* camObj = stage->GetCamera();
         Camera* cam = camObj ? camObj->GetComponent<Camera>() : nullptr;
         if (cam) {

@@ -6,8 +6,9 @@
 
 #include "engine/render/renderers.h"
 #include "engine/time/clock.h"
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/throw/character_multiply_collider.h"
+#include "game/throw/gate_crossing.h"
 #include "game/throw/stage_multiply.h"
 #include "support/pulled_audio.h"
 #include "throw_world.h"
@@ -57,6 +58,30 @@ TEST_F(GateTest, ThreeThenTwoMakesSix) {
         EXPECT_TRUE(r->multiplyCollider->Check(two));
         EXPECT_TRUE(r->throwStart);
     }
+}
+
+TEST_F(GateTest, AFighterWalkingThroughAGateAfterItsLandingIsCopiedOnce) {
+    Ground(40, 80, -10, 40);
+    StageMultiply* two = Gate(Vec3(60, 1.0f, 12), 2);  // standing on the ground across the way
+    const int before = Living();
+    PlayerThrow* p = Take(1, Vec3(60, 2, 0));
+    p->Throw(Vec3(60, 0, 6), 10, -8);  // lands short of the gate
+    ASSERT_TRUE(RunUntil([&] { return !p->throwStart; }, 3)) << "it landed";
+    EXPECT_EQ(Living() - before, 1);
+    Advance(0.6);  // the landed fighter picks its own way first; then it is sent on through
+    auto* fighter = p->GetComponent<Player>();
+    GameObject* beyond = scene().CreateObject("Beyond");
+    beyond->transform().SetPosition(Vec3(60, 0, 22));
+    fighter->Move(beyond, 0.5f, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return p->transform().position().z > 14; }, 6))
+        << "it walked through: at " << p->transform().position().x << " " << p->transform().position().y << " "
+        << p->transform().position().z << " active " << p->gameObject().activeInHierarchy() << " anim "
+        << fighter->currentAnimation();
+    Advance(0.5);
+    EXPECT_EQ(Living() - before, 2) << "one copy at the x2 gate";
+    EXPECT_TRUE(p->multiplyCollider->Check(two));
+    Advance(2.0);  // the copy lands in the gate and walks about: it never multiplies there
+    EXPECT_EQ(Living() - before, 2);
 }
 
 TEST_F(GateTest, EachPassChimesAndACrowdPassingAtOnceChimesOnce) {
@@ -162,6 +187,33 @@ TEST_F(GateTest, AReusedCharacterPassesEveryGateAfresh) {
     CurrentStage()->RemovePlayer(p);
     EXPECT_TRUE(p->multiplyCollider->checkList.empty());
     EXPECT_TRUE(p->multiplyCollider->enabled());
+}
+
+// A gate meets a sensor whose sphere, swept from its last pose to this one, touches the gate's
+// box: through the pane, in a step that jumps over it, at the rim by less than the radius,
+// on a turned gate; not beside it, nor short of it.
+TEST(GateSweepTest, ASweptSphereMeetsTheGateBox) {
+    const Vec3 half(2.5f, 2.5f, 0.2f);
+    const Quat turned = Math::Euler(0, 90, 0);
+    const struct Case {
+        const char* what;
+        Vec3 from, to;
+        float radius;
+        Quat rotation;
+        bool meets;
+    } cases[] = {
+        {"through the middle", Vec3(0, 0, -1), Vec3(0, 0, 1), 0.3f, Math::Identity(), true},
+        {"a step that jumps over the pane", Vec3(0, 0, -5), Vec3(0, 0, 5), 0.3f, Math::Identity(), true},
+        {"standing in it", Vec3(1, 1, 0), Vec3(1, 1, 0), 0.3f, Math::Identity(), true},
+        {"beside the rim by less than the radius", Vec3(2.7f, 0, -1), Vec3(2.7f, 0, 1), 0.3f, Math::Identity(), true},
+        {"beside the rim by more", Vec3(2.9f, 0, -1), Vec3(2.9f, 0, 1), 0.3f, Math::Identity(), false},
+        {"short of the pane", Vec3(0, 0, -3), Vec3(0, 0, -0.6f), 0.3f, Math::Identity(), false},
+        {"along the pane's side, outside", Vec3(-4, 0, 0), Vec3(-3, 0, 0), 0.3f, Math::Identity(), false},
+        {"a turned gate is crossed along x", Vec3(-1, 0, 0), Vec3(1, 0, 0), 0.3f, turned, true},
+        {"a turned gate is passed along z beside it", Vec3(0, 0, 2.9f), Vec3(0.3f, 0, 2.9f), 0.3f, turned, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GateCrossings::SweepMeetsBox(c.from, c.to, c.radius, Vec3(0), c.rotation, half), c.meets) << c.what;
 }
 
 }  // namespace

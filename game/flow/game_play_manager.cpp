@@ -1,4 +1,4 @@
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,15 +7,18 @@
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
-#include "game/core/game_manager.h"
+#include "game/core/play_flow.h"
+#include "game/flow/game_manager.h"
 #include "game/core/run_report.h"
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
+#include "game/stage/stage.h"
 #include "game/throw/character_list.h"
+#include "game/throw/slingshot.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
@@ -33,6 +36,23 @@ UIPlay* hud() {
 }  // namespace
 
 void GamePlayManager::Awake() {
+    // The simulation under the play flow asks and tells it through these.
+    PlayFlow::Install({
+        [] {
+            GamePlayManager* play = instance();
+            return play && play->IsStartPlay();
+        },
+        []() -> GameObject* {
+            GamePlayManager* play = IsInstance() ? instance() : nullptr;
+            return play && play->light ? play->light.get() : nullptr;
+        },
+        [](bool skipStage, float resultPopupTime) {
+            if (GamePlayManager* play = instance()) play->StageClear(skipStage, resultPopupTime);
+        },
+        [] {
+            if (GamePlayManager* play = instance()) play->StageFail();
+        },
+    });
     input = GetComponent<GamePlayInput>();
     if (!input) return;
     // The poller can outlive this component (it is a separate component of the object).
@@ -62,7 +82,12 @@ int GamePlayManager::EventNo(int no) const {
 }
 
 std::string GamePlayManager::EventLevel() const {
+    if (adsStageNo > 0) return "bonus_" + std::to_string(adsStageNo);
     return (replay ? "replay_" : "") + std::to_string(stageNoEvent);
+}
+
+std::string GamePlayManager::StageName() const {
+    return adsStageNo > 0 ? "Bonus " + std::to_string(adsStageNo) : "Stage " + std::to_string(stageNo);
 }
 
 void GamePlayManager::SendProgression(int status) {
@@ -79,7 +104,11 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 }
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
-    if (CharacterList* pools = CharacterList::instance()) pools->InitCharacterPool();
+    if (CharacterList* pools = CharacterList::instance()) {
+        // The pools are built in the saved skin's look.
+        if (UserDataManager* u = user()) pools->SetSkin(u->GetSelectCharacterNo());
+        pools->InitCharacterPool();
+    }
     GameManager* gm = GameManager::instance();
     if (!gm) return;
     gm->Delay(0.5f, this, [this, finish = std::move(finish)] {
@@ -89,6 +118,7 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
         stageNo = u->PlayStage();
         if (stageNo > sm->GetStageCount()) stageNo = 1;
         stageNoEvent = EventNo(stageNo);
+        adsStageNo = 0;
         LoadStage(false, false);
         Time::SetTimeScale(1);
         ResetFlags(false);
@@ -100,7 +130,14 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
 void GamePlayManager::LoadStage(bool selectStage, bool loadADSStage) {
     StageManager* sm = StageManager::instance();
     if (!sm) return;
-    sm->LoadStage(stageNo, selectStage, loadADSStage);
+    if (loadADSStage && adsStageNo > 0) {
+        sm->LoadStage(adsStageNo, selectStage, true);
+        WearRope();
+        return;
+    }
+    adsStageNo = 0;
+    sm->LoadStage(stageNo, selectStage, false);
+    WearRope();
     // The catalogue moved on past a stage that did not load: play, count and save from there.
     const int played = sm->loadedStageNo;
     if (played > 0 && stageNo >= 1 && stageNo <= sm->GetStageCount() && played != stageNo) {
@@ -118,7 +155,8 @@ bool GamePlayManager::StartPlay() {
 
 void GamePlayManager::BeginPlay() {
     if (input) input->SetEnable(true);
-    RunReport::Get().PlayStarted(stageNo, Time::time());
+    RunReport::Get().PlayStarted(adsStageNo > 0 ? adsStageNo : stageNo, Time::time(), adsStageNo > 0 ? "bonus" : "main",
+                                 StageName());
     if (Stage* s = CurrentStage()) s->StartPlay();
     if (UIPlay* h = hud()) h->StartPlay();
     startPlay = true;
@@ -130,6 +168,7 @@ void GamePlayManager::StartPlay(int selectStageNo) {
     StageManager* sm = StageManager::instance();
     if (!sm) return;
     stageNo = selectStageNo > sm->GetStageCount() ? 1 : selectStageNo;
+    adsStageNo = 0;
     replay = true;
     stageNoEvent = EventNo(stageNo);
     LoadStage(true, false);
@@ -139,8 +178,8 @@ void GamePlayManager::StartPlay(int selectStageNo) {
 void GamePlayManager::StartPlayADSStage(int selectStageNo) {
     StageManager* sm = StageManager::instance();
     if (!sm) return;
-    stageNo = selectStageNo > sm->GetADSStageCount() ? 1 : selectStageNo;
-    stageNoEvent = EventNo(stageNo);
+    // The main progress (stageNo) stays: the bonus stage is played beside it.
+    adsStageNo = selectStageNo > sm->GetADSStageCount() || selectStageNo < 1 ? 1 : selectStageNo;
     LoadStage(true, true);
     if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
@@ -173,14 +212,20 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (!skipStage) SoundManager::PlayEffect("clear");  // a skipped stage passes without a fanfare
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
-    AdvanceStage();
-
     UserDataManager* u = user();
     StageManager* sm = StageManager::instance();
     if (!u || !sm) return;  // quitting
     resultInfo.clear = true;
     resultInfo.actClear = false;
     resultInfo.rewardGold = 100;
+    if (adsStageNo > 0) {
+        // A bonus stage pays its gold and nothing else moves: no progress, no reward ladder.
+        ShowResultAfter(resultPopupTime);
+        return;
+    }
+    clearedStageNo = playedStageNo;
+    clearedStageNoEvent = playedEvent;
+    AdvanceStage();
     if (playedEvent == 1) resultInfo.isFirstStage = true;
     if (u->GetImmortalCount() > 0) u->DecImmortalCount();
     resultInfo.actClear = sm->IsActLastStage(playedStageNo);
@@ -267,7 +312,26 @@ UIPopupManager* popups() {
 }
 }  // namespace
 
-void GamePlayManager::GoLobby() { ReloadStage(false); }
+void GamePlayManager::WearRope() {
+    UserDataManager* u = user();
+    Stage* s = CurrentStage();
+    if (u && s && s->sllingshot) s->sllingshot->SetRope(u->GetSelectWebNo());
+}
+
+void GamePlayManager::CheckChangeCharacter() {
+    WearRope();
+    CharacterList* pools = CharacterList::instance();
+    UserDataManager* u = user();
+    if (!pools || !u || !pools->SetSkin(u->GetSelectCharacterNo())) return;
+    // Picked in the lobby (the inventory's close): the seats on screen take the new look now.
+    UIManager* ui = UIManager::instance();
+    if (initLoad && !startPlay && ui && ui->LobbyShown()) LoadStage(false, false);
+}
+
+void GamePlayManager::GoLobby() {
+    adsStageNo = 0;
+    ReloadStage(false);
+}
 
 // The transition runs its ready step frames later, from the popup's own wait: it goes through a
 // handle to this manager.
@@ -279,7 +343,7 @@ void GamePlayManager::ReloadStage(bool replay) {
         [self, replay](std::function<void()> next) {
             if (GamePlayManager* m = self.get()) {
                 m->CheckChangeCharacter();
-                m->LoadStage(false, false);
+                m->LoadStage(false, replay && m->adsStageNo > 0);
                 UIManager* ui = UIManager::instance();
                 if (ui) ui->InitUI();
                 Time::SetTimeScale(1);
@@ -295,9 +359,11 @@ void GamePlayManager::ReloadStage(bool replay) {
 }
 
 void GamePlayManager::ReplayStage(bool clear) {
-    if (clear) {
-        --stageNo;
-        --stageNoEvent;
+    // Undo the advance of the clear: back to the stage just played, which after the catalogue's
+    // last stage is that stage and not the next pass's first. A bonus stage advanced nothing.
+    if (clear && adsStageNo == 0 && clearedStageNo > 0) {
+        stageNo = clearedStageNo;
+        stageNoEvent = clearedStageNoEvent;
     }
     ReloadStage(true);
 }
@@ -344,11 +410,11 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
         RunReport::Get().StageEnded("none", Time::time());
         if (Stage* s = CurrentStage()) s->ClearStage(true, true);
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
-        AdvanceStage();
+        if (adsStageNo == 0) AdvanceStage();
     } else if (!resultInfo.clear) {
         // Skipped from the result of a failed stage; a cleared stage has advanced already.
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
-        AdvanceStage();
+        if (adsStageNo == 0) AdvanceStage();
     }
     if (UIPlay* h = hud())
         if (h->gameResult) h->gameResult->gameObject().SetActive(false);
@@ -362,6 +428,7 @@ void GamePlayManager::LoadStageDebug(int mode) {
     if (mode == 1 && stageNo < count) ++stageNo;
     else if (mode == -1 && stageNo > 1) --stageNo;
     stageNoEvent = EventNo(stageNo);
+    adsStageNo = 0;
     LoadStage(true, false);
     if (UIManager* ui = UIManager::instance()) ui->InitUI();
     startPlay = false;
