@@ -28,6 +28,10 @@
 #include "game/core/run_report.h"
 #include "game/data/user_data_manager.h"
 #include "game/tools/touch_script.h"
+#ifdef __EMSCRIPTEN__
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_popup_manager.h"
+#endif
 
 namespace {
 
@@ -244,6 +248,15 @@ EM_JS(void, sk_web_ended, (int status), {
     if (Module.slingkeepEnded) Module.slingkeepEnded(status);
 });
 
+// A player can touch the game: it shows a screen (the lobby, or play with ?start) and the
+// start-up loading screen has gone.
+bool Interactive(Run& run) {
+    if (sk::game::RunReport::Get().screens.empty()) return false;
+    auto* ui = run.runtime.scene().FindObjectOfType<sk::game::UIManager>();
+    sk::game::UIPopupManager* pm = ui ? ui->GetPopupManager() : nullptr;
+    return !pm || !pm->Pop_InitLoading || !pm->Pop_InitLoading->activeInHierarchy();
+}
+
 void webFrame() {
     if (g_over) return;
     if (!Step(*g_run)) {
@@ -253,9 +266,7 @@ void webFrame() {
         sk_web_ended(rc);
         return;
     }
-    // The first frame in which the game shows a screen (the lobby, or play with ?start) is the
-    // first one a player can touch.
-    if (!g_readySaid && !sk::game::RunReport::Get().screens.empty()) {
+    if (!g_readySaid && Interactive(*g_run)) {
         g_readySaid = true;
         sk_web_ready();
     }

@@ -49,7 +49,12 @@ inline std::string ShortestFloatText(float v) {
                       (exp < 0 ? "-" : "+") + (std::abs(exp) < 10 ? "0" : "") + std::to_string(std::abs(exp));
     std::string fixed;
     const int n = static_cast<int>(mantissa.size());
-    if (exp >= n - 1) fixed = mantissa + std::string(static_cast<size_t>(exp - (n - 1)), '0');
+    if (exp >= n - 1) {
+        // A whole number in fixed form is written exactly, every digit (1e10f is 10000000000,
+        // 123456792.0f is not 123456790).
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::fabs(v)));
+        fixed = buf;
+    }
     else if (exp >= 0) fixed = mantissa.substr(0, static_cast<size_t>(exp + 1)) + "." + mantissa.substr(static_cast<size_t>(exp + 1));
     else fixed = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + mantissa;
     fixed = sign + fixed;
