@@ -49,7 +49,8 @@ void CSVReader::ReadNew(const std::string& file, const Result& result) {
     std::string rel = file + ".csv";
     auto bytes = DataFolder::Exists(rel) ? DataFolder::ReadBytes(rel) : std::nullopt;
     if (!bytes) {
-        Log::Warning("no file " + file);
+        // The table name as the message has always read, then where it was looked for.
+        Log::Warning("no file " + file + " (file: " + DataFolder::Root() + "/" + rel + ")");
         if (result) result(nullptr);
         return;
     }
