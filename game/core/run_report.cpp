@@ -113,6 +113,10 @@ nlohmann::json RunReport::ToJson(double now) const {
     }
     j["screens"] = screens;
     j["gold"] = gold ? nlohmann::json(*gold) : nlohmann::json(nullptr);
+    auto opt = [](const std::optional<int>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); };
+    j["play_stage"] = opt(playStage);
+    j["stage_loop"] = opt(stageLoop);
+    j["pending_gold"] = opt(pendingGold);
     return j;
 }
 

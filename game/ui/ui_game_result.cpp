@@ -13,6 +13,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/run_report.h"
 #include "game/core/game_play_manager.h"
+#include "game/core/reward_rules.h"
 #include "game/core/time_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
@@ -260,7 +261,11 @@ void UIGameResult::ShowInterstitialIfDue() {
 }
 
 void UIGameResult::PayAndLeave(int gold, bool restart) {
-    if (UserDataManager* u = UserDataManager::instance()) u->AddGold(gold);
+    // The gold and the settled pending reward of the clear in one commit.
+    if (UserDataManager* u = UserDataManager::instance()) {
+        rewards::PayResult(u->userData, gold, resultInfo.rewardGold);
+        u->Save();
+    }
     RunReport::Get().GoldPaid(gold);
     // The screen stays until the coins have landed on the counter, so the player sees them
     // arrive before the transition covers the screen.
@@ -287,7 +292,7 @@ void UIGameResult::PayAndLeave(int gold, bool restart) {
 void UIGameResult::OnGetGoldReward(int multiplyValue) {
     if (buttonLock) return;
     buttonLock = true;
-    PayAndLeave(multiplyValue * resultInfo.rewardGold, false);
+    PayAndLeave(rewards::ResultGold(resultInfo.rewardGold, multiplyValue), false);
 }
 
 void UIGameResult::OnNext() {

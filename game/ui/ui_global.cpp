@@ -20,6 +20,7 @@ void UIGlobal::Awake() {
     show(notifyAdsFail, false);
     show(notifyInternetFail, false);
     show(notifyNotEnoughGold, false);
+    for (GameObject* n : {notifyNotSaving, notifySaveFailed, notifySaveResumed}) show(n, false);
     if (UIMessageProcess* bus = UIMessageProcess::instance())
         bus->AddListener({this, 0, [this](const UIMessage& m) { OnMessage(m); }});
     show(debugUI, false);
@@ -63,6 +64,15 @@ void UIGlobal::ShowGoldNotEnough() {
 void UIGlobal::ShowAdsFail() { ShowNotice(notifyAdsFail); }
 void UIGlobal::ShowInternetFail() { ShowNotice(notifyInternetFail); }
 void UIGlobal::ShowNotEnoughGold() { ShowNotice(notifyNotEnoughGold); }
+
+void UIGlobal::ShowSaveNotice(int notice) {
+    GameObject* notices[] = {notifyNotSaving, notifySaveFailed, notifySaveResumed};
+    if (notice < 0 || notice > 2) return;
+    // One at a time: a newer word about saving replaces the one still showing.
+    for (GameObject* n : notices)
+        if (n && n != notices[notice]) n->SetActive(false);
+    ShowNotice(notices[notice]);
+}
 
 void UIGlobal::OnMessage(const UIMessage& message) {
     if (message.messageID == UIMessageDefine::EnableDebugUI) show(debugUI, true);

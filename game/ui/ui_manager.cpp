@@ -25,7 +25,21 @@ void UIManager::Awake() {
 void UIManager::OnApplicationQuit() {
     RunReport& report = RunReport::Get();
     report.screens = shownScreens;
-    if (auto* user = gameObject().scene().FindObjectOfType<UserDataManager>()) report.gold = user->Gold();
+    // Before boot has loaded the record, what the store holds (the record the game would load).
+    std::optional<UserData> record;
+    if (auto* user = gameObject().scene().FindObjectOfType<UserDataManager>(); user && user->IsLoaded())
+        record = user->userData;
+    else
+        record = UserDataManager::ReadStored();
+    if (!record) record = UserData{};
+    report.gold = record->gold;
+    report.playStage = record->playStage;
+    report.stageLoop = record->stageLoop;
+    report.pendingGold = record->pendingGold;
+    // The initial loading screen, drawn above everything, is all a run that ends before boot
+    // has finished has shown.
+    if (PopupManager && PopupManager->IsInitLoadingShown()) report.screens = {"loading"};
+
     SceneboundSingleton<UIManager>::OnApplicationQuit();
 }
 
