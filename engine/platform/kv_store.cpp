@@ -126,6 +126,14 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
             break;
         case Open::Bad:
         case Open::Unavailable:
+            // The failed open may have made the companions a WAL store is read through; this
+            // run holds the lock, so what it made is nobody's and goes.
+            if (locked) {
+                std::error_code ec;
+                const char* suffix[] = {"-wal", "-shm"};
+                for (int i = 0; i < 2; ++i)
+                    if (!companions[i]) std::filesystem::remove(path + suffix[i], ec);
+            }
             notSaving_ = "the store " + path + " cannot be written (" + error + ")";
             Log::Error("prefs: cannot use the store " + path + " (" + error +
                        "); the file is left untouched and this run reads what it holds and saves nothing");
@@ -133,7 +141,7 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
     }
     // This run starts from what is stored, read once and kept in memory; the file is never
     // written (a file moved aside as unusable has nothing worth reading).
-    if (OpenMemory() && result != Open::Bad) CopyFrom(path);
+    if (OpenMemory() && result != Open::Bad) CopyFrom(path, result != Open::InUse);
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -329,14 +337,18 @@ bool backupFromCopy(sqlite3* db, const std::string& path) {
 
 }  // namespace
 
-void KeyValueStore::CopyFrom(const std::string& path) {
+void KeyValueStore::CopyFrom(const std::string& path, bool leaveFolder) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;  // nothing stored yet
     for (sqlite3_stmt** s : {&get_, &set_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
-    if (!backupInto(db_, path, SQLITE_OPEN_READONLY) && !backupFromCopy(db_, path))
+    // Read in place, SQLite makes the companions it lacks: where this run must leave the
+    // folder as it is, it reads a copy first.
+    const bool read = leaveFolder ? backupFromCopy(db_, path) || backupInto(db_, path, SQLITE_OPEN_READONLY)
+                                  : backupInto(db_, path, SQLITE_OPEN_READONLY) || backupFromCopy(db_, path);
+    if (!read)
         Log::Error("prefs: what the store " + path + " holds cannot be read; this run starts from nothing stored");
     std::string error;
     // A copy that failed or has another shape leaves an empty store.
@@ -445,7 +457,11 @@ std::unique_ptr<KeyValueStore>& current() {
 
 KeyValueStore& Store() {
     auto& s = current();
-    if (!s) {
+    if (!s && Platform::DataDir().empty()) {
+        // No data folder configured: a store for this run only, never a file in the working
+        // directory.
+        s = std::make_unique<KeyValueStore>(":memory:");
+    } else if (!s) {
         std::error_code ec;
         std::filesystem::create_directories(Platform::DataDir(), ec);
         s = std::make_unique<KeyValueStore>((std::filesystem::path(Platform::DataDir()) / "prefs.sqlite3").string());

@@ -68,7 +68,9 @@ private:
     Open OpenFile(const std::string& path, std::string& error);
     enum class Lock { Taken, Held, Unopenable };
     Lock TakeLock(const std::string& path, std::string& why);
-    void CopyFrom(const std::string& path);
+    // Fills the in-memory store with what the file holds; `leaveFolder`: without making any
+    // file beside it (read from a scratch copy where possible).
+    void CopyFrom(const std::string& path, bool leaveFolder);
     using Companions = std::array<std::optional<std::string>, 2>;  // -wal, -shm
     static Companions ReadCompanions(const std::string& path);
     bool MoveAside(const std::string& path, const Companions& companions, std::string& error);

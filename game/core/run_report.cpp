@@ -117,6 +117,7 @@ nlohmann::json RunReport::ToJson(double now) const {
     j["play_stage"] = opt(playStage);
     j["stage_loop"] = opt(stageLoop);
     j["pending_gold"] = opt(pendingGold);
+    j["notices"] = notices;
     return j;
 }
 

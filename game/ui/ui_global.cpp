@@ -3,6 +3,7 @@
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
+#include "game/core/run_report.h"
 #include "game/data/user_data_manager.h"
 #include "game/ui/rolling_number.h"
 #include "game/ui/tween_curve.h"
@@ -50,6 +51,7 @@ Vec3 UIGlobal::GetGoldIconPos() const { return goldUI ? goldUI->transform().posi
 
 void UIGlobal::ShowNotice(GameObject* notice) {
     if (!notice) return;
+    RunReport::Get().notices.push_back(notice->name);
     show(notice, true);
     if (auto* appear = notice->GetComponent<TweenCurve>()) appear->Play(true);
     ObjectRef ref(notice);
