@@ -10,7 +10,9 @@
 
 #include "game/data/aes256_cipher.h"
 #include "game/stage/stage_manager.h"
+#include "game/core/run_report.h"
 #include "game/ui/ui_game_result.h"
+#include "game/ui/ui_global.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
 #include "support/game_world.h"
@@ -129,6 +131,31 @@ TEST_F(ClearCommitTest, TheResultPaysTheGoldOnceAndAGameEndedOnItIsPaidAtTheNext
         EXPECT_EQ(User()->userData.pendingGold, 0);
         EXPECT_EQ(LogCount("never taken on its result screen, is paid now"), boot == 0 ? 1 : 0);
     }
+}
+
+TEST_F(ClearCommitTest, AFailingSaveIsShownOnceAndSoIsSavingAgain) {
+    BootToLobby();
+    Advance(1.5);  // the loading screen has gone
+    UIGlobal* global = UIManager::instance()->GetGlobalUI();
+    RunReport::Get().notices.clear();
+    OnStore("CREATE TRIGGER full BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    Log::ClearCaptured();
+    User()->AddGold(5);
+    User()->AddGold(5);
+    EXPECT_TRUE(global->notifySaveFailed->activeSelf());
+    EXPECT_EQ(LogCount("[W] save data: the GameData could not be saved"), 1);
+    Advance(3);  // the notice has gone; further failures do not bring it back
+    User()->AddGold(5);
+    EXPECT_FALSE(global->notifySaveFailed->activeSelf());
+
+    OnStore("DROP TRIGGER full");
+    User()->AddGold(5);
+    User()->AddGold(5);
+    EXPECT_TRUE(global->notifySaveResumed->activeSelf());
+    EXPECT_EQ(RunReport::Get().notices, (std::vector<std::string>{"NotifySaveFailed", "NotifySaveResumed"}));
+    Restart();
+    BootToLobby();
+    EXPECT_EQ(User()->Gold(), 25) << "the save after the failures holds what they missed";
 }
 
 }  // namespace
