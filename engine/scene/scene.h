@@ -149,7 +149,8 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<GameObject*> roots_;
     UpdateList lists_[3];  // fixed, update, late
-    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> pendingStarts_;  // a queued component's startSlot_ is its index here
+    void ForgetStart(Component* c);
     std::vector<Handle> pendingDestroyObjects_;
     std::vector<Handle> pendingDestroyComponents_;
     // Destroyed objects and components whose memory is released at the end of the frame, so
