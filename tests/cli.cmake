@@ -10,3 +10,6 @@ set_tests_properties(bot_plays_past_the_rating_request PROPERTIES TIMEOUT 120)
 
 add_test(NAME save_checks COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/save_check.sh $<TARGET_FILE:slingkeep>)
 set_tests_properties(save_checks PROPERTIES TIMEOUT 180)
+
+add_test(NAME content_checks COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/content_check.sh $<TARGET_FILE:slingkeep>)
+set_tests_properties(content_checks PROPERTIES TIMEOUT 180)
