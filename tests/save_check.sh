@@ -36,11 +36,28 @@ done
 sleep 1  # the result screen comes 3 game seconds after the clear (headless time runs fast)
 kill -9 $pid
 wait $pid 2>/dev/null
+check "the run was killed on the result screen" "[ $? -eq 137 ] && grep -q 'result_clear\|Auto end' '$d/slingkeep.log'"
 boot "$d" "$work/k1.json"
 check "killed on the result screen: the next boot has the stage passed" "[ \"\$(field '$work/k1.json' play_stage)\" = 2 ]"
 check "... and pays the clear's 100 gold" "[ \"\$(field '$work/k1.json' gold)\" = 100 ] && [ \"\$(field '$work/k1.json' pending_gold)\" = 0 ]"
 boot "$d" "$work/k2.json"
 check "... once: the boot after pays nothing more" "[ \"\$(field '$work/k2.json' gold)\" = 100 ]"
+
+# 2. The same on the last stage: the wrap to the next pass and its gold survive the kill.
+d2="$work/kill-last"
+"$bin" --headless --stage 30 --end-stage clear --seconds 600 --data-dir "$d2" >"$work/kill-last.out" 2>&1 &
+pid=$!
+for _ in $(seq 1 300); do
+  grep -q '"status":"Complete"' "$d2/analytics.jsonl" 2>/dev/null && break
+  sleep 0.05
+done
+sleep 1
+kill -9 $pid
+wait $pid 2>/dev/null
+check "the run was killed after the last stage's clear" "[ $? -eq 137 ]"
+boot "$d2" "$work/kl.json"
+check "killed after the last stage's clear: the next pass is stored" "[ \"\$(field '$work/kl.json' stage_loop)\" = 1 ] && [ \"\$(field '$work/kl.json' play_stage)\" = 31 ]"
+check "... with the clear's gold" "[ \"\$(field '$work/kl.json' gold)\" = 100 ]"
 
 # A data folder holding 100 gold and stage 2, for the cases below.
 seed="$d"
