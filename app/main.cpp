@@ -20,7 +20,7 @@
 #include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
 #include "game/core/run_report.h"
-#include "game/core/touch_script.h"
+#include "game/tools/touch_script.h"
 
 namespace {
 

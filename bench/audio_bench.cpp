@@ -8,7 +8,7 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/platform/audio_mixer.h"
-#include "game/content/sound_builder.h"
+#include "game/services/sound_builder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/content/shapes.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 
 namespace sk::game {
 namespace {

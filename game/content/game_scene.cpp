@@ -10,13 +10,14 @@
 #include "game/content/stage_builder.h"
 #include "game/content/stage_file.h"
 #include "game/content/ui_layout.h"
+#include "game/core/delays.h"
 #include "game/core/game_config.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/core/time_manager.h"
 #include "game/core/ui_message.h"
 #include "game/data/user_data_manager.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
@@ -48,7 +49,9 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::strin
     light->transform().SetRotation(Math::Euler(48, -32, 0));
     light->AddComponent<Light>();
 
-    scene.CreateObject("GameManager")->AddComponent<GameManager>();
+    GameObject* manager = scene.CreateObject("GameManager");
+    manager->AddComponent<GameManager>();
+    manager->AddComponent<Delays>();
     scene.CreateObject("GameConfig")->AddComponent<GameConfig>();
     scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
     scene.CreateObject("UserDataManager")->AddComponent<UserDataManager>();

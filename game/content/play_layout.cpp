@@ -8,11 +8,11 @@
 #include "game/content/result_layout.h"
 #include "game/content/shapes.h"
 #include "game/content/ui_widgets.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/throw/character_list.h"
 #include "game/ui/tween_curve.h"
 #include "game/ui/ui_character_slot.h"
-#include "game/ui/ui_enemy_hp.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_play.h"
 

@@ -1,7 +1,7 @@
 #include "game/enemies/character_animation_event.h"
 
 #include "game/enemies/enemy.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 
 namespace sk::game {
 
@@ -12,7 +12,7 @@ void CharacterAnimationEvent::OnAnimationEvent(const std::string& name) {
 
 void CharacterAnimationEvent::OnStep() {
     if (!cameraShake) return;
-    if (Stage* stage = Stage::Of(*this)) stage->ShakeCamera();
+    if (Battlefield* stage = Battlefield::Of(*this)) stage->ShakeCamera();
 }
 
 void CharacterAnimationEvent::OnAttack() {

@@ -9,18 +9,16 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/time/clock.h"
 #include "game/core/game_config.h"
-#include "game/core/game_manager.h"
+#include "game/core/delays.h"
 #include "game/core/run_report.h"
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/character_animation_event.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/enemies/enemy_eye.h"
 #include "game/enemies/stage_castle.h"
-#include "game/stage/stage.h"
-#include "game/ui/ui_enemy_hp.h"
-#include "game/ui/ui_manager.h"
-#include "game/ui/ui_play.h"
+#include "game/enemies/battlefield.h"
+#include "game/enemies/ui_enemy_hp.h"
 
 namespace sk::game {
 namespace {
@@ -81,7 +79,7 @@ void Enemy::Awake() {
         }
 }
 
-Stage* Enemy::GetStage() const { return Stage::Of(*this); }
+Battlefield* Enemy::GetStage() const { return Battlefield::Of(*this); }
 
 void Enemy::SetAnimationSpeed(float speed) {
     animationSpeed_ = speed;
@@ -105,9 +103,8 @@ void Enemy::StartPlay() {
     move = true;
     SetAnimationSpeed(defaultAnimationSpeed);
     currentHP = totalHP;
-    UIManager* ui = UIManager::instance();
-    if (UIPlay* hud = ui ? ui->GetPlayUI() : nullptr; hud && !hpUI)
-        if (UIEnemyHP* bar = hud->AllocEnemyHPUI()) {
+    if (!hpUI)
+        if (UIEnemyHP* bar = EnemyHPBars::Lend()) {
             bar->gameObject().SetActive(true);
             bar->SetHP(1);
             bar->transform().SetLocalScale(uiScale);
@@ -123,7 +120,7 @@ Routine Enemy::MoveRoutine() {
     float checkTime = scaledGameTime();
     float moveCheckTime = 0;
     Vec3 moveDir = transform().forward();
-    if (Stage* stage = GetStage())
+    if (Battlefield* stage = GetStage())
         if (StageCastle* castle = stage->FindEnemyTarget(transform().position()))
             moveDir = castle->transform().position() - transform().position();
     moveDir.y = 0;
@@ -174,7 +171,7 @@ Routine Enemy::MoveRoutine() {
                 continue;
             }
             // Without a castle left the unit keeps its last direction.
-            if (Stage* stage = GetStage())
+            if (Battlefield* stage = GetStage())
                 if (StageCastle* castle = stage->FindEnemyTarget(transform().position()))
                     moveDir = castle->transform().position() - transform().position();
             moveCheckTime = 0;
@@ -212,7 +209,7 @@ void Enemy::DoShake() {
 
 void Enemy::OnAttack() {
     if (die) return;
-    Stage* stage = GetStage();
+    Battlefield* stage = GetStage();
     StageCastle* castle = stage ? stage->FindEnemyTarget(transform().position()) : nullptr;
     if (!castle) return;
     const Vec3 pos = transform().position();
@@ -234,10 +231,10 @@ void Enemy::OnHit(float damage, bool hitEye) {
         if (animator) animator->Play(AnimStates::Die);
         if (currentEye) currentEye->OnDie();
         RunReport::Get().EnemyKilled();
-        if (Stage* stage = GetStage()) stage->RemoveEnemy(this);
+        if (Battlefield* stage = GetStage()) stage->RemoveEnemy(this);
         Ref<Enemy> self(this);
-        if (GameManager* gm = GameManager::instance())
-            gm->Delay(kSinkDelay, [self] {
+        if (Delays* delays = Delays::instance())
+            delays->Delay(kSinkDelay, [self] {
                 Enemy* e = self.get();
                 if (!e) return;
                 for (Rigidbody* b : e->rigidBodyList) b->SetKinematic(true);
@@ -250,8 +247,8 @@ void Enemy::OnHit(float damage, bool hitEye) {
             currentEye->OnHitEye();
             attacked = true;
             Ref<Enemy> self(this);
-            if (GameManager* gm = GameManager::instance())
-                gm->Delay(kEyePause, [self] {
+            if (Delays* delays = Delays::instance())
+                delays->Delay(kEyePause, [self] {
                     if (Enemy* e = self.get()) e->attacked = false;
                 });
         } else {
@@ -332,8 +329,7 @@ void Enemy::ReleaseHealthBar() {
     UIEnemyHP* bar = hpUI.get();
     hpUI = {};
     if (!bar) return;  // none lent, or the HUD is gone already
-    UIManager* ui = UIManager::instance();
-    if (UIPlay* hud = ui ? ui->GetPlayUI() : nullptr) hud->ReleaesEnemyHPUI(bar);
+    EnemyHPBars::GiveBack(bar);
 }
 
 void Enemy::OnDestroy() { ReleaseHealthBar(); }
@@ -341,11 +337,10 @@ void Enemy::OnDestroy() { ReleaseHealthBar(); }
 void Enemy::LateUpdate() {
     UIEnemyHP* bar = hpUI.get();
     if (!bar || !uiPos) return;
-    Stage* stage = GetStage();
+    Battlefield* stage = GetStage();
     GameObject* camObject = stage ? stage->GetCamera() : nullptr;
     Camera* cam = camObject ? camObject->GetComponent<Camera>() : nullptr;
-    UIManager* ui = UIManager::instance();
-    ui::UiCamera* uiCam = ui ? ui->GetCamera() : nullptr;
+    ui::UiCamera* uiCam = EnemyHPBars::Camera();
     if (!cam || !uiCam) return;
     const Vec3 viewport = cam->WorldToViewportPoint(uiPos->transform().position());
     bar->transform().SetPosition(uiCam->ViewportToWorldPoint(viewport));

@@ -22,7 +22,7 @@ namespace sk::game {
 
 class EnemyCollider;
 class EnemyEye;
-class Stage;
+class Battlefield;
 class UIEnemyHP;
 
 class Enemy : public Component {
@@ -88,7 +88,7 @@ public:
     Vec3 GetAttackRangeTarget() const;
     bool IsDie() const { return die; }
     // The stage this unit belongs to (the one it stands in), or none.
-    Stage* GetStage() const;
+    Battlefield* GetStage() const;
     // The playback speed the unit's state asks of its animator (the animator follows it).
     float GetAnimationSpeed() const { return animationSpeed_; }
 

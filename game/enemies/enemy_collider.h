@@ -11,7 +11,7 @@
 namespace sk::game {
 
 class Enemy;
-class Player;
+class PlayerBase;
 
 class EnemyCollider : public Component {
 public:
@@ -23,8 +23,8 @@ public:
     bool IsWeakSpot() const { return damageX > 1; }
 
     // A fighter starts / stops clinging to this part.
-    void AddPlayer(Player* p);
-    void RemovePlayer(Player* p);
+    void AddPlayer(PlayerBase* p);
+    void RemovePlayer(PlayerBase* p);
     // The fighters clinging now (those whose objects still exist).
     int GetPlayerCount() const;
     // Shake-off: every clinging fighter is flung upward from the stage and dies after its own
@@ -34,7 +34,7 @@ public:
     bool drop = false;  // authored; nothing reads it
     float damageX = 1;
     Enemy* enemy = nullptr;
-    std::vector<Ref<Player>> attachPlayers;
+    std::vector<Ref<PlayerBase>> attachPlayers;
 };
 
 class EnemyCollider2 : public Component {

@@ -2,7 +2,7 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/base/random.h"
-#include "game/core/game_manager.h"
+#include "game/core/delays.h"
 
 namespace sk::game {
 
@@ -29,8 +29,8 @@ void EnemyEye::PlayHitClip(const std::vector<std::string>& clips) {
     if (!clipPlayer->Play(name)) return;
     playHit = true;
     Ref<EnemyEye> self(this);
-    if (GameManager* gm = GameManager::instance())
-        gm->Delay(clipPlayer->GetClipLength(name), [self] {
+    if (Delays* delays = Delays::instance())
+        delays->Delay(clipPlayer->GetClipLength(name), [self] {
             EnemyEye* eye = self.get();
             if (!eye || eye->died) return;
             eye->OnIdle();

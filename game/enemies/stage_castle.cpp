@@ -8,7 +8,7 @@
 #include "engine/scene/object.h"
 #include "game/enemies/stage_castle_block_range.h"
 #include "game/enemies/stage_castle_landing.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 
 namespace sk::game {
 
@@ -55,7 +55,7 @@ void StageCastle::Remove(StageCastleBlockRange* range) {
     if (!rangeList.empty()) return;
     // A fallen castle's landing pads go with it.
     for (StageCastleLanding* pad : gameObject().GetComponentsInChildren<StageCastleLanding>()) pad->DestroyNow();
-    if (Stage* stage = Stage::Of(*this)) stage->RemoveCastle(&gameObject());
+    if (Battlefield* stage = Battlefield::Of(*this)) stage->RemoveCastle(&gameObject());
 }
 
 }  // namespace sk::game

@@ -3,11 +3,11 @@
 #include "engine/base/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
-#include "game/core/sound_manager.h"
+#include "game/core/delays.h"
+#include "game/core/play_flow.h"
+#include "game/services/sound_manager.h"
 #include "game/enemies/stage_castle.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 
 namespace sk::game {
 
@@ -23,11 +23,10 @@ void StageCastleBlockRange::SetInfo(StageCastle* parent, std::vector<Collider*>&
 }
 
 void StageCastleBlockRange::Destroy() {
-    GamePlayManager* play = GamePlayManager::instance();
-    if (broken || !play || !play->IsStartPlay()) return;
+    if (broken || !PlayFlow::IsStartPlay()) return;
     broken = true;
     SoundManager::PlayEffect("block_break");
-    if (Stage* stage = Stage::Of(*this)) stage->ShakeCamera();
+    if (Battlefield* stage = Battlefield::Of(*this)) stage->ShakeCamera();
     std::vector<ObjectRef> pieces;
     for (GameObject* block : blockList) {
         pieces.emplace_back(block);
@@ -40,8 +39,8 @@ void StageCastleBlockRange::Destroy() {
         body->AddForce(Vec3(a, 100, b), ForceMode::Force);
     }
     Ref<StageCastleBlockRange> self(this);
-    if (GameManager* gm = GameManager::instance())
-        gm->Delay(5.0f, [self, pieces] {
+    if (Delays* delays = Delays::instance())
+        delays->Delay(5.0f, [self, pieces] {
             for (const ObjectRef& p : pieces)
                 if (GameObject* o = p.get()) o->scene().Destroy(o);
             if (StageCastleBlockRange* r = self.get()) r->blockList.clear();

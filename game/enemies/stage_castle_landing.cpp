@@ -4,8 +4,8 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
-#include "game/fighters/player.h"
+#include "game/core/delays.h"
+#include "game/enemies/player_base.h"
 
 namespace sk::game {
 
@@ -25,25 +25,23 @@ void StageCastleLanding::Start() {
     if (!measured_) measured_ = MeasureFloor();
 }
 
-void StageCastleLanding::ArrivePlayer(Player* player) {
-    if (!player) return;
-    if (changeType != CharacterChangeType::none) player->ChangeCharacter(changeType, y);
-    else player->OnFloor(false);
+void StageCastleLanding::ArrivePlayer(PlayerBase* player) {
+    if (player) player->OnLanding(changeType, y);
 }
 
 void StageCastleLanding::DestroyNow() {
     if (destroyed) return;
     destroyed = true;
     ObjectRef self(&gameObject());
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
-    gm->Delay(1.0f, [self] {
+    Delays* delays = Delays::instance();
+    if (!delays) return;
+    delays->Delay(1.0f, [self] {
         GameObject* o = self.get();
         if (!o) return;
         std::vector<Collider*> colliders;
         o->GetComponents<Collider>(colliders);
         for (Collider* c : colliders) c->SetEnabled(false);
-        if (GameManager* later = GameManager::instance())
+        if (Delays* later = Delays::instance())
             later->Delay(3.0f, [self] {
                 if (GameObject* pad = self.get()) pad->scene().Destroy(pad);
             });

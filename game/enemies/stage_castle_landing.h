@@ -8,14 +8,14 @@
 
 namespace sk::game {
 
-class Player;
+class PlayerBase;
 
 class StageCastleLanding : public Component {
 public:
     void Awake() override;
     void Start() override;
 
-    void ArrivePlayer(Player* player);
+    void ArrivePlayer(PlayerBase* player);
     // Removes the pad: its colliders go off after 1 s and the object 3 s after that.
     void DestroyNow();
 

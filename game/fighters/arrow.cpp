@@ -5,7 +5,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderers.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
@@ -126,7 +126,7 @@ void Arrow::StopFlight() {
 
 void Arrow::Release() {
     StopRoutine(throwCo);
-    Stage* stage = Stage::Of(*this);
+    Battlefield* stage = Battlefield::Of(*this);
     auto* quiver = stage ? stage->GetComponent<ArrowQuiver>() : nullptr;
     if (quiver && !templateName_.empty()) quiver->Give(gameObject());
     else scene().Destroy(&gameObject());

@@ -4,7 +4,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/object.h"
-#include "game/core/game_play_manager.h"
+#include "game/core/play_flow.h"
 
 namespace sk::game {
 
@@ -12,8 +12,8 @@ void BlobShadow::Update(GameObject* shadow, const Vec3& from) {
     if (!shadow) return;
     static const uint32_t mask = LayerMask::GetMask({"Enemy", "Structure", "Floor"});
     static const int enemyLayer = Layers::NameToLayer("Enemy");
-    GamePlayManager* play = GamePlayManager::IsInstance() ? GamePlayManager::instance() : nullptr;
-    const Vec3 dir = play && play->light ? play->light->transform().forward() : Vec3(0, -1, 0);
+    GameObject* light = PlayFlow::Light();
+    const Vec3 dir = light ? light->transform().forward() : Vec3(0, -1, 0);
     if (++age_ < kMaxAge && glm::distance(from, from_) < 0.05f && dir == dir_) return;
     age_ = 0;
     from_ = from;

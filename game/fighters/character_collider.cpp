@@ -3,7 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "game/enemies/enemy_collider.h"
-#include "game/fighters/player_base.h"
+#include "game/enemies/player_base.h"
 
 namespace sk::game {
 

@@ -13,14 +13,12 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
+#include "game/core/delays.h"
 #include "game/core/run_report.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/fighters/character_collider.h"
-#include "game/stage/stage.h"
-#include "game/stage/stage_manager.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character.h"
 #include "game/throw/character_list.h"
 #include "game/throw/character_rigid_body.h"
@@ -31,10 +29,7 @@ namespace sk::game {
 namespace {
 
 
-Stage* currentStage() {
-    StageManager* sm = StageManager::instance();
-    return sm ? sm->GetCurrentStage() : nullptr;
-}
+Battlefield* currentStage() { return Battlefield::Current(); }
 
 void gatherTransforms(GameObject* model, std::vector<Transform*>& out) {
     out.clear();
@@ -310,13 +305,13 @@ void Player::Die(float delay) {
     ObjectRef self(&gameObject());
     const uint32_t generation = useGeneration_;
     Ref<Player> me(this);
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
-    gm->Delay(delay, [self, me, generation] {
+    Delays* delays = Delays::instance();
+    if (!delays) return;
+    delays->Delay(delay, [self, me, generation] {
         GameObject* o = self.get();
         Player* p = me.get();
         if (!o || !p || !o->activeInHierarchy() || p->useGeneration_ != generation) return;
-        if (Stage* stage = currentStage())
+        if (Battlefield* stage = currentStage())
             if (auto* flight = o->GetComponent<PlayerThrow>()) stage->RemovePlayer(flight);
     });
 }
@@ -348,6 +343,11 @@ void Player::OnWall() {
         if (b) b->SetKinematic(false);
 }
 
+void Player::OnLanding(CharacterChangeType type, float y) {
+    if (type != CharacterChangeType::none) ChangeCharacter(type, y);
+    else OnFloor(false);
+}
+
 void Player::ChangeCharacter(CharacterChangeType type, float y) {
     StopRoutine(moveEnemyCo);
     if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);
@@ -356,7 +356,7 @@ void Player::ChangeCharacter(CharacterChangeType type, float y) {
     CharacterList* list = CharacterList::instance();
     GameObject* n = list ? list->GetCharacter(no, false) : nullptr;
     if (!n) return;
-    Stage* stage = currentStage();
+    Battlefield* stage = currentStage();
     if (stage) n->transform().SetParent(&stage->transform(), true);
     n->SetActive(true);
     const Vec3 p = transform().position();
@@ -383,8 +383,8 @@ void Player::DisableCollider(float /*time*/) {
     for (Collider* c : colliders) c->SetEnabled(false);
     ObjectRef self(&gameObject());
     ObjectRef model(character);
-    if (GameManager* gm = GameManager::instance())
-        gm->Delay(0.2f, [self, model] {
+    if (Delays* delays = Delays::instance())
+        delays->Delay(0.2f, [self, model] {
             GameObject* o = self.get();
             GameObject* m = model.get();
             if (!o || !m || !o->activeInHierarchy()) return;

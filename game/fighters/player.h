@@ -13,7 +13,7 @@
 #include "engine/base/math.h"
 #include "game/core/game_types.h"
 #include "game/fighters/blob_shadow.h"
-#include "game/fighters/player_base.h"
+#include "game/enemies/player_base.h"
 
 namespace sk {
 class Animator;
@@ -67,6 +67,9 @@ public:
     void OnWall() override;
     void Die(float delay) override;
     void ShowActive(bool enable) override;
+    // A changing pad turns this fighter into its kind (ChangeCharacter); an ordinary one is floor.
+    void OnLanding(CharacterChangeType type, float y) override;
+    void OnStructure() override { Die(0); }
     // The creation step (runs in Awake, before the object is parked in its pool).
     virtual void Create();
     virtual void StartAttack() {}
@@ -76,14 +79,14 @@ public:
     void LateUpdate() override;
 
     void ResetState();
-    void StartJump();
+    void StartJump() override;
     // Walks toward `target` until within `minDistance` horizontally, then calls `finish`.
     void Move(GameObject* target, float minDistance, std::function<void()> finish);
     void MoveTo(const Vec3& point, std::function<void()> finish);
     void MoveStop(bool enable) { move = !enable; }
     // Ragdoll push: shows the ragdoll model in place of the play model and flings it with the
     // force `dir` and a random tumble. `Push` calls `Throw`.
-    void Throw(const Vec3& dir);
+    void Throw(const Vec3& dir) override;
     void Push(const Vec3& force) { Throw(force); }
     // Replaces this character by change character 201 (arrow) or 202 (fire) standing at height y.
     void ChangeCharacter(CharacterChangeType type, float y);

@@ -5,11 +5,11 @@
 #include "engine/base/random.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
-#include "game/enemies/effect_manager.h"
+#include "game/core/delays.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character.h"
 #include "game/throw/player_throw.h"
 
@@ -47,14 +47,14 @@ void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
     PlaceOnFloor(10, 15);
     SwitchCharacterColliders(false);
     PlayAnimation("Idle");
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
+    Delays* delays = Delays::instance();
+    if (!delays) return;
     Ref<PlayerAttackMelee> self(this);
     const uint32_t use = UseGeneration();
-    gm->Delay(0.5f, [self, use] {
+    delays->Delay(0.5f, [self, use] {
         PlayerAttackMelee* p = self.get();
         if (!p || !p->SameUse(use) || p->die) return;
-        Stage* stage = Stage::Of(*p);
+        Battlefield* stage = Battlefield::Of(*p);
         const Vec3 pos = p->transform().position();
         Enemy* e = stage ? stage->GetNearestEnemy(pos) : nullptr;
         if (!e) return;
@@ -112,7 +112,7 @@ Routine PlayerAttackMelee::AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part
     co_await WaitForSeconds{Random::Range(0.0f, 1.0f)};
 
     // Drop off and leave play.
-    Stage* stage = Stage::Of(*this);
+    Battlefield* stage = Battlefield::Of(*this);
     if (stage) transform().SetParent(&stage->transform(), true);
     PlayAnimation("Fall");
     if (Rigidbody* own = RootBody()) own->SetKinematic(false);

@@ -1,10 +1,10 @@
 #include "game/fighters/player_attack_range.h"
 
 #include "engine/scene/object.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/fighters/arrow.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/player_throw.h"
 #include "game/throw/weapon_bow.h"
 
@@ -26,7 +26,7 @@ void PlayerAttackRange::OnFloor(bool moveEnable) {
     onFloor = true;
     PlaceOnFloor(2, 20);
     SwitchCharacterColliders(true);
-    Stage* stage = Stage::Of(*this);
+    Battlefield* stage = Battlefield::Of(*this);
     const Vec3 pos = transform().position();
     Enemy* e = stage ? stage->GetNearestEnemy(pos) : nullptr;
     const float reach = 0.8f * attackRange;
@@ -54,7 +54,7 @@ Routine PlayerAttackRange::AttackStart() {
     int shotsLeft = arrowAmount;
     co_await WaitForSeconds{0.016666f};
     while (true) {
-        Stage* stage = Stage::Of(*this);
+        Battlefield* stage = Battlefield::Of(*this);
         Enemy* target = stage ? stage->GetNearestEnemy(transform().position()) : nullptr;
         if (!target) {
             PlayAnimation("Idle");
@@ -68,7 +68,7 @@ Routine PlayerAttackRange::AttackStart() {
         PlayAnimation("Attack");
         Ref<Enemy> aim(target);
         co_await WaitForSeconds{1.0f};
-        stage = Stage::Of(*this);
+        stage = Battlefield::Of(*this);
         if (Enemy* e = aim.get(); e && stage) {
             GameObject* a = ArrowQuiver::Take(arrow, stage->gameObject());
             if (a) {
@@ -91,7 +91,7 @@ Routine PlayerAttackRange::AttackStart() {
 
 void PlayerAttackRange::Attack(Enemy* /*enemy*/, GameObject* /*attach*/, const Vec3& /*forward*/) {
     EffectManager::Show(EffectManager::EffectType::CharacterRange01Die, transform().position());
-    if (Stage* stage = Stage::Of(*this))
+    if (Battlefield* stage = Battlefield::Of(*this))
         if (auto* flight = GetPlayerThrow()) stage->RemovePlayer(flight);
 }
 

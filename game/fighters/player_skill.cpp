@@ -5,13 +5,12 @@
 #include "engine/physics/physics.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
-#include "game/enemies/effect_manager.h"
+#include "game/core/delays.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/fighters/character_collider.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character_list.h"
 #include "game/throw/player_throw.h"
 
@@ -47,16 +46,16 @@ void PlayerSkill::Ready() {
 PlayerThrow* PlayerSkill::GetPlayerThrow() const { return GetComponent<PlayerThrow>(); }
 
 void PlayerSkill::Leave() {
-    if (Stage* stage = Stage::Of(*this))
+    if (Battlefield* stage = Battlefield::Of(*this))
         if (auto* flight = GetPlayerThrow()) stage->RemovePlayer(flight);
 }
 
 void PlayerSkill::LeaveAfter(float seconds) {
-    GameManager* gm = GameManager::instance();
-    if (!gm) return;
+    Delays* delays = Delays::instance();
+    if (!delays) return;
     Ref<PlayerSkill> self(this);
     const uint32_t use = use_;
-    gm->Delay(seconds, [self, use] {
+    delays->Delay(seconds, [self, use] {
         PlayerSkill* p = self.get();
         if (!p || p->use_ != use || !p->gameObject().activeInHierarchy()) return;
         p->Leave();

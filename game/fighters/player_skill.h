@@ -10,7 +10,7 @@
 
 #include "engine/render/material.h"
 #include "game/fighters/blob_shadow.h"
-#include "game/fighters/player_base.h"
+#include "game/enemies/player_base.h"
 
 namespace sk { class MeshRenderer; }
 

@@ -1,16 +1,16 @@
 #include "game/fighters/player_skill_status.h"
 
 #include "engine/scene/object.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
-#include "game/stage/stage.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/player_throw.h"
 
 namespace sk::game {
 
 namespace {
 void leave(Player& p) {
-    if (Stage* stage = Stage::Of(p))
+    if (Battlefield* stage = Battlefield::Of(p))
         if (auto* flight = p.GetPlayerThrow()) stage->RemovePlayer(flight);
 }
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/platform.h"
-#include "game/core/game_manager.h"
+#include "game/core/delays.h"
 #include "game/services/ad_overlay.h"
 #include "engine/base/random.h"
 #include "engine/platform/build_settings.h"
@@ -36,7 +36,7 @@ void TolvaneApplovinMax::OnDestroy() {
 void TolvaneApplovinMax::After(float seconds, std::function<void()> action) {
     // On this object, not the scene-bound GameManager: the wrapper survives scene loads and its
     // pending result callbacks must too.
-    StartRoutine(GameManager::DelayedCall(seconds, nullptr, std::move(action)));
+    StartRoutine(Delays::Call(seconds, nullptr, std::move(action)));
 }
 
 void TolvaneApplovinMax::Subscribe() {

@@ -10,11 +10,11 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/core/game_config.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
+#include "game/core/delays.h"
+#include "game/core/play_flow.h"
 #include "game/core/run_report.h"
-#include "game/core/sound_manager.h"
-#include "game/core/touch_script.h"
+#include "game/services/sound_manager.h"
+#include "game/core/design_space.h"
 #include "game/stage/camera_controller.h"
 #include "game/stage/stage_manager.h"
 #include "game/stage/trajectory.h"
@@ -36,6 +36,11 @@ const GameConfig& config() {
 }  // namespace
 
 void Stage::Awake() {
+    // The units under the stage layer find the catalogue's current stage through this.
+    Battlefield::SetCurrentSource([]() -> Battlefield* {
+        StageManager* sm = StageManager::instance();
+        return sm ? sm->GetCurrentStage() : nullptr;
+    });
     enemyListCheck.assign(enemyList.begin(), enemyList.end());
     castleCheckList.clear();
     for (GameObject* c : castleList) castleCheckList.emplace_back(c);
@@ -127,7 +132,7 @@ void Stage::CheckClear() {
     if (std::any_of(enemyListCheck.begin(), enemyListCheck.end(), [](const Ref<Enemy>& r) { return r.get(); })) return;
     enemyListCheck.clear();
     for (StageCharacterSlot* s : slotList) s->Win();
-    if (GamePlayManager* play = GamePlayManager::instance()) play->StageClear(false, 3);
+    PlayFlow::StageClear(false, 3);
 }
 
 void Stage::Update() {
@@ -143,12 +148,12 @@ void Stage::RemoveCastle(GameObject* castle) {
     for (StageCharacterSlot* s : slotList) s->Destroyed();
     failing = true;
     Ref<Stage> self(this);
-    if (GameManager* gm = GameManager::instance()) gm->Delay(2.0f, [self] {
+    if (Delays* delays = Delays::instance()) delays->Delay(2.0f, [self] {
         Stage* stage = self.get();
         if (!stage) return;
         for (auto& e : stage->enemyListCheck)
             if (Enemy* enemy = e.get()) enemy->Stop();
-        if (GamePlayManager* play = GamePlayManager::instance()) play->StageFail();
+        PlayFlow::StageFail();
     });
 }
 

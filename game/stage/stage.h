@@ -8,6 +8,7 @@
 
 #include "engine/base/math.h"
 #include "engine/scene/scene.h"
+#include "game/enemies/battlefield.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/stage_castle.h"
 #include "game/stage/stage_character_slot.h"
@@ -19,7 +20,7 @@
 
 namespace sk::game {
 
-class Stage : public Component {
+class Stage : public Battlefield {
 public:
     // ---- authored in the template ----
     GameObject* camera = nullptr;               // the stage's own camera object
@@ -48,19 +49,18 @@ public:
     void StartPlay();
     void ClearStage(bool clear, bool skipStage);
     void Release();
-    void RemoveEnemy(Enemy* enemy);
-    void RemoveCastle(GameObject* castle);
-    void AddPlayer(PlayerThrow* p);
-    void RemovePlayer(PlayerThrow* p);
-    Enemy* GetNearestEnemy(const Vec3& pos) const;
-    StageCastle* FindEnemyTarget(const Vec3& pos) const;
+    void RemoveEnemy(Enemy* enemy) override;
+    void RemoveCastle(GameObject* castle) override;
+    void AddPlayer(PlayerThrow* p) override;
+    void RemovePlayer(PlayerThrow* p) override;
+    Enemy* GetNearestEnemy(const Vec3& pos) const override;
+    StageCastle* FindEnemyTarget(const Vec3& pos) const override;
     GameObject* FindEnemyTargetPlayer(const Vec3& pos) const;
-    GameObject* GetCamera() const { return camera; }
+    GameObject* GetCamera() const override { return camera; }
     // The stage a unit, castle or fighter stands in: the Stage up its hierarchy, else the
     // catalogue's current stage (a fighter parked outside the stage), else none.
     static Stage* Of(const Component& c);
-    // Shakes this stage's camera rig (heavy steps, breaking blocks); nothing without a rig.
-    void ShakeCamera() const;
+    void ShakeCamera() const override;
 
     // Touches forwarded by the play flow while input is on (aiming and launch), in screen
     // pixels with 0 in z; each does nothing before play starts. A touch that starts on a ready

@@ -4,7 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/time/clock.h"
 #include "game/data/user_data_manager.h"
-#include "game/core/game_play_manager.h"
+#include "game/core/play_flow.h"
 #include "game/throw/player_throw.h"
 
 namespace sk::game {
@@ -26,8 +26,7 @@ void StageStuff::OnTriggerEnter(Collider& other) {
     if (!present || collected) return;
     // Only a character of the player's, in flight or on its feet, picks it up.
     if (!other.gameObject().GetComponentInParent<PlayerThrow>()) return;
-    GamePlayManager* play = GamePlayManager::instance();
-    if (!play || !play->IsStartPlay()) return;  // not before play starts, nor after it ended
+    if (!PlayFlow::IsStartPlay()) return;  // not before play starts, nor after it ended
     Collect();
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/render_system.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
+#include "game/core/delays.h"
 #include "game/throw/player_throw.h"
 
 namespace sk::game {
@@ -72,7 +72,7 @@ GameObject* CharacterList::Make(const Template& t, int no, bool instancedForm) {
 }
 
 void CharacterList::CreateCharacter(int amount, int no, const Template& t, CharacterPoolList& list) {
-    GameManager* gm = GameManager::instance();
+    Delays* delays = Delays::instance();
     for (int k = 0; k < amount; ++k) {
         GameObject* o = Make(t, no);
         if (!o) return;
@@ -83,7 +83,7 @@ void CharacterList::CreateCharacter(int amount, int no, const Template& t, Chara
         auto park = [ref] {
             if (GameObject* g = ref.get()) g->SetActive(false);
         };
-        if (gm) gm->Delay(0.2f, park);
+        if (delays) delays->Delay(0.2f, park);
         else park();
     }
 }

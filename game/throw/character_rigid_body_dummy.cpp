@@ -4,11 +4,11 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/enemies/stage_castle_landing.h"
-#include "game/fighters/player.h"
+#include "game/enemies/player_base.h"
 #include "game/throw/player_throw.h"
 
 namespace sk::game {
@@ -18,12 +18,10 @@ void CharacterRigidBodyDummy::OnTriggerEnter(Collider& other) {
     if (!owner) return;
     GameObject& o = other.gameObject();
     PlayerBase* fighter = owner->GetPlayerBase();
-    Player* player = owner->GetComponent<Player>();
 
     if (auto* landing = o.GetComponent<StageCastleLanding>()) {
         owner->StopThrow();
-        if (player) landing->ArrivePlayer(player);
-        else if (fighter) fighter->OnFloor(false);
+        landing->ArrivePlayer(fighter);
         return;
     }
     static const int water = Layers::NameToLayer("Water");
@@ -54,8 +52,7 @@ void CharacterRigidBodyDummy::OnTriggerEnter(Collider& other) {
     }
     if (o.layer == structure) {
         owner->StopThrow();
-        if (player) player->Die(0);
-        else if (fighter) fighter->OnFloor(false);
+        if (fighter) fighter->OnStructure();
     }
 }
 

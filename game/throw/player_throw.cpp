@@ -12,9 +12,8 @@
 #include "game/core/game_config.h"
 #include "game/core/run_report.h"
 #include "game/core/time_manager.h"
-#include "game/fighters/player.h"
-#include "game/stage/stage.h"
-#include "game/stage/stage_manager.h"
+#include "game/enemies/player_base.h"
+#include "game/enemies/battlefield.h"
 #include "game/throw/character_list.h"
 #include "game/throw/character_multiply_collider.h"
 #include "game/throw/character_rigid_body_dummy.h"
@@ -84,7 +83,7 @@ Routine PlayerThrow::JumpRun(Vec3 velocity) {
     if (showObject) showObject->transform().SetLocalPositionAndRotation(Vec3(0), Math::Identity());
     dummy->AddForce(velocity, ForceMode::VelocityChange);
     dummy->AddTorque(randomTorque());
-    if (auto* player = GetComponent<Player>()) player->StartJump();
+    if (PlayerBase* fighter = GetPlayerBase()) fighter->StartJump();
     throwStart = true;
     if (trail) trail->emitting = true;
     co_return;
@@ -195,8 +194,7 @@ void PlayerThrow::Copy(int amount) {
     if (amount <= 0) return;
     g_copiesThisFrame += amount;
     CharacterList* list = CharacterList::instance();
-    StageManager* sm = StageManager::instance();
-    Stage* stage = sm ? sm->GetCurrentStage() : nullptr;
+    Battlefield* stage = Battlefield::Current();
     for (int i = 0; i < amount; ++i) {
         GameObject* c = list ? list->GetCharacter(characterNo, true) : nullptr;
         if (!c) return;
@@ -236,7 +234,7 @@ Routine PlayerThrow::ThrowCopyRun(Vec3 velocity, Vec3 startPos) {
     if (showObject) showObject->transform().SetLocalPositionAndRotation(Vec3(0), Math::Identity());
     dummy->AddForce(velocity, ForceMode::VelocityChange);
     dummy->AddTorque(randomTorque());
-    if (auto* player = GetComponent<Player>()) player->StartJump();
+    if (PlayerBase* fighter = GetPlayerBase()) fighter->StartJump();
     throwStart = true;
     // A copy draws no streak of its own: it flies in a bundle beside its source, whose streak
     // reads for the bundle, and a thousand ribbons would be a thousand draws.

@@ -8,7 +8,7 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/core/time_manager.h"
 #include "game/throw/character_multiply_collider.h"
 #include "game/throw/player_throw.h"

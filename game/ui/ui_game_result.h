@@ -13,7 +13,7 @@
 
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
-#include "game/core/game_result_info.h"
+#include "game/flow/game_result_info.h"
 
 namespace sk {
 class ClipPlayer;

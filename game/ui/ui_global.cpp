@@ -2,8 +2,8 @@
 
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
-#include "game/core/game_manager.h"
 #include "game/core/run_report.h"
+#include "game/flow/game_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/ui/rolling_number.h"
 #include "game/ui/tween_curve.h"

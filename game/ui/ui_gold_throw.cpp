@@ -7,7 +7,7 @@
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_camera.h"
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/ui/tween_curve.h"
 #include "game/ui/ui_global.h"

@@ -4,8 +4,10 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
+#include "game/core/design_space.h"
 #include "game/core/run_report.h"
 #include "game/data/user_data_manager.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_lobby.h"
 #include "game/ui/ui_play.h"
@@ -15,6 +17,28 @@ namespace sk::game {
 
 void UIManager::Awake() {
     SceneboundSingleton<UIManager>::Awake();
+    // Design pixels (scripts, the bot, the run report's seats) follow this canvas.
+    SetDesignScaleSource([](int width, int height) -> float {
+        if (!IsInstance()) return 0;
+        ui::CanvasScaler* scaler = instance()->canvasScale;
+        return scaler ? scaler->ComputeScale(width, height) : 0;
+    });
+    // The enemies, under the screens, borrow their health bars from the play HUD through this.
+    EnemyHPBars::Install({
+        []() -> UIEnemyHP* {
+            UIManager* manager = instance();
+            UIPlay* hud = manager ? manager->GetPlayUI() : nullptr;
+            return hud ? hud->AllocEnemyHPUI() : nullptr;
+        },
+        [](UIEnemyHP* bar) {
+            UIManager* manager = instance();
+            if (UIPlay* hud = manager ? manager->GetPlayUI() : nullptr) hud->ReleaesEnemyHPUI(bar);
+        },
+        []() -> ui::UiCamera* {
+            UIManager* manager = instance();
+            return manager ? manager->GetCamera() : nullptr;
+        },
+    });
     if (LobbyUI) LobbyUI->gameObject().SetActive(true);
     if (PlayUI) {
         PlayUI->gameObject().SetActive(false);

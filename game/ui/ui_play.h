@@ -14,7 +14,7 @@
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene.h"
-#include "game/core/game_result_info.h"
+#include "game/flow/game_result_info.h"
 #include "game/core/ui_message.h"
 
 namespace sk {

@@ -2,7 +2,7 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/ui/text.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/data/strings_tolvane.h"
 #include "game/data/user_data_manager.h"
 #include "game/ui/ui_character.h"

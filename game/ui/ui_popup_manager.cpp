@@ -1,7 +1,7 @@
 #include "game/ui/ui_popup_manager.h"
 
 #include "engine/scene/object.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/core/type_name.h"
 #include "game/ui/tween_curve.h"
 #include "game/ui/ui_manager.h"

@@ -5,8 +5,8 @@
 #include "engine/time/clock.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/text.h"
-#include "game/core/game_manager.h"
-#include "game/core/sound_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/core/ui_message.h"
 #include "game/data/user_data_manager.h"
 

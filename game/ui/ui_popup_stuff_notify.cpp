@@ -4,7 +4,7 @@
 #include "engine/scene/object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/data/strings_tolvane.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/data/table_manager.h"
 #include "game/stage/stage_manager.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/content/sound_builder.h"
+#include "game/services/sound_builder.h"
 
 namespace sk::game {
 namespace {

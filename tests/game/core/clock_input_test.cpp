@@ -7,7 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "game/core/common_func.h"
-#include "game/core/game_play_input.h"
+#include "game/flow/game_play_input.h"
 #include "game/core/time_manager.h"
 #include "support/game_fixture.h"
 

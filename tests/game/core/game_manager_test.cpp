@@ -1,7 +1,7 @@
 // The general-purpose delay and the load counter of the boot.
 #include <gmock/gmock.h>
 
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 #include "support/game_fixture.h"
 
 namespace sk::game {

@@ -2,7 +2,7 @@
 // design-pixel mapping onto the screen, and a recording that reads back as the script it was.
 #include <gtest/gtest.h>
 
-#include "game/core/touch_script.h"
+#include "game/tools/touch_script.h"
 #include "support/game_fixture.h"
 
 namespace sk::game {

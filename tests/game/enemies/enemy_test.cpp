@@ -16,7 +16,7 @@
 #include "game/fighters/player.h"
 #include "game/stage/camera_controller.h"
 #include "game/throw/character_list.h"
-#include "game/ui/ui_enemy_hp.h"
+#include "game/enemies/ui_enemy_hp.h"
 #include "tests/game/enemies/enemy_world.h"
 
 namespace sk::game {

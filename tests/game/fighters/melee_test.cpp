@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/fighters/character_collider.h"
 #include "game/fighters/player_attack_melee.h"
 #include "tests/game/fighters/fighter_world.h"

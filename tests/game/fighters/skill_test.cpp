@@ -4,7 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/fighters/player_skill.h"
 #include "game/fighters/player_skill_status.h"
 #include "tests/game/fighters/fighter_world.h"

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "game/core/reward_rules.h"
+#include "game/flow/reward_rules.h"
 
 namespace sk::game {
 namespace {

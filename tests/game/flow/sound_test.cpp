@@ -6,7 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/stage_castle_block_range.h"
 #include "game/stage/stage_manager.h"

@@ -7,7 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "game/content/stage_file.h"
-#include "game/core/autoplay_bot.h"
+#include "game/tools/autoplay_bot.h"
 #include "game/data/table_manager.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"

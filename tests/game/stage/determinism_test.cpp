@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/run_report.h"
-#include "game/core/touch_script.h"
+#include "game/tools/touch_script.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_manager.h"
 #include "support/game_world.h"

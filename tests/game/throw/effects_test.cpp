@@ -1,7 +1,7 @@
 // Pooled effects: filled at boot, grown by a batch when dry, returned when their particles end.
 #include <gmock/gmock.h>
 
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "support/game_world.h"
 
 namespace sk::game {

@@ -6,7 +6,7 @@
 
 #include "engine/render/renderers.h"
 #include "engine/time/clock.h"
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/throw/character_multiply_collider.h"
 #include "game/throw/stage_multiply.h"
 #include "support/pulled_audio.h"

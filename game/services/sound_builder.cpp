@@ -1,4 +1,4 @@
-#include "game/content/sound_builder.h"
+#include "game/services/sound_builder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 
 #include <algorithm>
 

@@ -1,14 +1,15 @@
-#include "game/core/game_manager.h"
+#include "game/flow/game_manager.h"
 
 #include "engine/base/log.h"
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
-#include "game/core/game_play_manager.h"
-#include "game/core/reward_rules.h"
-#include "game/core/sound_manager.h"
+#include "game/core/delays.h"
+#include "game/flow/game_play_manager.h"
+#include "game/flow/reward_rules.h"
+#include "game/services/sound_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
-#include "game/enemies/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/ui/ui_global.h"
@@ -17,17 +18,9 @@
 #include "game/ui/ui_popup_manager.h"
 
 namespace sk::game {
-namespace {
-
-Routine waitThenCall(float time, bool checked, Ref<const Component> target, std::function<void()> action) {
-    co_await WaitForSeconds{time};
-    if (action && (!checked || target.get())) action();
-}
-
-}  // namespace
 
 Routine GameManager::DelayedCall(float time, const Component* target, std::function<void()> action) {
-    return waitThenCall(time, target != nullptr, Ref<const Component>(target), std::move(action));
+    return Delays::Call(time, target, std::move(action));
 }
 
 void GameManager::OnGameStart() {
@@ -42,11 +35,13 @@ void GameManager::Start() {
 }
 
 RoutineHandle GameManager::Delay(float time, std::function<void()> action) {
-    return StartRoutine(DelayedCall(time, nullptr, std::move(action)));
+    Delays* delays = Delays::instance();
+    return delays ? delays->Delay(time, std::move(action)) : RoutineHandle{};
 }
 
 RoutineHandle GameManager::Delay(float time, const Component* target, std::function<void()> action) {
-    return StartRoutine(DelayedCall(time, target, std::move(action)));
+    Delays* delays = Delays::instance();
+    return delays ? delays->Delay(time, target, std::move(action)) : RoutineHandle{};
 }
 
 // The boot steps hand callbacks to services that outlive a scene (the ad and analytics

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/platform/audio_mixer.h"
-#include "game/content/sound_builder.h"
+#include "game/services/sound_builder.h"
 #include "game/core/singleton.h"
 
 namespace sk::game {

@@ -9,8 +9,8 @@
 
 #include "engine/base/math.h"
 #include "engine/scene/object.h"
-#include "game/core/game_play_input.h"
-#include "game/core/game_result_info.h"
+#include "game/flow/game_play_input.h"
+#include "game/flow/game_result_info.h"
 #include "game/core/singleton.h"
 
 namespace sk::game {

@@ -1,4 +1,4 @@
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 
 namespace sk::ui {
 class Slider;
+class UiCamera;
 }
 
 namespace sk::game {
@@ -18,6 +19,19 @@ public:
     void SetHP(float value);
 
     ui::Slider* gauge = nullptr;
+};
+
+// Where enemies borrow their bars: the play HUD, which UIManager (game/ui) installs when it
+// wakes. Without it an enemy shows no bar.
+struct EnemyHPBars {
+    UIEnemyHP* (*lend)() = nullptr;              // a free bar of the HUD, or none
+    void (*giveBack)(UIEnemyHP* bar) = nullptr;  // back to the HUD's pool
+    ui::UiCamera* (*camera)() = nullptr;         // the camera the bars are placed with
+
+    static void Install(const EnemyHPBars& bars);
+    static UIEnemyHP* Lend();
+    static void GiveBack(UIEnemyHP* bar);
+    static ui::UiCamera* Camera();
 };
 
 }  // namespace sk::game

@@ -17,16 +17,10 @@ public:
     // Called once by the app after the first scene has been built (and woken).
     static void OnGameStart();
 
-    // Runs `action` once after `time` seconds of scaled game time (0: on the next frame). The
-    // routine lives on this object and can be stopped through the handle.
+    // The general-purpose delay (game/core/delays.h): the waits live on the Delays component
+    // beside this one; the layers under the play flow call Delays directly.
     RoutineHandle Delay(float time, std::function<void()> action);
-    // The same for an action that works on `target`: when the wait is over and `target` (or its
-    // object) has been destroyed meanwhile, nothing runs. Actions that touch another object's
-    // members go through this one, so a captured pointer is never used after its object died.
     RoutineHandle Delay(float time, const Component* target, std::function<void()> action);
-    // The routine behind both: wait `time` seconds of scaled time, then call `action` unless a
-    // `target` was given and has died. Components whose waits must live and die with their own
-    // object (and survive a scene load with it) start it on themselves instead.
     static Routine DelayedCall(float time, const Component* target, std::function<void()> action);
 
     // Reward settlement (see the result rules): moves the stage-reward ladder past rewards that

@@ -1,4 +1,4 @@
-#include "game/core/autoplay_bot.h"
+#include "game/tools/autoplay_bot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +14,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_config.h"
-#include "game/core/game_manager.h"
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "game/core/run_report.h"
-#include "game/core/touch_script.h"
+#include "game/tools/touch_script.h"
 #include "game/services/ad_overlay.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"

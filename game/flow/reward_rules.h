@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/game_result_info.h"
+#include "game/flow/game_result_info.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data.h"
 

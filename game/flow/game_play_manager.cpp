@@ -1,4 +1,4 @@
-#include "game/core/game_play_manager.h"
+#include "game/flow/game_play_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,10 +7,11 @@
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
-#include "game/core/game_manager.h"
-#include "game/core/reward_rules.h"
+#include "game/core/play_flow.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/reward_rules.h"
 #include "game/core/run_report.h"
-#include "game/core/sound_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/services/analytics.h"
@@ -34,6 +35,23 @@ UIPlay* hud() {
 }  // namespace
 
 void GamePlayManager::Awake() {
+    // The simulation under the play flow asks and tells it through these.
+    PlayFlow::Install({
+        [] {
+            GamePlayManager* play = instance();
+            return play && play->IsStartPlay();
+        },
+        []() -> GameObject* {
+            GamePlayManager* play = IsInstance() ? instance() : nullptr;
+            return play && play->light ? play->light.get() : nullptr;
+        },
+        [](bool skipStage, float resultPopupTime) {
+            if (GamePlayManager* play = instance()) play->StageClear(skipStage, resultPopupTime);
+        },
+        [] {
+            if (GamePlayManager* play = instance()) play->StageFail();
+        },
+    });
     input = GetComponent<GamePlayInput>();
     if (!input) return;
     // The poller can outlive this component (it is a separate component of the object).

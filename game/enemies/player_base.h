@@ -5,6 +5,7 @@
 
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
+#include "game/core/game_types.h"
 
 namespace sk { class GameObject; }
 
@@ -21,6 +22,17 @@ public:
     virtual void Attack(Enemy* /*enemy*/, GameObject* /*attach*/, const Vec3& /*forward*/) {}
     // Came to rest on the ground or a landing place.
     virtual void OnFloor(bool /*moveEnable*/) {}
+    // Came down on a castle's landing pad, one that changes fighters into `type` at floor height
+    // `y` or (none) an ordinary one. Fighters that can change do so; the rest come to rest.
+    virtual void OnLanding(CharacterChangeType /*type*/, float /*y*/) { OnFloor(false); }
+    // The flight hit a structure (a wall, a castle block): fighters die at once, the rest come
+    // to rest.
+    virtual void OnStructure() { OnFloor(false); }
+    // Flung by the force `dir` (an enemy shaking off the fighters on it): the ragdoll push of a
+    // fighter that has one.
+    virtual void Throw(const Vec3& /*dir*/) {}
+    // Left the launcher: the jump of a fighter that has one.
+    virtual void StartJump() {}
     // An enemy's collider touched one of the character's body colliders.
     virtual void OnEnemy() {}
     virtual void OnWall() {}

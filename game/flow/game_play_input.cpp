@@ -1,4 +1,4 @@
-#include "game/core/game_play_input.h"
+#include "game/flow/game_play_input.h"
 
 #include "engine/input/input.h"
 

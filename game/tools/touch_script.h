@@ -15,6 +15,7 @@
 
 #include "engine/base/math.h"
 #include "engine/input/input.h"
+#include "game/core/design_space.h"
 
 namespace sk::game {
 
@@ -32,11 +33,6 @@ struct ScriptTouch {
 std::optional<std::vector<ScriptTouch>> ParseTouchScript(const std::string& text, std::string& error);
 // The script text of `touches`.
 std::string TouchScriptText(const std::vector<ScriptTouch>& touches);
-
-// Design pixels (top-left origin) to screen pixels of the running input (bottom-left origin,
-// y up), through the UI canvas's scale, and back.
-Vec2 DesignToScreen(const Vec2& design);
-Vec2 ScreenToDesign(const Vec2& screen);
 
 // Feeds a script and/or records touches through the hooks of one Input. Lives as long as the
 // runtime that owns the input.

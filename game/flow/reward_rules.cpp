@@ -1,4 +1,4 @@
-#include "game/core/reward_rules.h"
+#include "game/flow/reward_rules.h"
 
 #include <algorithm>
 #include <limits>

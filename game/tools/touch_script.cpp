@@ -1,4 +1,4 @@
-#include "game/core/touch_script.h"
+#include "game/tools/touch_script.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/time/clock.h"
-#include "engine/ui/canvas.h"
 #include "game/core/run_report.h"
-#include "game/ui/ui_manager.h"
 
 namespace sk::game {
 namespace {
@@ -23,15 +21,6 @@ const char* phaseName(ScriptTouch::Phase p) {
         case ScriptTouch::Phase::Up: return "up";
     }
     return "?";
-}
-
-// Design pixels per screen pixel of the running input's screen.
-float canvasScale() {
-    const Input* in = Input::Current();
-    const int w = in ? in->screenWidth() : 540, h = in ? in->screenHeight() : 960;
-    if (UIManager::IsInstance())
-        if (ui::CanvasScaler* scaler = UIManager::instance()->canvasScale) return scaler->ComputeScale(w, h);
-    return w / kDesignW;
 }
 
 }  // namespace
@@ -105,20 +94,6 @@ std::string TouchScriptText(const std::vector<ScriptTouch>& touches) {
     nlohmann::json out{{"touches", list}};
     if (!touches.empty() && touches.front().fromStart) out["from"] = "start";
     return out.dump(1) + "\n";
-}
-
-Vec2 DesignToScreen(const Vec2& design) {
-    const Input* in = Input::Current();
-    const float h = in ? static_cast<float>(in->screenHeight()) : 960.0f;
-    const float s = canvasScale();
-    return Vec2(design.x * s, h - design.y * s);
-}
-
-Vec2 ScreenToDesign(const Vec2& screen) {
-    const Input* in = Input::Current();
-    const float h = in ? static_cast<float>(in->screenHeight()) : 960.0f;
-    const float s = canvasScale();
-    return Vec2(screen.x / s, (h - screen.y) / s);
 }
 
 TouchDriver::TouchDriver(Input& input) : input_(input) {
