@@ -92,7 +92,12 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$work/mnt-ro" && mount -t tmpfs -o size=4m 
   dd if=/dev/zero of="$work/mnt-full/filler" bs=4k 2>/dev/null
   unwritable "full disk" "$work/mnt-full/data"
 else
-  echo "skip: the read-only folder and full disk cases need root to mount a small file system"
+  # Without root a folder without write permission stands in for a read-only file system.
+  cp -a "$seed" "$work/ro-folder" && chmod 555 "$work/ro-folder"
+  runner=()
+  unwritable "read-only folder" "$work/ro-folder"
+  chmod 755 "$work/ro-folder"
+  echo "skip: the full disk case needs root to mount a small file system"
 fi
 
 # A store file this user may not write, in a folder it may write.
