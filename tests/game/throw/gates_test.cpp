@@ -164,5 +164,20 @@ TEST_F(GateTest, AReusedCharacterPassesEveryGateAfresh) {
     EXPECT_TRUE(p->multiplyCollider->enabled());
 }
 
+TEST_F(GateTest, CopiesInOneFrameStopAtTheirCap) {
+    // However many a gate asks for in one frame, the frame makes at most 200; the next frame
+    // makes copies again.
+    const int before = Living();
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    p->Throw(Vec3(60, 3, 10), 10, -8);
+    Step();
+    p->Copy(150);
+    p->Copy(150);
+    EXPECT_EQ(Living() - before, 1 + 200);
+    Step();
+    p->Copy(3);
+    EXPECT_EQ(Living() - before, 1 + 200 + 3);
+}
+
 }  // namespace
 }  // namespace sk::game
