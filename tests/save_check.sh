@@ -91,18 +91,23 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$work/mnt-ro" && mount -t tmpfs -o size=4m 
   cp -a "$seed" "$work/mnt-full/data"
   dd if=/dev/zero of="$work/mnt-full/filler" bs=4k 2>/dev/null
   unwritable "full disk" "$work/mnt-full/data"
-else
+elif [ "$(id -u)" -ne 0 ]; then
   # Without root a folder without write permission stands in for a read-only file system.
   cp -a "$seed" "$work/ro-folder" && chmod 555 "$work/ro-folder"
   runner=()
   unwritable "read-only folder" "$work/ro-folder"
   chmod 755 "$work/ro-folder"
   echo "skip: the full disk case needs root to mount a small file system"
+else
+  echo "skip: root that may not mount: no read-only folder or full disk to try (root writes anywhere else)"
 fi
 
 # A store file this user may not write, in a folder it may write.
 cp -a "$seed" "$work/ro-file"
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && ! command -v setpriv >/dev/null; then
+  echo "skip: root without setpriv cannot try a file it may not write"
+  runner=(skip)
+elif [ "$(id -u)" -eq 0 ]; then
   chown -R nobody "$work/ro-file" && chown root "$work/ro-file/prefs.sqlite3" && chmod 644 "$work/ro-file/prefs.sqlite3"
   runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 else
@@ -110,7 +115,7 @@ else
   runner=()
 fi
 rm -f "$work/ro-file/prefs.sqlite3.lock"
-unwritable "unwritable store file" "$work/ro-file"
+[ "${runner[0]:-}" = skip ] || unwritable "unwritable store file" "$work/ro-file"
 
 # 4. A lock file that cannot be opened (a folder in its place): no lock, so no saving.
 cp -a "$seed" "$work/lock"
