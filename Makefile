@@ -43,7 +43,8 @@ play: build
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
 		$(BUILD)/slingkeep $(ARGS); \
 	else \
-		echo "make play: no display here (DISPLAY is unset); the autoplay bot plays the first stage headless instead"; \
+		if [ -n "$(ARGS)" ]; then what="one stage with ARGS=\"$(ARGS)\""; else what="the first stage"; fi; \
+		echo "make play: no display here (DISPLAY is unset); the autoplay bot plays $$what headless instead"; \
 		rm -rf $(BUILD)/play-data; $(BUILD)/slingkeep --headless --bot --stages 1 --seed 1 --data-dir $(BUILD)/play-data --log-level info $(ARGS) 2>&1 \
 			| grep -E '^\[[WE]\]|Bot:|Collectible' ; \
 		echo "make play: the bot's whole log is in $(BUILD)/play-data/slingkeep.log"; \

@@ -50,7 +50,9 @@ void BuildCharactersDemo(Runtime& runtime) {
             auto* p = o->GetComponent<PlayerThrow>();
             p->Ready();
             o->transform().SetRotation(Math::Euler(0, 180, 0));
+            // Bombs and logs are skill units without a fighter's animator: they stand as built.
             auto* fighter = o->GetComponent<Player>();
+            if (!fighter) continue;
             fighter->Start();  // the crowd set-up, now rather than on the first frame
             fighter->PlayAnimation(instanced ? "Walk" : clips[i % 8]);
         }

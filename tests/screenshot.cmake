@@ -113,3 +113,16 @@ foreach(t ${_sk_tests})
     set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
 endforeach()
+
+# Every showcase scene runs a few frames in a real window: a scene that crashes or refuses to
+# build fails here (the screenshot checks above look at the crowd demo's picture only).
+if(SK_XVFB_RUN AND TARGET slingkeep)
+  foreach(demo crowd characters enemies fighters shakeoff)
+    add_test(NAME demo_${demo}_runs
+      COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
+              ${SK_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+              $<TARGET_FILE:slingkeep> --demo ${demo} --frames 20 --window 540x960
+              --data-dir ${CMAKE_CURRENT_BINARY_DIR}/demo_runs/${demo})
+    set_tests_properties(demo_${demo}_runs PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endforeach()
+endif()

@@ -57,6 +57,7 @@ Vec4 colour(const json& j, const std::string& key, const std::string& field, con
 }
 
 const char* kKinds[] = {"sword", "bow", "bomb", "log", "frost", "slow", "fire"};
+const char* kProps[] = {"plume", "headband", "bandana", "horns", "crest", "antenna", "visor", "cape", "wings", "crown"};
 
 CharacterDef parseEntry(const json& j, const std::string& field, bool launcher) {
     if (!j.is_object()) throw FieldError{field, "needs an object"};
@@ -136,7 +137,70 @@ CharacterCatalogueDef LoadCharacterCatalogue(const std::string& assetsDir) {
     };
     list("characters", 1, cat.characters);
     list("change", 201, cat.change);
+    if (j.contains("skins")) {
+        const json& a = j["skins"];
+        for (size_t i = 0; a.is_array() && i < a.size() && i < 99; ++i) {
+            const std::string field = "skins[" + std::to_string(i) + "]";
+            try {
+                const json& e = a[i];
+                if (!e.is_object()) throw FieldError{field, "needs an object"};
+                SkinDef skin;
+                skin.no = static_cast<int>(i) + 1;
+                if (!e.contains("no") || !e["no"].is_number_integer() || e["no"].get<int>() != skin.no)
+                    throw FieldError{field + ".no", "needs the number " + std::to_string(skin.no)};
+                skin.colours = e.contains("body") || e.contains("accent");
+                skin.body = colour(e, "body", field + ".body", Vec4(1));
+                skin.accent = colour(e, "accent", field + ".accent", Vec4(1));
+                if (e.contains("prop")) {
+                    if (!e["prop"].is_string()) throw FieldError{field + ".prop", "needs a text"};
+                    skin.prop = e["prop"].get<std::string>();
+                    bool known = false;
+                    for (const char* k : kProps) known = known || skin.prop == k;
+                    if (!known) throw FieldError{field + ".prop", "\"" + skin.prop + "\" is not a prop"};
+                }
+                cat.skins.push_back(skin);
+            } catch (const FieldError& e) {
+                Log::Error(path + ": " + e.field + " " + e.why + "; the entry and those after it are left out");
+                ++cat.errors;
+                break;
+            }
+        }
+    }
+    if (j.contains("ropes")) {
+        const json& a = j["ropes"];
+        for (size_t i = 0; a.is_array() && i < a.size() && i < 99; ++i) {
+            const std::string field = "ropes[" + std::to_string(i) + "]";
+            try {
+                const json& e = a[i];
+                if (!e.is_object()) throw FieldError{field, "needs an object"};
+                RopeDef rope;
+                rope.no = static_cast<int>(i) + 1;
+                if (!e.contains("no") || !e["no"].is_number_integer() || e["no"].get<int>() != rope.no)
+                    throw FieldError{field + ".no", "needs the number " + std::to_string(rope.no)};
+                rope.band = colour(e, "band", field + ".band", Vec4(1));
+                rope.stripe = colour(e, "stripe", field + ".stripe", rope.band);
+                cat.ropes.push_back(rope);
+            } catch (const FieldError& e) {
+                Log::Error(path + ": " + e.field + " " + e.why + "; the entry and those after it are left out");
+                ++cat.errors;
+                break;
+            }
+        }
+    }
     return cat;
+}
+
+CharacterDef DressForSkin(const CharacterDef& seat, const CharacterCatalogueDef& cat, int skinNo) {
+    if (skinNo < 1 || skinNo > static_cast<int>(cat.skins.size())) return seat;
+    const SkinDef& skin = cat.skins[static_cast<size_t>(skinNo - 1)];
+    CharacterDef d = seat;
+    d.skin = skinNo;
+    if (skin.colours) {
+        d.body = skin.body;
+        d.accent = skin.accent;
+    }
+    d.prop = skin.prop;
+    return d;
 }
 
 // ---- the look -------------------------------------------------------------------------------
@@ -176,6 +240,60 @@ struct Meshes {
 const Meshes& meshes() {
     static Meshes m;
     return m;
+}
+
+// The skin's prop, on the head of a figure or on top of a bomb or a log. `add` places a part
+// in bone space (as in rigParts).
+template <class Add>
+void addSkinProp(const CharacterDef& d, Add& add, bool round, bool log) {
+    if (d.prop.empty()) return;
+    const Meshes& m = meshes();
+    const bool headless = round || log;
+    const int bone = headless ? Body : Head;
+    const float top = round ? 0.72f : (log ? 0.76f : 0.5f);          // the crown of the head
+    const Vec3 face = round ? Vec3(0, 0.4f, 0.36f) : (log ? Vec3(0, 0.45f, 0.3f) : Vec3(0, 0.22f, 0.27f));
+    const float girth = round ? 0.8f : (log ? 0.64f : 0.64f);        // across the head
+    const float band = round ? 0.5f : (log ? 0.6f : 0.3f);           // height of a band round it
+    const Vec4 gold = Hex(0xf2c94c);
+    const Vec4 ivory = Hex(0xf4ecd8);
+    const std::string& p = d.prop;
+    if (p == "plume") {
+        add(m.ball, bone, Vec3(0, top + 0.18f, -0.04f), Vec3(0.12f, 0.34f, 0.34f), d.accent, Math::Euler(-20, 0, 0));
+    } else if (p == "headband" || p == "bandana") {
+        add(m.cyl, bone, Vec3(0, band, 0), Vec3(girth * 1.04f, 0.08f, girth * 1.04f), d.accent);
+        for (int side = -1; side <= 1; side += 2)
+            add(m.box, bone, Vec3(side * 0.06f, band - 0.08f, -girth * 0.55f), Vec3(0.06f, 0.2f, 0.04f), d.accent,
+                Math::Euler(20, 0, side * 20.0f));
+        if (p == "bandana") add(m.ball, bone, face + Vec3(0.11f, 0.02f, 0.01f), Vec3(0.14f, 0.14f, 0.06f), Hex(0x1a1a1f));
+    } else if (p == "horns") {
+        for (int side = -1; side <= 1; side += 2)
+            add(m.cone, bone, Vec3(side * girth * 0.48f, top - 0.02f, 0), Vec3(0.12f, 0.32f, 0.12f), ivory,
+                Math::Euler(0, 0, side * -40.0f));
+    } else if (p == "crest") {
+        add(m.box, bone, Vec3(0, top + 0.06f, girth * 0.3f), Vec3(0.5f, 0.1f, 0.04f), gold, Math::Euler(-20, 0, 0));
+        add(m.ball, bone, Vec3(0, top, girth * 0.32f), Vec3(0.1f), d.accent);
+    } else if (p == "antenna") {
+        add(m.cyl, bone, Vec3(0, top + 0.14f, 0), Vec3(0.03f, 0.3f, 0.03f), Hex(0x55555f));
+        add(m.ball, bone, Vec3(0, top + 0.32f, 0), Vec3(0.12f), d.accent);
+    } else if (p == "visor") {
+        add(m.ball, bone, face, Vec3(0.44f, 0.26f, 0.12f), d.accent);
+        add(m.cyl, bone, Vec3(0, top - 0.02f, 0), Vec3(girth * 0.4f, 0.06f, girth * 0.4f), Hex(0xd9dde3));
+    } else if (p == "cape") {
+        add(m.box, Body, Vec3(0, round ? 0.2f : 0.12f, -(round ? 0.42f : 0.24f)), Vec3(0.5f, 0.58f, 0.04f), d.accent,
+            Math::Euler(-12, 0, 0));
+    } else if (p == "wings") {
+        for (int side = -1; side <= 1; side += 2)
+            add(m.box, Body, Vec3(side * 0.24f, round ? 0.45f : 0.3f, -(round ? 0.4f : 0.24f)), Vec3(0.42f, 0.26f, 0.03f),
+                d.accent, Math::Euler(0, side * 30.0f, side * 25.0f));
+    } else if (p == "crown") {
+        const float y = top + (headless ? 0.04f : 0.12f);
+        add(m.cyl, bone, Vec3(0, y, 0), Vec3(0.36f, 0.1f, 0.36f), gold);
+        for (int k = 0; k < 5; ++k) {
+            const float a = glm::radians(72.0f * static_cast<float>(k));
+            add(m.cone, bone, Vec3(std::sin(a) * 0.15f, y + 0.11f, std::cos(a) * 0.15f), Vec3(0.08f, 0.14f, 0.08f), gold);
+        }
+        add(m.ball, bone, Vec3(0, y, 0.18f), Vec3(0.07f), d.accent);
+    }
 }
 
 // The parts of one kind, placed in bone space. Big heads, short limbs; each kind its own prop.
@@ -260,6 +378,7 @@ std::vector<CrowdPart> rigParts(const CharacterDef& d) {
         add(m.box, ArmR, Vec3(0, -0.32f, 0.22f), Vec3(0.05f, 0.05f, 0.42f), Hex(0x9b6a3c));
         add(m.box, ArmR, Vec3(0, -0.24f, 0.42f), Vec3(0.05f, 0.2f, 0.1f), Hex(0xd9dde3));
     }
+    addSkinProp(d, add, round, log);
     return p;
 }
 
@@ -354,7 +473,9 @@ CrowdClip crowdClip(const ClipPtr& clip, bool loop, const std::vector<CrowdBone>
     return c;
 }
 
-std::string crowdKindName(const CharacterDef& d) { return "character_" + std::to_string(d.no); }
+std::string crowdKindName(const CharacterDef& d) {
+    return "character_" + std::to_string(d.no) + (d.skin > 1 ? "_skin" + std::to_string(d.skin) : "");
+}
 
 CrowdCharacterDef crowdDef(const CharacterDef& d) {
     CrowdCharacterDef def;
@@ -570,7 +691,8 @@ Player* addFighter(GameObject& root, const CharacterDef& d) {
 Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdManager* crowd) {
     std::string kindName;
     if (instanced && crowd) kindName = crowd->RegisterKind(crowdDef(def))->def.name;
-    const std::string name = "Character_" + std::to_string(def.no) + "_" + def.kind + (instanced ? "_crowd" : "");
+    const std::string name = "Character_" + std::to_string(def.no) + "_" + def.kind + (instanced ? "_crowd" : "") +
+                             (def.skin > 1 ? "_skin" + std::to_string(def.skin) : "");
     return Template{name, [def, instanced, kindName](GameObject& root) {
                         static const int playerLayer = Layers::NameToLayer("Player");
                         root.layer = playerLayer;
@@ -659,9 +781,11 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                     }};
 }
 
-void FillCharacterList(CharacterList& list, const CharacterCatalogueDef& cat, CrowdManager* crowd) {
+namespace {
+void fillLaunchers(CharacterList& list, const CharacterCatalogueDef& cat, CrowdManager* crowd, int skinNo) {
     list.characterList.clear();
-    for (const CharacterDef& d : cat.characters) {
+    for (const CharacterDef& seat : cat.characters) {
+        const CharacterDef d = DressForSkin(seat, cat, skinNo);
         CharacterInfo info;
         info.kind = d.kind;
         info.spawnTime = d.spawnTime;
@@ -669,6 +793,14 @@ void FillCharacterList(CharacterList& list, const CharacterCatalogueDef& cat, Cr
         if (d.instanced) info.characterAnimIns = BuildCharacterTemplate(d, true, crowd);
         list.characterList.push_back(std::move(info));
     }
+}
+}  // namespace
+
+void FillCharacterList(CharacterList& list, const CharacterCatalogueDef& cat, CrowdManager* crowd) {
+    fillLaunchers(list, cat, crowd, 0);
+    // The crowd manager lives as long as the render system, which outlives the scene's objects.
+    auto shared = std::make_shared<CharacterCatalogueDef>(cat);
+    list.dress = [shared, crowd](CharacterList& l, int skinNo) { fillLaunchers(l, *shared, crowd, skinNo); };
     list.characterChangeList.clear();
     for (const CharacterDef& d : cat.change) list.characterChangeList.push_back(BuildCharacterTemplate(d, false, crowd));
     list.disableMaterial = Shapes::Lit(Hex(0x8a8f99), 0.1f);

@@ -32,13 +32,36 @@ struct CharacterDef {
     bool instanced = false;
     Vec4 body{1}, accent{1};
     float scale = 1;
+    int skin = 0;      // the skin that dressed it (0 or 1: the entry's own look)
+    std::string prop;  // the skin's prop ("" none; see kProps in the .cpp)
+};
+
+// A shop skin's look: colours for every seat's character and a prop. A skin without colours
+// (skin 1, the starting one) leaves each seat's own look.
+struct SkinDef {
+    int no = 0;
+    bool colours = false;
+    Vec4 body{1}, accent{1};
+    std::string prop;
+};
+
+// A launcher rope's look: the band's colour and the colour of the stripes on it.
+struct RopeDef {
+    int no = 0;
+    Vec4 band{1}, stripe{1};
 };
 
 struct CharacterCatalogueDef {
     std::vector<CharacterDef> characters;  // number n is entry n - 1
     std::vector<CharacterDef> change;      // 201, 202
+    std::vector<SkinDef> skins;            // skin n is entry n - 1
+    std::vector<RopeDef> ropes;            // rope n is entry n - 1
     int errors = 0;
 };
+
+// `seat` dressed in skin `skinNo` of the catalogue: the skin's colours and prop, the seat's
+// kind, size and behaviour. A number the catalogue has no skin for leaves `seat` as it is.
+CharacterDef DressForSkin(const CharacterDef& seat, const CharacterCatalogueDef& cat, int skinNo);
 
 // Reads assets/characters/characters.json; problems are logged with the file and the field,
 // and the entry is left out.
@@ -48,7 +71,8 @@ CharacterCatalogueDef LoadCharacterCatalogue(const std::string& assetsDir);
 // the crowd kind of the instanced form.
 Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdManager* crowd);
 
-// Fills the character list's catalogue, change characters and not-ready look.
+// Fills the character list's catalogue, change characters and not-ready look, and gives it the
+// dresser that rebuilds the launcher characters' templates for another skin (SetSkin).
 void FillCharacterList(CharacterList& list, const CharacterCatalogueDef& cat, CrowdManager* crowd);
 
 }  // namespace sk::game

@@ -33,8 +33,9 @@ void buildFigure(GameObject& root, const CharacterDef& d, int skinNo, int grade)
     root.layer = 5;
     auto* rt = root.AddComponent<RectTransform>();
     rt->sizeDelta = Vec2(360, 420);
-    // A figure of the second set wears a deeper shade of its kind's colours.
-    const bool second = skinNo > 6;
+    // A skin with its own colours wears them (as in play); one without, from the second set,
+    // a deeper shade of its kind's colours.
+    const bool second = skinNo > 6 && d.skin == 0;
     const Vec4 body = second ? glm::mix(d.body, Hex(0x1a1f33), 0.3f) : d.body;
     const Vec4 accent = second ? glm::mix(d.accent, Palette::Gold(), 0.5f) : d.accent;
     const Vec4 skin = Hex(0xffd9b8);
@@ -82,6 +83,26 @@ void buildFigure(GameObject& root, const CharacterDef& d, int skinNo, int grade)
     bob->autoPlay = true;
 }
 
+// The launcher as the rope tab shows it: the wooden fork with the rope's band across it.
+void buildRopePicture(GameObject& root, const RopeDef& r) {
+    Scene& s = root.scene();
+    root.layer = 5;
+    root.AddComponent<RectTransform>()->sizeDelta = Vec2(360, 420);
+    using ui::ImageShape;
+    const Vec4 wood = Hex(0x9b6a3c);
+    shape(s, root, "Shadow", ImageShape::Circle, Vec2(220, 50), Vec2(0, -185), Hex(0x000000, 0.22f))->outlineWidth = 0;
+    shape(s, root, "Handle", ImageShape::RoundedRect, Vec2(56, 190), Vec2(0, -90), wood, 24);
+    for (int side = -1; side <= 1; side += 2) {
+        ui::Image* fork = shape(s, root, "Fork", ImageShape::RoundedRect, Vec2(48, 190), Vec2(side * 80.0f, 60), wood, 22);
+        fork->transform().SetLocalRotation(Math::Euler(0, 0, side * -20.0f));
+        shape(s, root, "Tip", ImageShape::Circle, Vec2(60), Vec2(side * 112.0f, 150), Hex(0x7a5230));
+    }
+    shape(s, root, "Band", ImageShape::RoundedRect, Vec2(250, 44), Vec2(0, 140), r.band, 18);
+    for (int k = -1; k <= 1; ++k)
+        shape(s, root, "Stripe", ImageShape::RoundedRect, Vec2(26, 48), Vec2(k * 76.0f, 140), r.stripe, 8)->outlineWidth = 0;
+    shape(s, root, "Pouch", ImageShape::RoundedRect, Vec2(90, 60), Vec2(0, 128), Hex(0x6b3f2a), 22);
+}
+
 }  // namespace
 
 UICharacter* BuildCharacterPreviews(GameObject& o, const std::string& assetsDir) {
@@ -89,9 +110,16 @@ UICharacter* BuildCharacterPreviews(GameObject& o, const std::string& assetsDir)
     auto catalogue = std::make_shared<CharacterCatalogueDef>(LoadCharacterCatalogue(assetsDir));
     builder->build = [catalogue](GameObject& root, int no) {
         const auto& list = catalogue->characters;
-        const CharacterDef def = list.empty() ? CharacterDef{} : list[static_cast<size_t>((std::max(no, 1) - 1)) % list.size()];
+        const CharacterDef kind = list.empty() ? CharacterDef{} : list[static_cast<size_t>((std::max(no, 1) - 1)) % list.size()];
+        const SkinDef* skin = no >= 1 && no <= static_cast<int>(catalogue->skins.size()) ? &catalogue->skins[static_cast<size_t>(no - 1)] : nullptr;
+        const CharacterDef def = skin && skin->colours ? DressForSkin(kind, *catalogue, no) : kind;
         const Table_CharacterInfo* row = TableManager::instance()->GetCharacterInfo(no);
         buildFigure(root, def, no, row ? row->grade : 0);
+    };
+    builder->buildRope = [catalogue](GameObject& root, int no) {
+        const auto& ropes = catalogue->ropes;
+        const RopeDef look = no >= 1 && no <= static_cast<int>(ropes.size()) ? ropes[static_cast<size_t>(no - 1)] : RopeDef{};
+        buildRopePicture(root, look);
     };
     return builder;
 }

@@ -108,6 +108,79 @@ Template cellTemplate() {
     }};
 }
 
+// A rope cell: the launcher in the rope's colours, and a foot per state (price, "Select",
+// "Selected").
+Template ropeCellTemplate() {
+    return Template{"UI_ItemInventoryRope", [](GameObject& root) {
+        Scene& s = root.scene();
+        root.layer = 5;
+        root.AddComponent<RectTransform>()->sizeDelta = kCell;
+        auto* cell = root.AddComponent<UI_ItemInventoryRope>();
+        auto bg = [&](const char* name, const Vec4& color) {
+            RectTransform* rt = Fill(s, name, root);
+            Panel(rt->gameObject(), color, 36, 12)->raycastTarget = false;
+            return &rt->gameObject();
+        };
+        cell->BG_Unlock = bg("BG_Unlock", Hex(0xfff1c9));
+        cell->BG_Selectable = bg("BG_Selectable", Hex(0xdbe8ff));
+        cell->BG_Selected = bg("BG_Selected", Hex(0xcff2d6));
+        RectTransform* sel = Fill(s, "outline_Selected", root);
+        auto* o = Panel(sel->gameObject(), Vec4(0), 36);
+        o->outlineWidth = 10;
+        o->outlineColor = Hex(0x36b45a);
+        o->raycastTarget = false;
+        cell->outline_Selected = &sel->gameObject();
+        RectTransform* pic = Element(s, "image", root, Vec2(360, 420), Vec2(0.5f, 1), Vec2(0, -20));
+        pic->pivot = Vec2(0.5f, 1);
+        pic->transform().SetLocalScale(Vec3(0.45f));
+        cell->previewAnchor = &pic->transform();
+        auto foot = [&](const char* name, const Vec4& color) {
+            RectTransform* rt = Element(s, name, root, Vec2(220, 70), Vec2(0.5f, 0), Vec2(0, 48));
+            Panel(rt->gameObject(), color, 35)->raycastTarget = false;
+            return &rt->gameObject();
+        };
+        cell->Button_Unlock = foot("Button_Unlock", Palette::Accent());
+        CoinFigure price = MakeCoinFigure(s, *cell->Button_Unlock, "Price", Vec2(200, 60), Vec2(0.5f), Vec2(0), 40, Vec4(0));
+        cell->text_Price = price.amount;
+        cell->Button_Selectable = foot("Button_Selectable", Palette::Calm());
+        Label(s, *cell->Button_Selectable, "Text", "Select", 40, Vec4(1), "Label_Select");
+        cell->Button_Selected = foot("Button_Selected", Hex(0x36b45a));
+        Label(s, *cell->Button_Selected, "Text", "Selected", 40, Vec4(1), "Label_Selected");
+        RectTransform* frame = Fill(s, "selectFrame", root, -8);
+        auto* f = Panel(frame->gameObject(), Vec4(0), 42);
+        f->outlineWidth = 8;
+        f->outlineColor = Palette::Accent();
+        f->raycastTarget = false;
+        cell->selectFrame = &frame->gameObject();
+        RectTransform* hit = Fill(s, "Button_Select", root);
+        Panel(hit->gameObject(), Vec4(0), 36)->raycastTarget = true;
+        auto* b = hit->gameObject().AddComponent<ui::Button>();
+        OnClick<UI_ItemInventoryRope>(b, cell, [](UI_ItemInventoryRope& c) { c.OnSelect(); });
+    }};
+}
+
+// A vertically scrolling three-column grid of cells over `part`; returns the grid's content.
+Transform* cellGrid(Scene& s, GameObject& part) {
+    part.AddComponent<ui::Mask>()->showMaskGraphic = false;
+    Panel(part, Vec4(1, 1, 1, 0.01f), 0)->raycastTarget = true;
+    auto* scroll = part.AddComponent<ui::ScrollRect>();
+    scroll->horizontal = false;
+    scroll->vertical = true;
+    RectTransform* content = ui::CreateElement(s, "Content", &part.transform(), Vec2(920, 0));
+    content->anchorMin = content->anchorMax = content->pivot = Vec2(0.5f, 1);
+    content->SetAnchoredPosition(Vec2(0));
+    auto* grid = content->gameObject().AddComponent<ui::GridLayoutGroup>();
+    grid->cellSize = kCell;
+    grid->spacing = Vec2(30, 30);
+    grid->paddingTop = grid->paddingBottom = 20;
+    grid->paddingLeft = 55;
+    grid->constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    grid->fitHeight = true;
+    scroll->content = content;
+    return &content->transform();
+}
+
 }  // namespace
 
 UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
@@ -156,7 +229,7 @@ UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
     popup->characterTab = {charOn, charOff};
     popup->ropeTab = {ropeOn, ropeOff};
 
-    // The character grid in a vertical scroll view, and the empty rope part.
+    // The character grid in a vertical scroll view, and the rope grid.
     RectTransform* list = Element(s, "CharacterListPart", card, Vec2(920, 640), Vec2(0.5f, 0), Vec2(0, 40));
     list->gameObject().AddComponent<ui::Mask>()->showMaskGraphic = false;
     Panel(list->gameObject(), Vec4(1, 1, 1, 0.01f), 0)->raycastTarget = true;
@@ -179,8 +252,8 @@ UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
     popup->characterItemBase = &content->transform();
     popup->characterItem = cellTemplate();
     RectTransform* ropes = Element(s, "RopeListPart", card, Vec2(920, 640), Vec2(0.5f, 0), Vec2(0, 40));
-    RectTransform* soon = Element(s, "Text_Soon", ropes->gameObject(), Vec2(800, 120), Vec2(0.5f), Vec2(0));
-    Label(s, soon->gameObject(), "Text", "Coming soon", 56, Hex(0x8a93a8), "Label_ComingSoon");
+    popup->ropeItemBase = cellGrid(s, ropes->gameObject());
+    popup->ropeItem = ropeCellTemplate();
     popup->ropeListPart = &ropes->gameObject();
     return popup;
 }

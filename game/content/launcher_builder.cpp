@@ -4,7 +4,10 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderers.h"
+#include "engine/platform/platform.h"
+#include "game/content/character_builder.h"
 #include "game/content/shapes.h"
+#include "game/throw/slingshot.h"
 #include "game/stage/stage_character_slot.h"
 
 namespace sk::game {
@@ -14,7 +17,19 @@ using Shapes::Hex;
 using Shapes::Lit;
 using Shapes::Part;
 
-void buildSlingshot(GameObject& model) {
+// The ropes' looks, read once from the character catalogue of the assets in use.
+const std::vector<RopeDef>& ropeLooks() {
+    static std::string dir;
+    static std::vector<RopeDef> ropes;
+    const std::string assets = Platform::AssetsDir();
+    if (dir != assets || ropes.empty()) {
+        dir = assets;
+        ropes = LoadCharacterCatalogue(assets).ropes;
+    }
+    return ropes;
+}
+
+void buildSlingshot(GameObject& model, Slingshot& sling) {
     static MeshPtr post = Primitives::Cylinder(0.09f, 1.0f, 8);
     static MeshPtr knob = Primitives::Sphere(0.5f, 10, 6);
     const Vec4 wood = Hex(0x9b6a3c);
@@ -27,7 +42,16 @@ void buildSlingshot(GameObject& model) {
             ->transform().SetLocalScale(Vec3(0.2f));
     }
     GameObject* band = Part(model, "Band", Primitives::Box(Vec3(1)), Lit(Hex(0xe8553f), 0.3f), Vec3(0, 1.2f, -0.05f));
-    band->transform().SetLocalScale(Vec3(0.62f, 0.06f, 0.06f));
+    band->transform().SetLocalScale(Vec3(0.62f, 0.08f, 0.08f));
+    sling.bandParts.push_back(band->GetComponent<MeshRenderer>());
+    // Stripes across the band: the rope's second colour.
+    for (int k = -1; k <= 1; ++k) {
+        GameObject* stripe = Part(model, "Stripe", Primitives::Box(Vec3(1)), Lit(Hex(0xe8553f), 0.3f),
+                                  Vec3(k * 0.19f, 1.2f, -0.05f));
+        stripe->transform().SetLocalScale(Vec3(0.06f, 0.09f, 0.09f));
+        sling.stripeParts.push_back(stripe->GetComponent<MeshRenderer>());
+    }
+    for (const RopeDef& r : ropeLooks()) sling.ropes.push_back({Lit(r.band, 0.3f), Lit(r.stripe, 0.3f)});
     GameObject* pouch = Part(model, "Pouch", Primitives::RoundedBox(Vec3(1), 0.3f, 2), Lit(Hex(0x6b3f2a), 0.25f),
                              Vec3(0, 1.2f, -0.1f));
     pouch->transform().SetLocalScale(Vec3(0.2f, 0.12f, 0.1f));
@@ -63,7 +87,7 @@ GameObject* BuildLauncher(GameObject& root, const StageDef& def, std::vector<Gam
     GameObject* pivot = Shapes::Child(root, "StartPos", def.launcherPivot);
     GameObject* model = Shapes::Child(*pivot, "Slingshot");
     sling = model->AddComponent<Slingshot>();
-    buildSlingshot(*model);
+    buildSlingshot(*model, *sling);
 
     // Seat layouts in front of the pivot; a seat's origin is where its character stands, on
     // top of the pedestal.

@@ -213,6 +213,11 @@ UILobby* BuildLobby(Scene& s, GameObject& root) {
     RectTransform* info = Element(s, "StageInfo", g, Vec2(240, 72), Vec2(0.5f, 1), Vec2(0, -438));
     Panel(info->gameObject(), Hex(0x1f2a44, 0.7f), 36);
     lobby->StageInfoText = Label(s, info->gameObject(), "Text", "1_1", 44, Palette::Gold());
+    RectTransform* loop = Element(s, "LoopBadge", g, Vec2(220, 72), Vec2(0.5f, 1), Vec2(250, -438));
+    Panel(loop->gameObject(), Hex(0x2e7d4f, 0.85f), 36);
+    lobby->loopText = Label(s, loop->gameObject(), "Text", "Loop 2", 40, Vec4(1));
+    lobby->loopBadge = &loop->gameObject();
+    loop->gameObject().SetActive(false);
     lobby->progressInfo = buildStrip(s, g);
 
     Ref<UILobby> ref(lobby);

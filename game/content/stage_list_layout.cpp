@@ -25,10 +25,27 @@ Template cellTemplate() {
                         ui::Button* b = MakeButton(s, root, ButtonDef{.name = "Button_Stage", .size = Vec2(150),
                                                                       .color = Palette::Calm(), .text = {}, .keyword = {}, .radius = 40});
                         cell->face = b->GetComponent<ui::Image>();
+                        // The ring round the next stage sits behind the face.
+                        RectTransform* ring = Element(s, "Mark_Next", root, Vec2(172), Vec2(0.5f), Vec2(0, -2));
+                        ring->transform().SetSiblingIndex(0);
+                        auto* glow = ring->gameObject().AddComponent<ui::Image>();
+                        glow->shape = ui::ImageShape::RoundedRect;
+                        glow->cornerRadius = 50;
+                        glow->color = Palette::Gold();
+                        glow->raycastTarget = false;
+                        cell->nextMark = &ring->gameObject();
                         cell->adsMark = &IconImage(s, b->gameObject(), "Icon_Ads", ui::Icon::Video, Vec2(48),
                                                    Vec2(1, 1), Vec2(-30, -30))->gameObject();
+                        // The check of a cleared stage: on a white disc under the number.
+                        RectTransform* badge = Element(s, "Mark_Cleared", b->gameObject(), Vec2(42), Vec2(0.5f, 0), Vec2(0, 24));
+                        auto* disc = badge->gameObject().AddComponent<ui::Image>();
+                        disc->shape = ui::ImageShape::Circle;
+                        disc->color = Vec4(1);
+                        disc->raycastTarget = false;
+                        IconImage(s, badge->gameObject(), "Icon_Cleared", ui::Icon::Check, Vec2(34), Vec2(0.5f), Vec2(0));
+                        cell->clearMark = &badge->gameObject();
                         RectTransform* box = Element(s, "Text_StageNo", b->gameObject(), Vec2(130, 100), Vec2(0.5f),
-                                                     Vec2(0, 4));
+                                                     Vec2(0, 14));
                         cell->text_StageNo = Label(s, box->gameObject(), "Text", "1", 64, Vec4(1));
                         cell->text_StageNo->outlineWidth = 4;
                         cell->text_StageNo->outlineColor = Hex(0x000000, 0.3f);
@@ -82,6 +99,10 @@ UIPopup_StageList* BuildStageListPopup(Scene& s, GameObject& layer) {
                                    });
     popup->tabNormal = {normalOn, normalOff};
     popup->tabADS = {adsOn, adsOff};
+    // Between the tabs and the list: the loop once the whole list has been cleared.
+    RectTransform* loopBox = Element(s, "Text_Loop", *c.card, Vec2(600, 60), Vec2(0.5f, 1), Vec2(0, -300));
+    popup->text_Loop = Label(s, loopBox->gameObject(), "Text", "Loop 2", 44, Palette::Ink());
+    popup->text_Loop->gameObject().SetActive(false);
 
     RectTransform* list = Element(s, "ItemBase", *c.card, kListSize, Vec2(0.5f, 0), Vec2(0, 40));
     popup->itemBase = &list->transform();

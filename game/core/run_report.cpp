@@ -24,7 +24,7 @@ RunReport& RunReport::Get() {
 
 void RunReport::Reset() { *this = RunReport{}; }
 
-void RunReport::PlayStarted(int stageNo, double now) {
+void RunReport::PlayStarted(int stageNo, double now, const std::string& list, const std::string& name) {
     if (!playStart) playStart = now;
     // A stage left for the lobby or replayed before its end keeps "none" and stops counting.
     if (!stages.empty() && stages.back().open) {
@@ -32,7 +32,12 @@ void RunReport::PlayStarted(int stageNo, double now) {
         stages.back().seconds = now - stages.back().start;
         stages.back().rssKb = ResidentKb();
     }
-    stages.push_back({stageNo, "none", now, 0, true});
+    StageRun run;
+    run.stage = stageNo;
+    run.list = list;
+    run.name = name.empty() ? "Stage " + std::to_string(stageNo) : name;
+    run.start = now;
+    stages.push_back(std::move(run));
 }
 
 void RunReport::StageEnded(const std::string& result, double now) {
@@ -103,6 +108,8 @@ nlohmann::json RunReport::ToJson(double now) const {
     j["stages"] = nlohmann::json::array();
     for (const StageRun& s : stages) {
         j["stages"].push_back({{"stage", s.stage},
+                               {"name", s.name},
+                               {"list", s.list},
                                {"result", s.result},
                                {"seconds", s.open ? now - s.start : s.seconds},
                                {"throws", s.throws},

@@ -39,6 +39,8 @@ public:
     };
     struct StageRun {
         int stage = 0;
+        std::string name;             // as the HUD names it in English: "Stage 5", "Bonus 3"
+        std::string list = "main";    // "main", or "bonus" for the stage list's second tab
         std::string result = "none";  // "clear", "fail" or "none" (still playing, or left)
         double start = 0;             // game time of its play start
         double seconds = 0;           // game seconds from play start to its end
@@ -75,7 +77,7 @@ public:
     // Game seconds since the first play start (0 before it).
     double PlayTime(double now) const { return playStart ? now - *playStart : 0.0; }
 
-    void PlayStarted(int stageNo, double now);
+    void PlayStarted(int stageNo, double now, const std::string& list = "main", const std::string& name = {});
     void StageEnded(const std::string& result, double now);
     void AddThrow(double now, int seat, const Vec3& target, const Component* character);
     // The flight of `character` (a thrown one or a gate copy) ended at `position`: one more

@@ -87,6 +87,26 @@ TableManager::TableManager() {
     loadList.push_back(loader(kCharacterFile, &TableManager::LoadCharacterRows));
     loadList.push_back(loader(kStageRewardFile, &TableManager::LoadStageRewardRows));
     loadList.push_back(loader(kStuffInvenFile, &TableManager::LoadStuffInvenRows));
+    loadList.push_back(loader(kRopeFile, &TableManager::LoadRopeRows));
+}
+
+void TableManager::LoadRopeRows(const std::vector<CsvRow>& rows, const std::string& file) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        RowReader r(rows[i], file, i);
+        Table_RopeInfo info;
+        info.no = r.Int("No");
+        info.grade = r.Int("Grade");
+        info.priceType = static_cast<PriceType>(r.Int("PriceType"));
+        info.price = r.Int("Price");
+        info.sortOrder = r.Int("SortOrder");
+        if (!r.ok()) continue;
+        webList.emplace(info.no, info);
+    }
+}
+
+const Table_RopeInfo* TableManager::GetRopeInfo(int32_t no) const {
+    auto it = webList.find(no);
+    return it == webList.end() ? nullptr : &it->second;
 }
 
 void TableManager::LoadGameTable(std::function<void()> finish) {
@@ -173,6 +193,7 @@ void TableManager::Clear() {
     characterList.clear();
     stageRewardList.clear();
     stuffInvenList.clear();
+    webList.clear();
     loadCount = 0;
     LoadFinish = nullptr;
 }

@@ -26,6 +26,15 @@ struct Table_CharacterInfo {
     int32_t sortOrder = 0;      // ascending in the inventory
 };
 
+// A rope for the launcher (the web list): bought with gold, selected as skins are.
+struct Table_RopeInfo {
+    int32_t no = 0;
+    int32_t grade = 0;
+    PriceType priceType = PriceType::free;
+    int32_t price = 0;      // gold
+    int32_t sortOrder = 0;  // ascending in the inventory's rope tab
+};
+
 struct Table_StageRewardInfo {
     int32_t no = 0;
     int32_t stageProgressCount = 0;  // stages in this segment; at least 1
@@ -47,15 +56,17 @@ public:
     static constexpr const char* kCharacterFile = "Table/Table_CharacterList";
     static constexpr const char* kStageRewardFile = "Table/Table_StageReward";
     static constexpr const char* kStuffInvenFile = "Table/Table_StageStuffInvenList";
+    static constexpr const char* kRopeFile = "Table/Table_RopeList";
 
     TableManager();
 
-    // Loads the three tables and calls `finish` once all three loaders have reported (here,
+    // Loads the tables and calls `finish` once all three loaders have reported (here,
     // before returning). A bad row of a table is logged with its file, row and column, and
     // left out; the rest of the table loads.
     void LoadGameTable(std::function<void()> finish);
 
     const Table_CharacterInfo* GetCharacterInfo(int32_t no) const;
+    const Table_RopeInfo* GetRopeInfo(int32_t no) const;
     const Table_StageRewardInfo* GetStageRewardInfo(int32_t index) const;
     // One entry per stage from startStageNo on: 1 where the stage completes a reward segment.
     std::vector<int32_t> GetStageRewardList(int32_t startStageNo, int32_t count) const;
@@ -68,12 +79,14 @@ public:
     void LoadCharacterRows(const std::vector<CsvRow>& rows, const std::string& file);
     void LoadStageRewardRows(const std::vector<CsvRow>& rows, const std::string& file);
     void LoadStuffInvenRows(const std::vector<CsvRow>& rows, const std::string& file);
+    void LoadRopeRows(const std::vector<CsvRow>& rows, const std::string& file);
     // Empties every table (tests; a real run loads once).
     void Clear();
 
     std::map<int32_t, Table_CharacterInfo> characterList;
     std::vector<Table_StageRewardInfo> stageRewardList;
     std::map<int32_t, Table_StuffInvenInfo> stuffInvenList;
+    std::map<int32_t, Table_RopeInfo> webList;
     std::vector<std::function<void()>> loadList;
     int32_t loadCount = 0;
     std::function<void()> LoadFinish;

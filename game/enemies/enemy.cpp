@@ -177,7 +177,13 @@ Routine Enemy::MoveRoutine() {
             moveCheckTime = 0;
             moveDir.y = 0;
         }
-        if (glm::length(moveDir) > attackDistance) {
+        // The way is set once a second, the reach is measured every step: a quick unit stops at
+        // the castle's wall instead of walking on into it until the next look.
+        Battlefield* stage = GetStage();
+        StageCastle* target = stage ? stage->FindEnemyTarget(transform().position()) : nullptr;
+        const float distance =
+            target ? glm::length(flat(target->transform().position() - transform().position())) : glm::length(moveDir);
+        if (distance > attackDistance && glm::length(moveDir) > 0) {
             if (!moving) {
                 Walk = true;
                 SetFlag("Walk", true);

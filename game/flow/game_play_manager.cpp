@@ -17,7 +17,9 @@
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
+#include "game/stage/stage.h"
 #include "game/throw/character_list.h"
+#include "game/throw/slingshot.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
@@ -81,7 +83,12 @@ int GamePlayManager::EventNo(int no) const {
 }
 
 std::string GamePlayManager::EventLevel() const {
+    if (adsStageNo > 0) return "bonus_" + std::to_string(adsStageNo);
     return (replay ? "replay_" : "") + std::to_string(stageNoEvent);
+}
+
+std::string GamePlayManager::StageName() const {
+    return adsStageNo > 0 ? "Bonus " + std::to_string(adsStageNo) : "Stage " + std::to_string(stageNo);
 }
 
 void GamePlayManager::SendProgression(int status) {
@@ -98,7 +105,11 @@ void GamePlayManager::ResetFlags(bool replayFlag) {
 }
 
 void GamePlayManager::InitLoad(std::function<void()> finish) {
-    if (CharacterList* pools = CharacterList::instance()) pools->InitCharacterPool();
+    if (CharacterList* pools = CharacterList::instance()) {
+        // The pools are built in the saved skin's look.
+        if (UserDataManager* u = user()) pools->SetSkin(u->GetSelectCharacterNo());
+        pools->InitCharacterPool();
+    }
     GameManager* gm = GameManager::instance();
     if (!gm) return;
     gm->Delay(0.5f, this, [this, finish = std::move(finish)] {
@@ -108,6 +119,7 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
         stageNo = u->PlayStage();
         if (stageNo > sm->GetStageCount()) stageNo = 1;
         stageNoEvent = EventNo(stageNo);
+        adsStageNo = 0;
         LoadStage(false, false);
         Time::SetTimeScale(1);
         ResetFlags(false);
@@ -119,7 +131,14 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
 void GamePlayManager::LoadStage(bool selectStage, bool loadADSStage) {
     StageManager* sm = StageManager::instance();
     if (!sm) return;
-    sm->LoadStage(stageNo, selectStage, loadADSStage);
+    if (loadADSStage && adsStageNo > 0) {
+        sm->LoadStage(adsStageNo, selectStage, true);
+        WearRope();
+        return;
+    }
+    adsStageNo = 0;
+    sm->LoadStage(stageNo, selectStage, false);
+    WearRope();
     // The catalogue moved on past a stage that did not load: play, count and save from there.
     const int played = sm->loadedStageNo;
     if (played > 0 && stageNo >= 1 && stageNo <= sm->GetStageCount() && played != stageNo) {
@@ -137,7 +156,8 @@ bool GamePlayManager::StartPlay() {
 
 void GamePlayManager::BeginPlay() {
     if (input) input->SetEnable(true);
-    RunReport::Get().PlayStarted(stageNo, Time::time());
+    RunReport::Get().PlayStarted(adsStageNo > 0 ? adsStageNo : stageNo, Time::time(), adsStageNo > 0 ? "bonus" : "main",
+                                 StageName());
     if (Stage* s = CurrentStage()) s->StartPlay();
     if (UIPlay* h = hud()) h->StartPlay();
     startPlay = true;
@@ -149,6 +169,7 @@ void GamePlayManager::StartPlay(int selectStageNo) {
     StageManager* sm = StageManager::instance();
     if (!sm) return;
     stageNo = selectStageNo > sm->GetStageCount() ? 1 : selectStageNo;
+    adsStageNo = 0;
     replay = true;
     stageNoEvent = EventNo(stageNo);
     LoadStage(true, false);
@@ -158,8 +179,8 @@ void GamePlayManager::StartPlay(int selectStageNo) {
 void GamePlayManager::StartPlayADSStage(int selectStageNo) {
     StageManager* sm = StageManager::instance();
     if (!sm) return;
-    stageNo = selectStageNo > sm->GetADSStageCount() ? 1 : selectStageNo;
-    stageNoEvent = EventNo(stageNo);
+    // The main progress (stageNo) stays: the bonus stage is played beside it.
+    adsStageNo = selectStageNo > sm->GetADSStageCount() || selectStageNo < 1 ? 1 : selectStageNo;
     LoadStage(true, true);
     if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
@@ -195,6 +216,16 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     UserDataManager* u = user();
     StageManager* sm = StageManager::instance();
     if (!u || !sm) return;  // quitting
+    if (adsStageNo > 0) {
+        // A bonus stage pays its gold and nothing else moves: no progress, no reward ladder. Its
+        // base reward is held in the record all the same, so the result screen's end is no loss.
+        rewards::HoldBonusReward(u->userData, resultInfo);
+        u->Save();
+        ShowResultAfter(resultPopupTime);
+        return;
+    }
+    clearedStageNo = playedStageNo;
+    clearedStageNoEvent = playedEvent;
     // The advance, its base reward (pending until the result screen pays it), the ladder step
     // and its unlocks go into the record together and are saved in one commit.
     rewards::ClearedStage cleared;
@@ -260,7 +291,26 @@ UIPopupManager* popups() {
 }
 }  // namespace
 
-void GamePlayManager::GoLobby() { ReloadStage(false); }
+void GamePlayManager::WearRope() {
+    UserDataManager* u = user();
+    Stage* s = CurrentStage();
+    if (u && s && s->sllingshot) s->sllingshot->SetRope(u->GetSelectWebNo());
+}
+
+void GamePlayManager::CheckChangeCharacter() {
+    WearRope();
+    CharacterList* pools = CharacterList::instance();
+    UserDataManager* u = user();
+    if (!pools || !u || !pools->SetSkin(u->GetSelectCharacterNo())) return;
+    // Picked in the lobby (the inventory's close): the seats on screen take the new look now.
+    UIManager* ui = UIManager::instance();
+    if (initLoad && !startPlay && ui && ui->LobbyShown()) LoadStage(false, false);
+}
+
+void GamePlayManager::GoLobby() {
+    adsStageNo = 0;
+    ReloadStage(false);
+}
 
 // The transition runs its ready step frames later, from the popup's own wait: it goes through a
 // handle to this manager.
@@ -272,7 +322,7 @@ void GamePlayManager::ReloadStage(bool replay) {
         [self, replay](std::function<void()> next) {
             if (GamePlayManager* m = self.get()) {
                 m->CheckChangeCharacter();
-                m->LoadStage(false, false);
+                m->LoadStage(false, replay && m->adsStageNo > 0);
                 UIManager* ui = UIManager::instance();
                 if (ui) ui->InitUI();
                 Time::SetTimeScale(1);
@@ -288,9 +338,11 @@ void GamePlayManager::ReloadStage(bool replay) {
 }
 
 void GamePlayManager::ReplayStage(bool clear) {
-    if (clear) {
-        --stageNo;
-        --stageNoEvent;
+    // Undo the advance of the clear: back to the stage just played, which after the catalogue's
+    // last stage is that stage and not the next pass's first. A bonus stage advanced nothing.
+    if (clear && adsStageNo == 0 && clearedStageNo > 0) {
+        stageNo = clearedStageNo;
+        stageNoEvent = clearedStageNoEvent;
     }
     ReloadStage(true);
 }
@@ -337,11 +389,11 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
         RunReport::Get().StageEnded("none", Time::time());
         if (Stage* s = CurrentStage()) s->ClearStage(true, true);
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
-        AdvanceStage();
+        if (adsStageNo == 0) AdvanceStage();
     } else if (!resultInfo.clear) {
         // Skipped from the result of a failed stage; a cleared stage has advanced already.
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
-        AdvanceStage();
+        if (adsStageNo == 0) AdvanceStage();
     }
     if (UIPlay* h = hud())
         if (h->gameResult) h->gameResult->gameObject().SetActive(false);
@@ -355,6 +407,7 @@ void GamePlayManager::LoadStageDebug(int mode) {
     if (mode == 1 && stageNo < count) ++stageNo;
     else if (mode == -1 && stageNo > 1) --stageNo;
     stageNoEvent = EventNo(stageNo);
+    adsStageNo = 0;
     LoadStage(true, false);
     if (UIManager* ui = UIManager::instance()) ui->InitUI();
     startPlay = false;

@@ -23,6 +23,9 @@ public:
     void Awake() override;
 
     int GetCurrentStageNo() const { return stageNo; }
+    bool IsBonusStage() const { return adsStageNo > 0; }
+    // The stage as the HUD names it in English: "Stage N" or "Bonus N".
+    std::string StageName() const;
     bool IsStartPlay() const { return startPlay; }
     bool IsInputEnable() const { return inputEnable; }
 
@@ -39,7 +42,10 @@ public:
     void ExitPlay(bool exitForce);
     void ReplayStage(bool clear);
     void SkipStage(bool inResult);
-    void CheckChangeCharacter() {}
+    // Dresses the launcher characters in the selected skin and the launcher in the selected rope.
+    // In the lobby the loaded stage's seats are filled again at once; otherwise the next load
+    // shows the new skin.
+    void CheckChangeCharacter();
     void MoveBoss(bool move) { inputEnable = !move; }
     void LoadStageDebug(int mode);
 
@@ -47,6 +53,14 @@ public:
     GamePlayInput* input = nullptr;
     int stageNo = 1;
     int stageNoEvent = 1;
+    // The second list's stage being played (from the stage list's bonus tab), 0 for the main
+    // list. A bonus stage pays its own result and leaves stageNo, the saved progress and the
+    // reward ladder where they were.
+    int adsStageNo = 0;
+    // The main stage the last clear was for (and its counted number): a restart from its result
+    // plays it again, also when the clear wrapped the list to stage 1.
+    int clearedStageNo = 0;
+    int clearedStageNoEvent = 0;
     bool startPlay = false;
     bool inputEnable = false;
     bool replay = false;
@@ -71,6 +85,8 @@ private:
     void ShowResultAfter(float seconds);
     // The skip's video ended: `watched` to the end, or `failed` to show at all.
     void FinishSkip(bool watched, bool failed);
+    // The loaded stage's launcher takes the selected rope.
+    void WearRope();
     void ResetFlags(bool replayFlag);
 };
 

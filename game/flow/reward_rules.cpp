@@ -105,6 +105,13 @@ int32_t ApplyStageClear(UserData& record, const ClearedStage& stage, const std::
     return next;
 }
 
+void HoldBonusReward(UserData& record, GameResultInfo& result) {
+    result.clear = true;
+    result.actClear = false;
+    result.rewardGold = kClearGold;
+    record.pendingGold = saturated(int64_t{record.pendingGold} + kClearGold);
+}
+
 int32_t ResultGold(int32_t rewardGold, int32_t multiplier) { return saturated(int64_t{rewardGold} * multiplier); }
 
 void PayResult(UserData& record, int32_t paid, int32_t rewardGold) {

@@ -50,6 +50,10 @@ struct ClearedStage {
 int32_t ApplyStageClear(UserData& record, const ClearedStage& stage, const std::vector<Table_StageRewardInfo>& ladder,
                         GameResultInfo& result);
 
+// A bonus stage's clear: its base reward, held as pending like a main stage's, and nothing else
+// (no advance, no ladder step).
+void HoldBonusReward(UserData& record, GameResultInfo& result);
+
 // The gold the result screen pays for base reward `rewardGold` at `multiplier`, saturated to
 // the stored 32-bit range.
 int32_t ResultGold(int32_t rewardGold, int32_t multiplier);

@@ -233,6 +233,7 @@ Stage* Stage::Of(const Component& c) {
 void Stage::OnTouchDown(const Vec3& pos) {
     if (!startPlay) return;
     touchStart = touchCurrent = touchScreenPos = pos;
+    cursorMoved = false;
     Camera* cam = cameraOf(camera);
     if (cam) {
         const Ray ray = cam->ScreenPointToRay(Vec2(pos));
@@ -264,6 +265,10 @@ void Stage::OnTouchMove(const Vec3& pos) {
     else if (touchScreenPos.x > w * 0.95f) touchScreenPos.x = w * 0.95f;
     if (touchScreenPos.y < touchStart.y) touchScreenPos.y = touchStart.y;
     else if (touchScreenPos.y > h * 0.9f) touchScreenPos.y = h * 0.9f;
+    // The poller sends a move in the touch's first frame too: until the cursor has moved, a tap
+    // keeps the default aim of the touch start instead of aiming at what lies under the seat.
+    cursorMoved = cursorMoved || touchScreenPos != touchStart;
+    if (!cursorMoved) return;
 
     Camera* cam = cameraOf(camera);
     if (!cam) return;

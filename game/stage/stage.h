@@ -77,6 +77,7 @@ public:
     Vec3 touchStart{0};                  // pixels: where the touch began
     Vec3 touchCurrent{0};                // pixels: the last raw touch position
     Vec3 touchScreenPos{0};              // pixels: the virtual aim cursor
+    bool cursorMoved = false;            // the cursor left the touch's start: aim under it
     Vec3 throwTargetPoint{0};            // world: where the next throw goes
     Vec3 targetPointAim{0};              // world: the last enemy hit of the aim ray (aim memory)
 

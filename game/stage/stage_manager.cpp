@@ -12,13 +12,27 @@ void StageManager::Awake() {
         for (const ActList& a : actList) totalStageCount += static_cast<int>(a.stageList.size());
 }
 
-void StageManager::LoadStage(int stageNo, bool /*selectStage*/, bool /*adsStage*/) {
+void StageManager::LoadStage(int stageNo, bool /*selectStage*/, bool adsStage) {
     if (Stage* old = currentStage.get()) {
         old->Release();
         scene().Destroy(&old->gameObject());
     }
     currentStage = nullptr;
     loadedStageNo = 0;
+    loadedADSStageNo = 0;
+    if (adsStage && !stageListForADS.empty()) {
+        // The second list: numbered on its own, clamped like the main list. A file that did not
+        // load falls back to the main list's stage of that number.
+        const int n = std::clamp(stageNo, 1, GetADSStageCount());
+        if (stageListForADS[n - 1]) {
+            if (Stage* stage = Place(stageListForADS[n - 1], n)) {
+                loadedADSStageNo = n;
+                stage->LoadCharacterSlot();
+            }
+            return;
+        }
+        Log::Warning("bonus stage " + std::to_string(n) + " did not load; playing main stage " + std::to_string(n) + " instead");
+    }
     if (stageList.empty()) {
         Log::Error("StageManager: no stage to load");
         return;
@@ -35,15 +49,21 @@ void StageManager::LoadStage(int stageNo, bool /*selectStage*/, bool /*adsStage*
     if (n != asked)
         Log::Warning("stage " + std::to_string(asked) + " (" + stageList[asked - 1].name +
                      ") did not load; playing stage " + std::to_string(n) + " instead");
-    GameObject* root = scene().Instantiate(stageList[n - 1], Vec3(0), Math::Identity());
-    Stage* stage = root->GetComponent<Stage>();
-    if (!stage) {
-        Log::Error("StageManager: stage " + std::to_string(n) + " has no Stage component");
-        return;
-    }
-    currentStage = stage;
+    Stage* stage = Place(stageList[n - 1], n);
+    if (!stage) return;
     loadedStageNo = n;
     stage->LoadCharacterSlot();
+}
+
+Stage* StageManager::Place(const Template& t, int no) {
+    GameObject* root = scene().Instantiate(t, Vec3(0), Math::Identity());
+    Stage* stage = root->GetComponent<Stage>();
+    if (!stage) {
+        Log::Error("StageManager: stage " + std::to_string(no) + " has no Stage component");
+        return nullptr;
+    }
+    currentStage = stage;
+    return stage;
 }
 
 int StageManager::GetActNoByStageNo(int stageNo) const {

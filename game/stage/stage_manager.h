@@ -22,8 +22,9 @@ public:
 
     int GetStageCount() const { return static_cast<int>(stageList.size()); }
     int GetADSStageCount() const { return static_cast<int>(stageListForADS.size()); }
-    // Replaces the current stage with stage `stageNo` (clamped to 1..count) of the main list. A
-    // number whose stage did not load plays the next one that did (see loadedStageNo).
+    // Replaces the current stage with stage `stageNo` (clamped to 1..count) of the main list, or
+    // with `adsStage` of the second list. A main number whose stage did not load plays the next
+    // one that did (see loadedStageNo).
     void LoadStage(int stageNo, bool selectStage, bool adsStage);
     Stage* GetCurrentStage() const { return currentStage.get(); }
 
@@ -49,9 +50,11 @@ public:
     Ref<Stage> currentStage;
     int currentColorIndex = 0;
     std::vector<int> actStageListTemp;
-    int loadedStageNo = 0;  // which main-list number is on screen (0: none)
+    int loadedStageNo = 0;     // which main-list number is on screen (0: none)
+    int loadedADSStageNo = 0;  // which second-list number is on screen (0: none)
 
 private:
+    Stage* Place(const Template& t, int no);
     const Template* GetStage(int stageNo, int& actNo, int& stageIndex) const;
 };
 

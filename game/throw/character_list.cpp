@@ -37,7 +37,31 @@ GameObject* CharacterPoolList::pop_front() {
 void CharacterList::InitCharacterPool() {
     RenderSystem* rs = RenderSystem::For(scene());
     useAnimInstancing = rs && rs->crowd().IsInstancingSupported();
+    built_ = true;
+    BuildPools();
+}
 
+bool CharacterList::SetSkin(int no) {
+    if (no == skinNo_) return false;
+    skinNo_ = no;
+    if (dress) dress(*this, no);
+    if (!built_) return true;
+    // The launcher characters' pools start again in the new look; the change characters keep
+    // theirs (they are not the player's own).
+    for (auto* pools : {&characterPool, &characterPoolAnimIns})
+        for (auto it = pools->begin(); it != pools->end();) {
+            if (it->first > 200) {
+                ++it;
+                continue;
+            }
+            while (GameObject* o = it->second.pop_front()) scene().Destroy(o);
+            it = pools->erase(it);
+        }
+    BuildPools();
+    return true;
+}
+
+void CharacterList::BuildPools() {
     for (size_t i = 0; i < characterList.size(); ++i) {
         const int no = static_cast<int>(i) + 1;
         characterPool[no];
@@ -56,6 +80,7 @@ void CharacterList::InitCharacterPool() {
     }
     for (size_t i = 0; i < characterChangeList.size(); ++i) {
         const int no = 201 + static_cast<int>(i);
+        if (characterPool.count(no)) continue;  // built once; a new skin does not dress them
         CreateCharacter(initPoolAmount, no, characterChangeList[i], characterPool[no]);
     }
 }
@@ -67,6 +92,7 @@ GameObject* CharacterList::Make(const Template& t, int no, bool instancedForm) {
     if (auto* p = o->GetComponent<PlayerThrow>()) {
         p->SetCharacterNo(no);
         p->instancedForm = instancedForm;
+        p->skinNo = skinNo_;
     }
     return o;
 }
@@ -129,6 +155,11 @@ void CharacterList::ReleaseCharacter(GameObject* object, int no) {
     object->SetActive(false);
     object->transform().SetParent(&transform(), true);
     const auto* flight = object->GetComponent<PlayerThrow>();
+    if (flight && flight->skinNo != skinNo_ && no >= 1 && no <= 199) {
+        // Dressed in a skin no longer worn: it leaves instead of going back into a pool.
+        scene().Destroy(object);
+        return;
+    }
     if (flight && flight->instancedForm && no >= 1 && no <= 99) no += 100;
     auto& pools = (no >= 101 && no <= 199) ? characterPoolAnimIns : characterPool;
     auto it = pools.find(no);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,6 +69,12 @@ public:
     void ReleaseCharacter(GameObject* object, int no);
     // Seconds of refill for a character number; 10 for a number outside the catalogue.
     float GetSpawnTime(int no) const;
+    // Dresses the launcher characters in skin `no` (the shop's selected character): their
+    // templates are rebuilt by `dress` and, once the pools are built, every parked object of the
+    // old look is destroyed and the pools are filled anew. Objects out in play keep their look
+    // until they come back, and are destroyed then. False when `no` is already worn.
+    bool SetSkin(int no);
+    int GetSkin() const { return skinNo_; }
     // Texture id of the character's picture; 0 when none.
     uint32_t GetUIImage(int no) const;
     // Objects instantiated by the pools so far (building and growth), for tests and benches.
@@ -81,11 +88,16 @@ public:
     MaterialPtr disableMaterial;                // the not-yet-ready look of a launcher figure
     std::map<int, CharacterPoolList> characterPool;
     std::map<int, CharacterPoolList> characterPoolAnimIns;
+    // Rebuilds characterList for a skin (set by the content that filled it).
+    std::function<void(CharacterList&, int)> dress;
 
 private:
+    void BuildPools();
     void CreateCharacter(int amount, int no, const Template& t, CharacterPoolList& list);
     GameObject* Make(const Template& t, int no, bool instancedForm = false);
     int instantiated_ = 0;
+    int skinNo_ = 0;
+    bool built_ = false;
 };
 
 }  // namespace sk::game

@@ -121,9 +121,8 @@ void PlayerThrow::StopThrow() {
     const bool flying = throwStart;
     throwStart = false;
     if (trail) trail->emitting = false;
-    // Gates float above the heads of landed characters: the sensor rests until the next reset,
-    // so a crowd on the ground keeps no trigger pairs with what it stands among.
-    if (multiplyCollider) multiplyCollider->SetEnabled(false);
+    // The gate sensor stays on until the next reset: a landed fighter that walks (or is carried)
+    // through a gate is copied there like a flying one, once per gate.
     if (moveTarget) {
         Transform& mt = moveTarget->transform();
         transform().SetPositionAndRotation(mt.position(), mt.rotation());

@@ -39,6 +39,7 @@ public:
     // Made on demand in its instanced form for a standard number (the instanced pool was dry):
     // it keeps that number but goes back to the instanced pool. Written by the pools only.
     bool instancedForm = false;
+    int skinNo = 0;  // the skin the pools dressed this object in (CharacterList::SetSkin)
     Vec3 dummyInitPos{0};
     Vec3 showObjectInitPos{0};
     Quat showObjectInitRot{1, 0, 0, 0};

@@ -13,6 +13,12 @@ GameObject* UICharacter::CreateCharacter(int no, Transform* parent) {
                                             parent);
 }
 
+GameObject* UICharacter::CreateRope(int no, Transform* parent) {
+    if (!buildRope || !parent) return nullptr;
+    auto fn = buildRope;
+    return gameObject().scene().Instantiate(Template{"RopePreview", [fn, no](GameObject& root) { fn(root, no); }}, parent);
+}
+
 void DestroyPreview(ObjectRef& instance) {
     if (GameObject* o = instance.get()) o->scene().Destroy(o);
     instance = ObjectRef();

@@ -15,8 +15,13 @@ public:
     // A preview of skin `no` under `parent`, or null when there is no builder or no parent.
     GameObject* CreateCharacter(int no, Transform* parent);
 
-    // Assembles the preview of a skin into a fresh object (set by the layout).
+    // A picture of rope `no` (the launcher's band in its colours) under `parent`.
+    GameObject* CreateRope(int no, Transform* parent);
+
+    // Assemble the preview of a skin, or the picture of a rope, into a fresh object (set by the
+    // layout).
     std::function<void(GameObject& root, int no)> build;
+    std::function<void(GameObject& root, int no)> buildRope;
 };
 
 // The shared preview step of the character popups: destroys `instance` if it still exists and

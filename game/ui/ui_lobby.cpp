@@ -87,6 +87,13 @@ void UILobby::Refresh() {
     const int act = sm->GetActNoByStageNo(stageNo);
     const int first = sm->GetTotalStageNo(act, 1);
     SetStageInfo(act, stageNo - first + 1);
+    // After the catalogue's last stage the player goes round again: a badge names the loop.
+    if (loopText) {
+        UserDataManager* u = UserDataManager::instance();
+        const int loop = u ? u->StageLoop() : 0;
+        loopText->SetText(StringsTolvane::Get("Label_Loop") + " " + std::to_string(loop + 1));
+        if (loopBadge) loopBadge->SetActive(loop > 0);
+    }
     if (stageTitle) stageTitle->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(stageNo));
 }
 

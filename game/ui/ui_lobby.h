@@ -66,6 +66,9 @@ public:
     ui::Text* StageInfoText = nullptr;
     // The big title over the strip: "Stage 17".
     ui::Text* stageTitle = nullptr;
+    // "Loop N" beside the act/stage label once the whole list has been cleared.
+    GameObject* loopBadge = nullptr;
+    ui::Text* loopText = nullptr;
     // Fades the lobby in each time it is shown.
     ClipPlayer* appear = nullptr;
     // Debug panel markers: the ads switch, the hidden play HUD, the frame counter.

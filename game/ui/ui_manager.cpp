@@ -75,6 +75,10 @@ void UIManager::NoteScreen(const std::string& name, bool popup) {
     lastWasPopup_ = popup;
 }
 
+bool UIManager::LobbyShown() const {
+    return LobbyUI && LobbyUI->gameObject().activeInHierarchy();
+}
+
 std::pair<float, float> UIManager::GetResoltuion() const {
     if (!canvasScale) return {1080.0f, 1920.0f};
     return {canvasScale->referenceResolution.x, canvasScale->referenceResolution.y};

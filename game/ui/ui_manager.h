@@ -34,6 +34,8 @@ public:
 
     ui::UiCamera* GetCamera() const { return camera; }
     UILobby* GetLobbyUI() const { return LobbyUI; }
+    // Whether the lobby is the screen in front (for the flow, which knows no screen types).
+    bool LobbyShown() const;
     UIPlay* GetPlayUI() const { return PlayUI; }
     UIGlobal* GetGlobalUI() const { return GlobalUI; }
     UIPopupManager* GetPopupManager() const { return PopupManager; }

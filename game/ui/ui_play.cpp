@@ -69,7 +69,9 @@ void UIPlay::StartPlay() {
     GamePlayManager* play = GamePlayManager::instance();
     Stage* stage = StageManager::instance() ? StageManager::instance()->GetCurrentStage() : nullptr;
     if (stageText && play)
-        stageText->SetText(StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
+        stageText->SetText(play->IsBonusStage()
+                               ? StringsTolvane::Get("Label_TabBonus") + " " + std::to_string(play->adsStageNo)
+                               : StringsTolvane::Get("Label_Stage") + " " + std::to_string(play->GetCurrentStageNo()));
     if (!stage) return;
     std::vector<int> numbers;
     for (StageCharacterSlot* seat : stage->slotList) numbers.push_back(seat ? seat->GetCharacterNo() : 0);
@@ -80,7 +82,7 @@ void UIPlay::StartPlay() {
 
     // The very first stage of the very first pass points the player at a seat; the first touch
     // hides the hand again.
-    if (play && play->stageNoEvent == 1 && !stage->slotList.empty() && stage->slotList.front()) {
+    if (play && play->stageNoEvent == 1 && !play->IsBonusStage() && !stage->slotList.empty() && stage->slotList.front()) {
         GameObject* camObj = stage->GetCamera();
         Camera* cam = camObj ? camObj->GetComponent<Camera>() : nullptr;
         if (cam) {

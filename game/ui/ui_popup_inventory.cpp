@@ -99,6 +99,90 @@ void UI_ItemInventoryCharacter::OnSelect() {
     }
 }
 
+// ---- rope cells ----------------------------------------------------------------------------
+
+void UI_ItemInventoryRope::SetInfo(int no) {
+    ropeNo = no;
+    if (const Table_RopeInfo* row = TableManager::instance()->GetRopeInfo(no)) tableInfo = *row;
+    if (previewAnchor && previewAnchor->childCount() == 0)
+        if (UIManager* ui = UIManager::instance())
+            if (UICharacter* builder = ui->GetUICharacter()) builder->CreateRope(no, previewAnchor);
+}
+
+void UI_ItemInventoryRope::RefreshInfo() {
+    UserDataManager* u = user();
+    isInven = u && u->IsWeb(ropeNo);
+    const bool inUse = isInven && u->GetSelectWebNo() == ropeNo;
+    show(BG_Unlock, !isInven);
+    show(Button_Unlock, !isInven);
+    show(BG_Selectable, isInven && !inUse);
+    show(Button_Selectable, isInven && !inUse);
+    show(BG_Selected, inUse);
+    show(Button_Selected, inUse);
+    show(outline_Selected, inUse);
+    if (text_Price) text_Price->SetInteger(tableInfo.price);
+}
+
+void UI_ItemInventoryRope::OnSelect() {
+    if (auto* popup = gameObject().GetComponentInParent<UIPopup_Inventory>()) popup->OnSelectRopeCell(ropeNo);
+    UserDataManager* u = user();
+    if (u && u->IsNotifyKey(ropeNo + 2000)) {
+        u->RemoveNotifyKey(ropeNo + 2000);
+        if (UIManager* ui = UIManager::instance())
+            if (UILobby* lobby = ui->GetLobbyUI()) lobby->CheckCharacterNotify();
+    }
+}
+
+void UIPopup_Inventory::RefreshRopeCells() {
+    for (UI_ItemInventoryRope* c : ropeList) {
+        c->RefreshInfo();
+        c->Select(c->GetRopeNo() == currentSelectRopeNo);
+    }
+}
+
+void UIPopup_Inventory::SelectRope(int no) {
+    currentSelectRopeNo = no;
+    if (text_selectName) text_selectName->SetText(StringsTolvane::Get("Name_Rope_" + std::to_string(no)));
+    UserDataManager* u = user();
+    const bool owned = u && u->IsWeb(no);
+    show(unlock, !owned);
+    show(locked, false);
+    const Table_RopeInfo* row = TableManager::instance()->GetRopeInfo(no);
+    if (text_Price) text_Price->SetInteger(row ? row->price : 0);
+    DestroyPreview(create3DInstance);
+    if (UIManager* ui = UIManager::instance())
+        if (UICharacter* builder = ui->GetUICharacter()) create3DInstance = ObjectRef(builder->CreateRope(no, selectItemPos));
+}
+
+void UIPopup_Inventory::OnSelectRopeCell(int no) {
+    UserDataManager* u = user();
+    if (u && u->IsWeb(no) && u->GetSelectWebNo() != no) u->SelectWeb(no);
+    SelectRope(no);
+    RefreshRopeCells();
+}
+
+void UIPopup_Inventory::BuyRope() {
+    UserDataManager* u = user();
+    const Table_RopeInfo* row = TableManager::instance()->GetRopeInfo(currentSelectRopeNo);
+    if (!u || !row || u->IsWeb(row->no)) return;
+    UIManager* ui = UIManager::instance();
+    UIGlobal* global = ui ? ui->GetGlobalUI() : nullptr;
+    if (u->Gold() < row->price) {
+        if (global) global->ShowGoldNotEnough();
+        return;
+    }
+    u->UseGold(row->price);
+    if (global) global->SetGoldAmount(u->Gold());
+    u->AddWeb(row->no);
+    u->SelectWeb(row->no);
+    u->RemoveNotifyKey(row->no + 2000);
+    if (ui && ui->GetLobbyUI()) ui->GetLobbyUI()->CheckCharacterNotify();
+    show(unlock, false);
+    RefreshRopeCells();
+}
+
+// ---- the popup ------------------------------------------------------------------------------
+
 void UIPopup_Inventory::Awake() {
     Ref<UIPopup_Inventory> self(this);
     if (UIMessageProcess* bus = UIMessageProcess::instance())
@@ -127,6 +211,19 @@ void UIPopup_Inventory::InitList() {
         cell->SetInfo(row.no);
         characterList.push_back(cell);
     }
+    // The ropes of the web list, in their sort order.
+    if (!ropeList.empty() || !ropeItemBase || !ropeItem.build) return;
+    std::vector<Table_RopeInfo> ropes;
+    for (const auto& [no, row] : TableManager::instance()->webList) ropes.push_back(row);
+    std::stable_sort(ropes.begin(), ropes.end(),
+                     [](const Table_RopeInfo& a, const Table_RopeInfo& b) { return a.sortOrder < b.sortOrder; });
+    for (const Table_RopeInfo& row : ropes) {
+        GameObject* o = s.Instantiate(ropeItem, ropeItemBase);
+        auto* cell = o ? o->GetComponent<UI_ItemInventoryRope>() : nullptr;
+        if (!cell) continue;
+        cell->SetInfo(row.no);
+        ropeList.push_back(cell);
+    }
 }
 
 UI_ItemInventoryCharacter* UIPopup_Inventory::CellOf(int no) const {
@@ -148,6 +245,7 @@ void UIPopup_Inventory::Open() {
 
 void UIPopup_Inventory::OnSelectCharacter() {
     if (currentSelectTab == 0) return;
+    const bool fromRopes = currentSelectTab == 1;
     currentSelectTab = 0;
     show(characterListPart, true);
     show(ropeListPart, false);
@@ -158,6 +256,10 @@ void UIPopup_Inventory::OnSelectCharacter() {
     RefreshCells();
     currentSelectCharacterUI = CellOf(currentSelectCharacterNo);
     if (currentSelectCharacterUI) currentSelectCharacterUI->Select(true);
+    // Back from the ropes: the detail area shows the skin again.
+    if (fromRopes && currentSelectCharacterUI)
+        SelectCharacter(currentSelectCharacterNo, currentSelectCharacterUI->isUnlock ? 1 : 0,
+                        currentSelectCharacterUI->isInven ? 1 : 0);
 }
 
 void UIPopup_Inventory::OnSelectRope() {
@@ -169,6 +271,9 @@ void UIPopup_Inventory::OnSelectRope() {
     show(characterTab[1], true);
     show(ropeTab[0], true);
     show(ropeTab[1], false);
+    UserDataManager* u = user();
+    SelectRope(u ? u->GetSelectWebNo() : 1);
+    RefreshRopeCells();
 }
 
 void UIPopup_Inventory::SelectCharacter(int no, int stateUnlock, int stateInven) {
@@ -210,6 +315,10 @@ void UIPopup_Inventory::OnMessage(const UIMessage& message) {
 }
 
 void UIPopup_Inventory::OnBuy() {
+    if (currentSelectTab == 1) {
+        BuyRope();
+        return;
+    }
     UserDataManager* u = user();
     const Table_CharacterInfo* row = TableManager::instance()->GetCharacterInfo(currentSelectCharacterNo);
     if (!u || !row) return;

@@ -4,6 +4,7 @@
 #include "engine/ui/text.h"
 #include "game/flow/game_play_manager.h"
 #include "game/data/table_manager.h"
+#include "game/data/user_data_manager.h"
 #include "game/stage/stage_manager.h"
 
 namespace sk::game {
@@ -27,7 +28,10 @@ void UIStageStepInfo::SetInfo(int stageNo) {
     show(current, false);
     show(unplayed, false);
     const int now = currentStageNo();
-    if (stageNo < now) show(passed, true);
+    // Once the whole list has been cleared, the stages ahead were cleared in an earlier pass.
+    UserDataManager* u = UserDataManager::instance();
+    const bool looped = u && u->StageLoop() > 0;
+    if (stageNo < now || (looped && stageNo > now)) show(passed, true);
     else if (stageNo == now) show(current, true);
     else show(unplayed, true);
 }

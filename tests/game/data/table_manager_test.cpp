@@ -41,7 +41,8 @@ TEST_F(TableTest, MissingFilesLeaveEmptyTablesAndStillFinish) {
     EXPECT_EQ(tables().GetStuffInvenCount(), 0);
     EXPECT_EQ(tables().GetStuffStartActNo(), 10000);
     EXPECT_EQ(tables().GetCharacterInfo(1), nullptr);
-    EXPECT_EQ(LogCount("no file Table/"), 3);
+    EXPECT_EQ(tables().GetRopeInfo(1), nullptr);
+    EXPECT_EQ(LogCount("no file Table/"), 4);  // characters, stage rewards, collections, ropes
 }
 
 // A file that is there but gives no rows would leave its table silently empty.

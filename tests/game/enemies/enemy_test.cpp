@@ -24,7 +24,18 @@ namespace {
 
 using test::EnemyWorld;
 
-class EnemyTest : public EnemyWorld {};
+class EnemyTest : public EnemyWorld {
+protected:
+    // Steps until `e` plays its attack, at most `seconds`.
+    bool RunUntilAttack(Enemy* e, double seconds) {
+        const double end = clock().unscaledTime + seconds;
+        while (clock().unscaledTime < end) {
+            Step();
+            if (e->animator->IsInState("Attack")) return true;
+        }
+        return false;
+    }
+};
 
 float groundDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -62,6 +73,28 @@ TEST_F(EnemyTest, MarchesStopsInReachAndStrikesOnItsAttackEvent) {
     Advance(1.5 + kinds->Find("ogre")->timing.attackHit);
     EXPECT_EQ(base->rangeList.size(), 1u);
     EXPECT_EQ(e->transform().position(), standing);
+}
+
+TEST_F(EnemyTest, AQuickUnitStopsAtTheSideTowerItMarchesOnInsteadOfWalkingIntoIt) {
+    // A goblin walks 1.7 units a second and strikes from 2.2 of the tower's centre, whose walls
+    // stand 0.9 from it: looking at its reach only once a second, it walked on into the wall
+    // (1.67 from the centre, its body in the stones).
+    game::CastleDef tower;
+    tower.name = "Tower";
+    tower.position = {2.6f, 0, -0.9f};
+    tower.size = {1.8f, 2.3f, 1.8f};
+    tower.ranges = 2;
+    tower.hp = 2;
+    Make(Lane({{"goblin", {2.6f, 0, 9.3f}, 180}}, {tower}));
+    Enemy* e = First();
+    StageCastle* target = stage->FindEnemyTarget(e->transform().position());
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->gameObject().name, "Tower");
+    StartEnemies();
+    ASSERT_TRUE(RunUntilAttack(e, 30)) << "the goblin never attacked";
+    const float stoppedAt = groundDistance(e->transform().position(), target->transform().position());
+    EXPECT_LE(stoppedAt, e->attackDistance);
+    EXPECT_GT(stoppedAt, e->attackDistance - e->moveSpeed * 0.05f) << "within a few steps of its reach";
 }
 
 TEST_F(EnemyTest, HitsScaleByThePartAndWeakSpotsCountAsEyeHits) {

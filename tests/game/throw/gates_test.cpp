@@ -59,6 +59,30 @@ TEST_F(GateTest, ThreeThenTwoMakesSix) {
     }
 }
 
+TEST_F(GateTest, AFighterWalkingThroughAGateAfterItsLandingIsCopiedOnce) {
+    Ground(40, 80, -10, 40);
+    StageMultiply* two = Gate(Vec3(60, 1.0f, 12), 2);  // standing on the ground across the way
+    const int before = Living();
+    PlayerThrow* p = Take(1, Vec3(60, 2, 0));
+    p->Throw(Vec3(60, 0, 6), 10, -8);  // lands short of the gate
+    ASSERT_TRUE(RunUntil([&] { return !p->throwStart; }, 3)) << "it landed";
+    EXPECT_EQ(Living() - before, 1);
+    Advance(0.6);  // the landed fighter picks its own way first; then it is sent on through
+    auto* fighter = p->GetComponent<Player>();
+    GameObject* beyond = scene().CreateObject("Beyond");
+    beyond->transform().SetPosition(Vec3(60, 0, 22));
+    fighter->Move(beyond, 0.5f, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return p->transform().position().z > 14; }, 6))
+        << "it walked through: at " << p->transform().position().x << " " << p->transform().position().y << " "
+        << p->transform().position().z << " active " << p->gameObject().activeInHierarchy() << " anim "
+        << fighter->currentAnimation();
+    Advance(0.5);
+    EXPECT_EQ(Living() - before, 2) << "one copy at the x2 gate";
+    EXPECT_TRUE(p->multiplyCollider->Check(two));
+    Advance(2.0);  // the copy lands in the gate and walks about: it never multiplies there
+    EXPECT_EQ(Living() - before, 2);
+}
+
 TEST_F(GateTest, EachPassChimesAndACrowdPassingAtOnceChimesOnce) {
     test::PulledAudio audio;
     Gate(Vec3(60, 4.2f, 5), 3);

@@ -27,6 +27,15 @@
 #include "game/ui/ui_popup_stage_list.h"
 #include "game/ui/ui_popup_stuff_inventory.h"
 #include "game/ui/ui_popup_stuff_notify.h"
+#include "game/core/run_report.h"
+#include "engine/render/renderers.h"
+#include "game/fighters/player.h"
+#include "game/throw/character.h"
+#include "game/throw/character_list.h"
+#include "game/throw/player_throw.h"
+#include "game/throw/slingshot.h"
+#include "game/ui/ui_game_result.h"
+#include "game/ui/ui_play.h"
 #include "support/game_world.h"
 
 namespace sk::game {
@@ -586,6 +595,226 @@ TEST_F(CollectionTest, ClaimWithAVideoPaysWhenWatched) {
     EXPECT_EQ(User()->Gold(), 500);
     EXPECT_EQ(State(1), "clear");
     EXPECT_FALSE(Shown(Pm()->Pop_Loading));
+}
+
+// ---- what a player meets in play: the skin thrown, bonus stages, restarts, taps ----------------
+
+class PlayFeelTest : public InventoryTest {
+protected:
+    // The seat's centre in screen pixels (y up), from the report's design pixels (y down).
+    Vec2 Seat(int i) {
+        const Vec2 d = RunReport::Get().seats.at(static_cast<size_t>(i)).design;
+        return Vec2(d.x, 1920 - d.y);
+    }
+    // A finger down on seat `i`, dragged by `drag` pixels over a few frames (none: a tap), up.
+    PlayerThrow* Throw(int i, Vec2 drag) {
+        const Vec2 from = Seat(i);
+        const size_t before = RunReport::Get().throws.size();
+        TouchDown(from);
+        Step();
+        for (int k = 1; k <= 4 && drag != Vec2(0); ++k) {
+            TouchMove(from + drag * (static_cast<float>(k) / 4));
+            Step();
+        }
+        TouchUp(from + drag);
+        Step(2);
+        if (RunReport::Get().throws.size() != before + 1) return nullptr;
+        const Handle thrown = RunReport::Get().throws.back().character;
+        for (const auto& r : StageManager::instance()->GetCurrentStage()->playerList)
+            if (r.get() && r->handle() == thrown) return r.get();
+        return nullptr;
+    }
+    void StartFromLobby() {
+        TapLobby("Button_StartPlay");
+        Advance(0.3);
+        ASSERT_TRUE(Play()->IsStartPlay());
+    }
+    void ClearPlaying() {
+        Stage* stage = StageManager::instance()->GetCurrentStage();
+        const std::vector<Enemy*> enemies = stage->enemyList;
+        for (Enemy* e : enemies) stage->RemoveEnemy(e);
+        Advance(3.5);
+        ASSERT_TRUE(Shown(Ui()->GetPlayUI()->gameResult)) << "the result is up";
+    }
+};
+
+TEST_F(PlayFeelTest, ASkinBoughtAndSelectedDressesTheNextThrow) {
+    PrepareSave([](UserDataManager& u) { u.AddGold(500); });
+    BootToPlayableLobby();
+    TapLobby("Button_Inventory");
+    TapCell(2);
+    Tap(Inv()->button_Buy);
+    ASSERT_EQ(User()->GetSelectCharacterNo(), 2);
+    Step(20);
+    Tap(Pm()->Pop_GetCharacter, "Card/Button_Next");
+    Tap(Inv(), "Card/Button_Close");
+    Step(2);
+    // The seats on the lobby's stage wear it already, and so does what the next throw takes.
+    Stage* stage = StageManager::instance()->GetCurrentStage();
+    ASSERT_FALSE(stage->slotList.empty());
+    PlayerThrow* seated = stage->slotList[0]->GetPlayer();
+    ASSERT_NE(seated, nullptr);
+    EXPECT_EQ(seated->skinNo, 2);
+    StartFromLobby();
+    for (int seat : {0, 1}) {  // a swordsman and an archer: every seat, instanced crowds too
+        PlayerThrow* thrown = Throw(seat, Vec2(60, 500));
+        ASSERT_NE(thrown, nullptr) << "seat " << seat;
+        EXPECT_EQ(thrown->skinNo, 2);
+        const Player* fighter = thrown->GetComponent<Player>();
+        ASSERT_NE(fighter, nullptr);
+        // Drawn by the crowd renderer, it is the skin's crowd kind; drawn as itself, its body
+        // wears the skin's colour (the Knight's steel, 8fa3b8).
+        if (!fighter->crowdKind.empty()) {
+            EXPECT_EQ(fighter->crowdKind, "character_" + std::to_string(seat + 1) + "_skin2");
+        }
+        const Character* look = thrown->gameObject().GetComponentInChildren<Character>(true);
+        ASSERT_TRUE(look && look->renderer);
+        EXPECT_NEAR(glm::distance(Vec3(look->renderer->sharedMaterial()->color), Vec3(0x8f, 0xa3, 0xb8) / 255.0f), 0, 0.02f);
+    }
+}
+
+TEST_F(PlayFeelTest, ARopeBoughtAndSelectedIsOnTheLauncher) {
+    PrepareSave([](UserDataManager& u) { u.AddGold(300); });
+    BootToPlayableLobby();
+    ASSERT_EQ(User()->GetSelectWebNo(), 1);
+    TapLobby("Button_Inventory");
+    Tap(Inv()->ropeTab[1]);
+    ASSERT_EQ(Inv()->ropeList.size(), 6u);
+    auto rope = [&](int no) {
+        for (UI_ItemInventoryRope* c : Inv()->ropeList)
+            if (c->GetRopeNo() == no) return c;
+        return static_cast<UI_ItemInventoryRope*>(nullptr);
+    };
+    EXPECT_TRUE(Shown(rope(1)->Button_Selected));
+    EXPECT_TRUE(Shown(rope(2)->Button_Unlock));
+    EXPECT_EQ(rope(2)->text_Price->text, "300");
+    Tap(rope(3), "Button_Select");
+    Tap(Inv()->button_Buy);  // 600: not enough
+    EXPECT_FALSE(User()->IsWeb(3));
+    EXPECT_EQ(User()->Gold(), 300);
+    Tap(rope(2), "Button_Select");
+    EXPECT_EQ(Inv()->text_selectName->text, "Sky");
+    Tap(Inv()->button_Buy);
+    EXPECT_EQ(User()->Gold(), 0);
+    EXPECT_TRUE(User()->IsWeb(2));
+    EXPECT_EQ(User()->GetSelectWebNo(), 2);
+    EXPECT_TRUE(Shown(rope(2)->Button_Selected));
+    EXPECT_TRUE(Shown(rope(1)->Button_Selectable));
+    Tap(Inv(), "Card/Button_Close");
+    Step(2);
+    Stage* stage = StageManager::instance()->GetCurrentStage();
+    ASSERT_NE(stage->sllingshot, nullptr);
+    EXPECT_EQ(stage->sllingshot->GetRopeNo(), 2) << "the lobby's launcher wears it at once";
+    StartFromLobby();
+    stage = StageManager::instance()->GetCurrentStage();
+    const Slingshot* sling = stage->sllingshot;
+    EXPECT_EQ(sling->GetRopeNo(), 2);
+    ASSERT_FALSE(sling->bandParts.empty());
+    ASSERT_FALSE(sling->stripeParts.empty());
+    // The Sky rope: a blue band (3a7bd5) with white stripes.
+    EXPECT_NEAR(glm::distance(Vec3(sling->bandParts[0]->sharedMaterial()->color), Vec3(0x3a, 0x7b, 0xd5) / 255.0f), 0, 0.02f);
+    EXPECT_NEAR(glm::distance(Vec3(sling->stripeParts[0]->sharedMaterial()->color), Vec3(1)), 0, 0.02f);
+    // Going back to the old rope is a tap, and the next stage load keeps it.
+    Play()->ExitPlay(true);
+    Advance(2);
+    TapLobby("Button_Inventory");
+    Tap(Inv()->ropeTab[1]);
+    Tap(rope(1), "Button_Select");
+    EXPECT_EQ(User()->GetSelectWebNo(), 1);
+    Tap(Inv(), "Card/Button_Close");
+    Step(2);
+    EXPECT_EQ(StageManager::instance()->GetCurrentStage()->sllingshot->GetRopeNo(), 1);
+}
+
+TEST_F(PlayFeelTest, TheBonusTabPlaysTheSecondListUnderItsOwnNameAndLeavesTheProgress) {
+    BootToPlayableLobby();
+    TapLobby("Button_StageList");
+    UIPopup_StageList* list = Pm()->Pop_StageList;
+    Tap(list->tabADS[1]);
+    Tap(&list->groupListADS[0]->itemList[2]->gameObject());
+    Advance(0.5);
+    ASSERT_TRUE(Play()->IsStartPlay());
+    EXPECT_EQ(StageManager::instance()->loadedADSStageNo, 3);
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 0);
+    EXPECT_EQ(Ui()->GetPlayUI()->stageText->text, "Bonus 3");
+    ASSERT_FALSE(RunReport::Get().stages.empty());
+    EXPECT_EQ(RunReport::Get().stages.back().name, "Bonus 3");
+    EXPECT_EQ(RunReport::Get().stages.back().list, "bonus");
+    const int gold = User()->Gold();
+    ClearPlaying();
+    EXPECT_EQ(User()->PlayStage(), 1) << "the main progress stays";
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 1);
+    EXPECT_EQ(User()->GetStageRewardStep(), 0) << "the reward road stays";
+    Tap(Ui()->GetPlayUI()->gameResult->button_Next);
+    Advance(3);
+    EXPECT_GT(User()->Gold(), gold) << "the bonus stage pays";
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 1) << "the lobby shows the main stage again";
+}
+
+TEST_F(PlayFeelTest, TheStageListAndTheLobbyShowTheProgressAndTheLoop) {
+    struct Case {
+        int playStage, loops;
+        std::vector<StageProgress> first5;
+        const char* loopText;  // "" when the loop is not shown
+    };
+    using P = StageProgress;
+    const Case cases[] = {
+        {1, 0, {P::next, P::unplayed, P::unplayed, P::unplayed, P::unplayed}, ""},
+        {4, 0, {P::cleared, P::cleared, P::cleared, P::next, P::unplayed}, ""},
+        {2, 1, {P::cleared, P::next, P::cleared, P::cleared, P::cleared}, "Loop 2"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        PrepareSave([&](UserDataManager& u) {
+            u.SaveStage(c.playStage);
+            for (int k = 0; k < c.loops; ++k) u.IncStageLoop();
+        });
+        BootToPlayableLobby();
+        UILobby* lobby = Ui()->GetLobbyUI();
+        EXPECT_EQ(Shown(lobby->loopBadge), c.loops > 0) << c.playStage;
+        if (c.loops > 0) { EXPECT_EQ(lobby->loopText->text, c.loopText); }
+        TapLobby("Button_StageList");
+        UIPopup_StageList* list = Pm()->Pop_StageList;
+        for (size_t i = 0; i < c.first5.size(); ++i)
+            EXPECT_EQ(list->groupListNormal[0]->itemList[i]->GetProgress(), c.first5[i]) << c.playStage << " cell " << i + 1;
+        EXPECT_EQ(Shown(list->text_Loop), c.loops > 0);
+        if (c.loops > 0) { EXPECT_EQ(list->text_Loop->text, c.loopText); }
+        EXPECT_EQ(list->groupListADS[0]->itemList[0]->GetProgress(), P::unplayed) << "bonus stages keep no clears";
+    }
+    // Every stage stays playable: a cleared one starts as any other.
+    Tap(&Pm()->Pop_StageList->groupListNormal[0]->itemList[0]->gameObject());
+    Advance(0.5);
+    EXPECT_TRUE(Play()->IsStartPlay());
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 1);
+}
+
+TEST_F(PlayFeelTest, RestartAfterClearingTheLastStageReplaysIt) {
+    PrepareSave([](UserDataManager& u) { u.SaveStage(30); });
+    BootToPlayableLobby();
+    ASSERT_EQ(StageManager::instance()->GetStageCount(), 30);
+    StartFromLobby();
+    ClearPlaying();
+    EXPECT_EQ(User()->StageLoop(), 1) << "the pass is complete";
+    Tap(Ui()->GetPlayUI()->gameResult->button_ReTry);
+    Advance(2.5);
+    ASSERT_TRUE(Play()->IsStartPlay());
+    EXPECT_EQ(Play()->GetCurrentStageNo(), 30);
+    EXPECT_EQ(StageManager::instance()->loadedStageNo, 30);
+    EXPECT_EQ(RunReport::Get().stages.back().stage, 30);
+    EXPECT_EQ(Ui()->GetPlayUI()->stageText->text, "Stage 30");
+}
+
+TEST_F(PlayFeelTest, ATapOnAReadySeatThrowsAtTheDefaultAimPoint) {
+    BootToPlayableLobby();
+    StartFromLobby();
+    Stage* stage = StageManager::instance()->GetCurrentStage();
+    ASSERT_NE(stage->throwPos, nullptr);
+    const Vec3 aim = stage->throwPos->transform().position();
+    ASSERT_NE(Throw(0, Vec2(0)), nullptr);
+    EXPECT_NEAR(glm::distance(RunReport::Get().throws.back().target, aim), 0, 0.01f) << "a tap";
+    // A drag moves the aim off it.
+    ASSERT_NE(Throw(1, Vec2(80, 300)), nullptr);
+    EXPECT_GT(glm::distance(RunReport::Get().throws.back().target, aim), 0.5f) << "a drag";
 }
 
 }  // namespace
