@@ -157,6 +157,24 @@ TEST(RewardRulesTest, AClearHoldsItsGoldUntilTheResultPaysItOnce) {
     EXPECT_EQ(d.pendingGold, 0);
 }
 
+TEST(RewardRulesTest, ABonusClearHoldsItsGoldAndMovesNothingElse) {
+    UserData d = fresh();
+    d.playStage = 7;
+    d.immortalCount = 2;
+    d.stageRewardStep = 1;
+    GameResultInfo r;
+    rewards::HoldBonusReward(d, r);
+    EXPECT_TRUE(r.clear);
+    EXPECT_EQ(r.rewardGold, 100);
+    EXPECT_EQ(d.pendingGold, 100);
+    EXPECT_EQ(d.playStage, 7);
+    EXPECT_EQ(d.immortalCount, 2);
+    EXPECT_EQ(d.stageRewardStep, 1);
+    rewards::PayResult(d, rewards::ResultGold(r.rewardGold, 2), r.rewardGold);
+    EXPECT_EQ(d.gold, 200);
+    EXPECT_EQ(d.pendingGold, 0);
+}
+
 TEST(RewardRulesTest, GoldStaysInTheStoredRange) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     EXPECT_EQ(rewards::ResultGold(100, 5), 500);
