@@ -5,6 +5,9 @@
 // iteration is one whole runtime frame: starts, physics steps, updates, routines, animation,
 // render collection and backend submission.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <map>
@@ -21,6 +24,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderers.h"
+#include "engine/scene/frame_profile.h"
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/time/clock.h"
@@ -30,7 +34,6 @@
 #include "game/flow/game_play_manager.h"
 #include "game/core/singleton.h"
 #include "game/core/time_manager.h"
-#include "game/content/game_scene.h"
 #include "game/core/game_config.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
@@ -47,21 +50,24 @@ namespace {
 using namespace sk;
 using namespace sk::game;
 
-// Keeps about `target` characters alive on the current stage; lives in the scene like any
-// behaviour. It throws one character a frame through the gates (their copies make most of the
-// crowd) and lets the longest-landed characters go back to their pools to make room, so every
-// frame has characters flying, landing and walking.
+// Keeps a steady crowd of about `target` characters on the current stage, `flyingShare` of them
+// in flight: it throws from the launcher through the gates (whose copies make most of the
+// crowd) as long as fewer are in the air than that, and lets the longest-landed characters go
+// back to their pools to make room, so every frame has characters flying, landing and walking
+// in the same mix. Landed characters go long before they could reach an enemy: the storm's
+// crowd does not fight. Lives in the scene like any behaviour.
 class GateStorm : public Component {
 public:
     int target = 1000;
-    float throwsPerSecond = 2;  // once the crowd is full
+    float flyingShare = 0.7f;
+    int throwsPerFrame = 6;  // at most, while the air is short of its share
 
     void Update() override {
         Stage* stage = StageManager::instance()->GetCurrentStage();
         CharacterList* pools = CharacterList::instance();
         if (!stage || !pools) return;
-        // The stage stays in play: fighters that reach the enemies strike them, and a cleared
-        // stage would end the storm. Spawned enemies are made unkillable as they come.
+        // The stage stays in play: a thrown character that meets an enemy in flight strikes it,
+        // and a cleared stage would end the storm. Spawned enemies are made unkillable as they come.
         for (Enemy* e : stage->enemyList)
             if (e && e->totalHP < 1e12f) e->totalHP = e->currentHP = 1e12f;
         live_ = 0;
@@ -71,26 +77,23 @@ public:
                 ++live_;
                 if (p->throwStart) ++flying_;
             }
-        // The list keeps the order characters joined in: the front landed first.
-        int released = 0;
-        for (size_t i = 0; i < stage->playerList.size() && live_ > target - 8 && released < 16;) {
+        // The list keeps the order characters joined in: the front landed first. What lands
+        // beyond the ground's share goes, and room is kept for the copies the next gates make.
+        const int grounded = target - static_cast<int>(static_cast<float>(target) * flyingShare);
+        int landed = live_ - flying_;
+        for (size_t i = 0; i < stage->playerList.size() && (landed > grounded || live_ > target - 16);) {
             PlayerThrow* p = stage->playerList[i].get();
             if (p && !p->throwStart) {
                 stage->RemovePlayer(p);
                 --live_;
-                ++released;
+                --landed;
             } else {
                 ++i;
             }
         }
-        if (live_ >= target) filling_ = false;
-        int throws = 6;
-        if (!filling_) {
-            due_ += throwsPerSecond * Time::deltaTime();
-            throws = static_cast<int>(due_);
-            due_ -= static_cast<float>(throws);
-        }
-        for (int k = 0; k < throws && live_ < target; ++k) {
+        const int flyingGoal = static_cast<int>(static_cast<float>(target) * flyingShare);
+        const int throws = flying_ < flyingGoal ? throwsPerFrame : 0;
+        for (int k = 0; k < throws && live_ < target - 16; ++k) {
             const int no = 1 + (next_++ % pools->CharacterAmount());
             GameObject* o = pools->GetCharacter(no, true);
             if (!o) return;
@@ -113,9 +116,133 @@ public:
 private:
     int live_ = 0, flying_ = 0;
     int next_ = 0;
-    bool filling_ = true;
-    float due_ = 0;
 };
+
+// Bullet with nothing of ours: `flying` spheres thrown down the lane over a floor, relaunched
+// when they land, and `walking` kinematic capsules moved over the floor every step, stepped at
+// the game's fixed step by frames of 1/60 s as the stage's physics is.
+class BulletAlone {
+public:
+    BulletAlone(int flying, int walking)
+        : dispatcher_(&config_), dynamics_(&dispatcher_, &broadphase_, &solver_, &config_), sphere_(0.25f),
+          capsule_(0.3f, 0.9f), floor_(btVector3(30, 0.5f, 60)) {
+        dynamics_.setGravity(btVector3(0, -8, 0));
+        floorObject_.setCollisionShape(&floor_);
+        btTransform t = btTransform::getIdentity();
+        t.setOrigin(btVector3(0, -0.5f, 20));
+        floorObject_.setWorldTransform(t);
+        dynamics_.addCollisionObject(&floorObject_, kFloor, -1);
+        btVector3 inertia;
+        sphere_.calculateLocalInertia(1, inertia);
+        for (int i = 0; i < flying; ++i) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &sphere_, inertia);
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setActivationState(DISABLE_DEACTIVATION);
+            dynamics_.addRigidBody(body.get(), kPlayer, ~kPlayer);
+            Launch(*body, static_cast<float>(i) / static_cast<float>(flying));
+            spheres_.push_back(std::move(body));
+        }
+        for (int i = 0; i < walking; ++i) {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &capsule_);
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->setActivationState(DISABLE_DEACTIVATION);
+            btTransform p = btTransform::getIdentity();
+            p.setOrigin(btVector3(Random::Range(-6.0f, 6.0f), 0.75f, Random::Range(8.0f, 30.0f)));
+            body->setWorldTransform(p);
+            dynamics_.addRigidBody(body.get(), kPlayer, ~kPlayer);
+            capsules_.push_back(std::move(body));
+        }
+    }
+    ~BulletAlone() {
+        for (auto& b : spheres_) dynamics_.removeRigidBody(b.get());
+        for (auto& b : capsules_) dynamics_.removeRigidBody(b.get());
+        dynamics_.removeCollisionObject(&floorObject_);
+    }
+
+    void Frame(float dt) {
+        accumulator_ += dt;
+        while (accumulator_ >= kStep - 1e-9) {
+            accumulator_ -= kStep;
+            for (auto& c : capsules_) {
+                btTransform p = c->getWorldTransform();
+                p.setOrigin(p.getOrigin() + btVector3(0, 0, 3 * kStep));
+                if (p.getOrigin().z() > 30) p.getOrigin().setZ(8);
+                c->setWorldTransform(p);
+            }
+            dynamics_.stepSimulation(kStep, 0, kStep);
+            for (auto& b : spheres_)
+                if (b->getWorldTransform().getOrigin().y() < 0.3f && b->getLinearVelocity().y() <= 0) Launch(*b, 0);
+        }
+    }
+
+private:
+    static constexpr double kStep = 0.02;
+    // The game's layers: characters meet the floor, never each other.
+    static constexpr int kFloor = 1 << 8, kPlayer = 1 << 12;
+    // From the launcher, down the lane: about 1.7 s of flight. `phase` spreads the first ones
+    // along their arc, so the air holds the whole crowd from the first frame.
+    void Launch(btRigidBody& b, float phase) {
+        const float t = phase * 1.6f;
+        const btVector3 v0(Random::Range(-1.0f, 1.0f), 7, 10);
+        btTransform p = btTransform::getIdentity();
+        p.setOrigin(btVector3(Random::Range(-3.0f, 3.0f), 3.2f, -3.4f) + v0 * t + btVector3(0, -4 * t * t, 0));
+        b.setWorldTransform(p);
+        b.setLinearVelocity(v0 + btVector3(0, -8 * t, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld dynamics_;
+    btSphereShape sphere_;
+    btCapsuleShape capsule_;
+    btBoxShape floor_;
+    btCollisionObject floorObject_;
+    std::vector<std::unique_ptr<btRigidBody>> spheres_, capsules_;
+    double accumulator_ = 0;
+};
+
+// Milliseconds a frame of BulletAlone(700, 300) takes in this process, for the crowd cases'
+// ratio_to_bullet: the benchmark's own figure when it ran first, else measured here.
+double g_bulletMs = 0;
+double BulletAloneMs() {
+    if (g_bulletMs > 0) return g_bulletMs;
+    BulletAlone world(700, 300);
+    for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60);
+    const int frames = 600;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) world.Frame(1.0f / 60);
+    g_bulletMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    return g_bulletMs;
+}
+
+void BM_BulletAlone(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    BulletAlone world(count * 7 / 10, count - count * 7 / 10);
+    for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60);
+    int frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        world.Frame(1.0f / 60);
+        ++frames;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                      std::max(frames, 1);
+    if (count == 1000) g_bulletMs = ms;
+}
+BENCHMARK(BM_BulletAlone)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The frame profile of the measured frames, one counter per stage (mean milliseconds a frame),
+// and the frame against Bullet alone.
+void ProfileCounters(benchmark::State& state, const FrameProfile& p) {
+    for (int i = 0; i < FrameProfile::kStages; ++i) {
+        const auto s = static_cast<FrameStage>(i);
+        state.counters[std::string("ms_") + FrameProfile::Name(s)] = p.MeanMs(s);
+    }
+    state.counters["ratio_to_bullet"] = p.MeanMs(FrameStage::Frame) / BulletAloneMs();
+}
 
 // What a game leaves behind in the process once its world is gone: the store, the SDK stand-ins
 // and the singletons. Cleared before the next benchmark boots, as a fresh process would.
@@ -159,8 +286,10 @@ struct World {
     std::unique_ptr<Runtime> runtime;
     GateStorm* storm = nullptr;
 };
+std::map<int, World> g_stormWorlds;
+void ForgetWorlds();
 
-World Boot(int count, float throwsPerSecond) {
+World Boot(int count) {
     World w;
     bool booted = false;
     w.runtime = BootToPlay("sk-stage-bench", 7, 5, booted);
@@ -168,7 +297,6 @@ World Boot(int count, float throwsPerSecond) {
     if (!booted) return w;
     w.storm = rt.scene().CreateObject("GateStorm")->AddComponent<GateStorm>();
     w.storm->target = count;
-    w.storm->throwsPerSecond = throwsPerSecond;
     // Until the crowd is full and in its steady mix of flights, landings and walks.
     rt.Advance(8.0, 1.0f / 60);
     return w;
@@ -176,25 +304,25 @@ World Boot(int count, float throwsPerSecond) {
 
 void BM_GateStorm(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const float rate = static_cast<float>(state.range(1));
-    // Booted once per argument set: the benchmark library calls this function more than once.
-    static std::map<std::pair<int, float>, World> worlds;
-    auto found = worlds.find({count, rate});
+    // Booted once per argument: the benchmark library calls this function more than once.
+    std::map<int, World>& worlds = g_stormWorlds;
+    auto found = worlds.find(count);
     if (found == worlds.end()) {
         // One game at a time; the next boots as a fresh process would.
-        worlds.clear();
-        ForgetLastGame();
-        found = worlds.emplace(std::make_pair(count, rate), Boot(count, rate)).first;
+        ForgetWorlds();
+        found = worlds.emplace(count, Boot(count)).first;
     }
     World& w = found->second;
     if (!w.storm) {
         state.SkipWithError("the game could not be built");
         return;
     }
+    BulletAloneMs();
     Runtime& rt = *w.runtime;
     RenderSystem* rs = RenderSystem::Current();
     double live = 0, flying = 0;
     int frames = 0;
+    rt.profile().Reset();
     const uint64_t allocsBefore = bench::AllocationCount();
     for (auto _ : state) {
         rt.Frame(1.0f / 60);
@@ -209,13 +337,17 @@ void BM_GateStorm(benchmark::State& state) {
     state.counters["flying"] = flying / std::max(frames, 1);
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["objects"] = rt.scene().objectCount();
+    if (PhysicsWorld* pw = PhysicsWorld::Current()) {
+        state.counters["bodies"] = pw->bodyCount();
+        state.counters["colliders"] = pw->colliderCount();
+    }
+    state.counters["renderers"] = static_cast<double>(rs->renderers.size());
+    ProfileCounters(state, rt.profile());
 }
 
-// throws_per_s: 2 is about what six refilling seats allow a player; 60 is a storm, one
-// throw a frame, where a hundred trails are in the air at once; 0 is the full crowd with no
-// new throws (the last flights land and everyone walks), which separates what the crowd costs
-// from what each new flight costs.
-BENCHMARK(BM_GateStorm)->Args({1000, 2})->Args({1000, 60})->Args({1000, 0})->ArgNames({"", "throws_per_s"})->Unit(benchmark::kMillisecond);
+// A steady storm: about N characters alive, seven in ten in flight, every frame.
+BENCHMARK(BM_GateStorm)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A battle at its height: stage 10 (three giants of the act and a goblin spawner, three castles)
 // with a director that keeps N fighters in the fight. Most arrive as the flight's hit would
@@ -267,13 +399,11 @@ public:
             } else if (roll >= 12 && roll < 16) {
                 o->transform().SetPositionAndRotation(ep + Vec3(Random::Range(-4.0f, 4.0f), 0.5f, -Random::Range(8.0f, 15.0f)),
                                                       Math::Identity());
-                p->Ready();
-                stage->AddPlayer(p);
+                Land(*stage, *p);
                 p->GetPlayerBase()->OnFloor(true);
             } else {
                 o->transform().SetPositionAndRotation(part->transform().position() + Vec3(0, 0, -1.2f), Math::Identity());
-                p->Ready();
-                stage->AddPlayer(p);
+                Land(*stage, *p);
                 p->GetPlayerBase()->Attack(e, &part->gameObject(), ep - o->transform().position());
             }
         }
@@ -281,6 +411,14 @@ public:
     int live() const { return live_; }
 
 private:
+    // Where it stands, as a flight that ended there leaves it: taken and readied as a seat or
+    // a gate readies it, then the flight's end (the gate sensor rests, the flight body parks)
+    // before the fighter is told what it met.
+    static void Land(Stage& stage, PlayerThrow& p) {
+        p.Ready();
+        stage.AddPlayer(&p);
+        p.StopThrow();
+    }
     int live_ = 0;
     int next_ = 0;
 };
@@ -289,6 +427,14 @@ struct BattleWorld {
     std::unique_ptr<Runtime> runtime;
     Battle* battle = nullptr;
 };
+std::map<std::pair<int, bool>, BattleWorld> g_battleWorlds;
+
+// Every booted game goes, and what it left in the process: the next boots alone.
+void ForgetWorlds() {
+    g_stormWorlds.clear();
+    g_battleWorlds.clear();
+    ForgetLastGame();
+}
 
 BattleWorld BootBattle(int count, bool seatTakes) {
     BattleWorld w;
@@ -312,11 +458,10 @@ BattleWorld BootBattle(int count, bool seatTakes) {
 void BM_Battle(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const bool seatTakes = state.range(1) == 0;
-    static std::map<std::pair<int, bool>, BattleWorld> worlds;
+    std::map<std::pair<int, bool>, BattleWorld>& worlds = g_battleWorlds;
     auto found = worlds.find({count, seatTakes});
     if (found == worlds.end()) {
-        worlds.clear();
-        ForgetLastGame();
+        ForgetWorlds();
         found = worlds.emplace(std::make_pair(count, seatTakes), BootBattle(count, seatTakes)).first;
     }
     BattleWorld& w = found->second;
@@ -324,10 +469,12 @@ void BM_Battle(benchmark::State& state) {
         state.SkipWithError("the game or stage 10 could not be built");
         return;
     }
+    BulletAloneMs();
     Runtime& rt = *w.runtime;
     RenderSystem* rs = RenderSystem::Current();
     double live = 0;
     int frames = 0;
+    rt.profile().Reset();
     const int charactersBefore = CharacterList::instance()->InstantiatedCount();
     const int objectsBefore = rt.scene().objectCount();
     const uint64_t allocsBefore = bench::AllocationCount();
@@ -367,6 +514,12 @@ void BM_Battle(benchmark::State& state) {
     state.counters["arrows_loose"] = arrows;
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+    if (PhysicsWorld* pw = PhysicsWorld::Current()) {
+        state.counters["bodies"] = pw->bodyCount();
+        state.counters["colliders"] = pw->colliderCount();
+    }
+    state.counters["renderers"] = static_cast<double>(rs->renderers.size());
+    ProfileCounters(state, rt.profile());
 }
 
 // reuse:0 takes characters as the seats and gates do; reuse:1 takes back the released ones.

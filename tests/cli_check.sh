@@ -126,9 +126,10 @@ check "report has every field" "python3 -c \"import json,sys; d=json.load(open(s
 check "the drag threw one character that landed" "python3 -c \"import json,sys; t=json.load(open(sys.argv[1]))['throws']; sys.exit(0 if len(t)==1 and t[0]['seat']==1 and t[0]['landed'] is not None else 1)\" '$work/rep1.json'"
 "$bin" --headless --seconds 6 --start --seed 7 --data-dir "$work/q" --script "$work/rec.json" \
     --report "$work/rep2.json" >"$work/q.out" 2>&1
-# Field for field, but for the resident memory of each stage (a measurement of the process, not
-# something the game did).
-check "the recording replays to the same report" "python3 -c \"import json,sys; r=[json.load(open(f)) for f in sys.argv[1:]]; [s.pop('rss_kb') for d in r for s in d['stages']]; sys.exit(0 if r[0]==r[1] and r[0]['stages'] else 1)\" '$work/rep1.json' '$work/rep2.json'"
+check "the report's profile has every stage of the frame, mean and max" "python3 -c \"import json,sys; p=json.load(open(sys.argv[1]))['profile']; st=p['stages']; k={'input','update','fixed_steps','routines','animation','ui','render','render_gather','render_sort','render_submit','frame'}; sys.exit(0 if p['frames']==360 and k <= set(st) and all(0 <= v['mean_ms'] <= v['max_ms'] for v in st.values()) and st['frame']['mean_ms'] > 0 else 1)\" '$work/rep1.json'"
+# Field for field, but for the resident memory of each stage and the frame profile
+# (measurements of the process, not something the game did).
+check "the recording replays to the same report" "python3 -c \"import json,sys; r=[json.load(open(f)) for f in sys.argv[1:]]; [s.pop('rss_kb') for d in r for s in d['stages']]; [d.pop('profile') for d in r]; sys.exit(0 if r[0]==r[1] and r[0]['stages'] else 1)\" '$work/rep1.json' '$work/rep2.json'"
 # One stage file outside the catalogue, checked like a catalogue stage.
 stages="$(dirname "$bin")/assets/stages"
 "$bin" --headless --seconds 2 --data-dir "$work/sf" --stage-file "$stages/act1/stage05.json" >"$work/sf.out" 2>&1

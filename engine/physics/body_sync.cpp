@@ -247,7 +247,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     q->setWorldTransform(pose);
     q->setUserPointer(&c);
     q->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    q->forceActivationState(DISABLE_DEACTIVATION);
+    SetQueryResting(*q, !body);
     c.queryObject_ = q;
     c.body_ = body;
     colliders_.Join(c);
@@ -255,7 +255,13 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.queryLayer_ = LayerOf(c);
     c.queryMatrix_ = matrix_[c.queryLayer_];
     c.hasPrev_ = false;
-    impl_->query.addCollisionObject(q, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    impl_->query.addCollisionObject(q, QueryGroup(c.queryLayer_), static_cast<int>(c.queryMatrix_));
+    if (!body) {
+        btVector3 lo, hi;
+        shape->getAabb(pose, lo, hi);
+        c.rayProxy_ = impl_->staticRays.createProxy(lo, hi, shape->getShapeType(), q, QueryGroup(c.queryLayer_),
+                                                    static_cast<int>(c.queryMatrix_), &impl_->queryDispatcher);
+    }
 
     if (body) {
         const Transform& bt = body->transform();
@@ -277,6 +283,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
 
 void PhysicsWorld::RemoveCollider(Collider& c, bool forgetPairs) {
     if (!c.inWorld()) return;
+    if (c.rayProxy_) {
+        impl_->staticRays.destroyProxy(c.rayProxy_, &impl_->queryDispatcher);
+        c.rayProxy_ = nullptr;
+    }
     impl_->query.removeCollisionObject(c.queryObject_);
     c.keptQuery_ = c.queryObject_;
     c.queryObject_ = nullptr;
@@ -406,6 +416,11 @@ void PhysicsWorld::PushTransforms() {
         const btTransform pose = ToBt(pos, rot);
         c->queryObject_->setWorldTransform(pose);
         impl_->query.updateSingleAabb(c->queryObject_);
+        if (c->rayProxy_) {
+            btVector3 lo, hi;
+            c->btShape_->getAabb(pose, lo, hi);
+            impl_->staticRays.setAabb(c->rayProxy_, lo, hi, &impl_->queryDispatcher);
+        }
         if (c->staticObject_) {
             WakeAround(*c->staticObject_);
             c->staticObject_->setWorldTransform(pose);

@@ -16,6 +16,7 @@
 
 class btCollisionShape;
 class btCollisionObject;
+struct btBroadphaseProxy;
 
 namespace sk {
 
@@ -54,6 +55,12 @@ public:
     // Whether the collider takes part in physics now.
     bool inWorld() const { return queryObject_ != nullptr; }
 
+    // World pose of the volume's centre (rotation of the object; no scale), and its dimensions
+    // with the object's scale applied: what a test of its own against the volume needs, in
+    // the world or not.
+    void WorldCentre(Vec3& pos, Quat& rot) const;
+    void ScaledSize(Vec3& halfBox, float& radius, float& halfSegment) const;
+
     void JoinSystems() override;
     void LeaveSystems() override;
     void OnTransformParentChanged() override;
@@ -72,10 +79,6 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class Rigidbody;
-    // World pose of the volume's centre (rotation of the object; no scale).
-    void WorldCentre(Vec3& pos, Quat& rot) const;
-    // Dimensions with the object's scale applied.
-    void ScaledSize(Vec3& halfBox, float& radius, float& halfSegment) const;
 
     Shape shape_;
     bool trigger_ = false;
@@ -84,6 +87,7 @@ private:
     btCollisionShape* btShape_ = nullptr;
     btCollisionObject* queryObject_ = nullptr;   // in the trigger and ray-cast world
     btCollisionObject* staticObject_ = nullptr;  // static solid collider in the dynamics world
+    btBroadphaseProxy* rayProxy_ = nullptr;      // on no body: its proxy in the static ray tree
     // Out of the world, the Bullet objects wait here for the next time it joins (a pooled
     // object's colliders leave and re-enter without making them anew); the shape is reused
     // only while its kind and scaled dimensions are unchanged.

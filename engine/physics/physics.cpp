@@ -11,6 +11,13 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     return w && w->Raycast(origin, direction, maxDistance, layerMask, hit);
 }
 
+bool Physics::RaycastStatic(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                            RaycastHit& hit) {
+    hit = RaycastHit{};
+    PhysicsWorld* w = PhysicsWorld::ForComponent();
+    return w && w->Raycast(origin, direction, maxDistance, layerMask, hit, true);
+}
+
 Vec3 Physics::gravity() {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w ? w->gravity() : Vec3(0);

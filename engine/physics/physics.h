@@ -31,6 +31,12 @@ inline bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
     return Raycast(origin, direction, maxDistance, layerMask, hit);
 }
 
+// Raycast among the colliders on no body only (the stage's floors and structures, gates: what
+// physics never moves), through a small tree of their own: the same answer Raycast gives
+// for those colliders, without walking past every moving body and sensor of a crowd.
+bool RaycastStatic(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                   RaycastHit& hit);
+
 Vec3 gravity();
 void SetGravity(const Vec3& g);
 void IgnoreLayerCollision(int a, int b, bool ignore = true);

@@ -23,7 +23,6 @@ using namespace physics_detail;
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
     : runtime_(runtime), impl_(std::make_unique<Impl>()), bodies_(&Rigidbody::worldSlot_),
       colliders_(&Collider::worldSlot_), joints_(&Joint::worldSlot_) {
-    impl_->triggerFilter.world = this;
     std::fill(std::begin(matrix_), std::end(matrix_), 0xFFFFFFFFu);
     impl_->dynamics.setGravity(ToBt(gravity_));
     previous_.reserve(256);

@@ -66,8 +66,9 @@ public:
     bool GetIgnoreLayerCollision(int a, int b) const;
     bool LayersInteract(int a, int b) const;
 
+    // `staticOnly`: among the colliders on no body only (Physics::RaycastStatic).
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                 RaycastHit& hit) const;
+                 RaycastHit& hit, bool staticOnly = false) const;
 
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const { return static_cast<int>(colliders_.size()); }

@@ -1,4 +1,5 @@
-// Queries: ray casts. Bullet's broadphase finds the colliders whose boxes the ray crosses and
+// Queries: ray casts. Bullet's broadphase (the trigger world's, or the tree of colliders on no
+// body for RaycastStatic) finds the colliders whose boxes the ray crosses and
 // the layer mask filters them; the exact entry into each volume is our own closed-form test
 // (collider_math), which Bullet's convex ray cast matches neither in speed nor, on capsules,
 // to the millimetre.
@@ -53,7 +54,7 @@ struct PhysicsWorld::NearestEntry : btBroadphaseRayCallback {
 };
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                           RaycastHit& hit) const {
+                           RaycastHit& hit, bool staticOnly) const {
     hit = RaycastHit{};
     const float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance > 0)) return false;
@@ -68,7 +69,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     }
     ray.m_lambda_max = ray.best;  // in units of length: the direction is of unit length
     const btVector3 none(0, 0, 0);  // a ray, not a swept box
-    impl_->queryBroadphase.rayTest(ToBt(origin), ToBt(origin + ray.dir * ray.best), ray, none, none);
+    btDbvtBroadphase& tree = staticOnly ? impl_->staticRays : impl_->queryBroadphase;
+    tree.rayTest(ToBt(origin), ToBt(origin + ray.dir * ray.best), ray, none, none);
     if (!ray.hit) return false;
     hit.collider = ray.hit;
     hit.distance = ray.best;

@@ -29,6 +29,9 @@ struct SweepGather : btCollisionWorld::ConvexResultCallback {
     const PhysicsWorld* world = nullptr;
     std::vector<const Collider*>* out = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        // The layer matrix first, from the proxy alone.
+        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask) || !(m_collisionFilterGroup & proxy->m_collisionFilterMask))
+            return false;
         const Collider* other = ColliderOf(proxy);
         return other && other != self && MayTrigger(*self, *other) &&
                world->LayersInteract(LayerOf(*self), LayerOf(*other));
@@ -51,7 +54,7 @@ void PhysicsWorld::FindOverlaps() {
     current_.clear();
     impl_->query.computeOverlappingPairs();
     // The narrow phase of the trigger world: Bullet's contact manifolds at the poses after the
-    // step. Its pair filter lets in only the pairs that may report.
+    // step, for the pairs the layer matrix lets in (of which only those that may report count).
     btCollisionDispatcher& d = impl_->queryDispatcher;
     d.dispatchAllCollisionPairs(impl_->queryBroadphase.getOverlappingPairCache(), impl_->query.getDispatchInfo(), &d);
     for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
@@ -78,6 +81,8 @@ void PhysicsWorld::FindOverlaps() {
         if (moved <= size) continue;  // the poses overlap enough that nothing slips between them
         swept_.clear();
         gather.self = c;
+        gather.m_collisionFilterGroup = QueryGroup(c->queryLayer_);
+        gather.m_collisionFilterMask = static_cast<int>(c->queryMatrix_);
         gather.m_closestHitFraction = 1;
         impl_->query.convexSweepTest(static_cast<const btConvexShape*>(c->btShape_), ToBt(c->prevPos_, c->prevRot_),
                                      now, gather);

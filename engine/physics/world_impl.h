@@ -31,17 +31,16 @@ inline bool MayTrigger(const Collider& a, const Collider& b) {
     return ra != rb;
 }
 
-// Trigger world: only pairs that may report enter the pair cache. Pairs of layers the matrix
-// keeps apart stay out too (a crowd on one layer must not fill the cache with pairs of its
-// own); a collider whose layer or matrix row changes re-enters, so its pairs are filtered anew.
-struct TriggerFilter : btOverlapFilterCallback {
-    const PhysicsWorld* world = nullptr;
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const Collider* a = ColliderOf(p0);
-        const Collider* b = ColliderOf(p1);
-        return a && b && MayTrigger(*a, *b) && (!world || world->LayersInteract(LayerOf(*a), LayerOf(*b)));
-    }
-};
+// Trigger world: the layer matrix is the proxies' group and mask (the object's layer bit and
+// its matrix row), so the tree keeps apart the layers the matrix keeps apart without calling
+// back (a crowd on one layer fills no cache with pairs of its own); a collider whose layer or
+// matrix row changes re-enters. A collider on no body has a resting query object: a pair of
+// two such (the stage's floor and structures, gates) never reports, and Bullet's narrow phase
+// skips pairs of two resting objects.
+inline int QueryGroup(int layer) { return static_cast<int>(1u << layer); }
+inline void SetQueryResting(btCollisionObject& o, bool resting) {
+    o.forceActivationState(resting ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+}
 
 // Dynamics world: the layer matrix through group and mask, and no pairs between two
 // objects that never move under physics.
@@ -70,11 +69,17 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher queryDispatcher{&config};
     btDbvtBroadphase queryBroadphase;
     btCollisionWorld query{&queryDispatcher, &queryBroadphase, &config};
-    physics_detail::TriggerFilter triggerFilter;
+    // The colliders on no body once more, for ray casts only (RaycastStatic): a second proxy
+    // of each one's query object. Its pairs are never asked for.
+    btDbvtBroadphase staticRays;
 
     Impl() {
+        staticRays.m_deferedcollide = true;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynamicsFilter);
-        queryBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&triggerFilter);
+        // The trigger world's tree takes the moves of a step as one batch: a moved box is
+        // re-inserted at once, the pairs are found once per step (computeOverlappingPairs),
+        // not by a search of the tree for every collider that moved.
+        queryBroadphase.m_deferedcollide = true;
         query.setForceUpdateAllAabbs(false);
         dynamics.setForceUpdateAllAabbs(false);
     }

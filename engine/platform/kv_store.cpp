@@ -17,6 +17,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/web_page.h"
 #include "engine/time/clock.h"
 
 namespace sk {
@@ -163,6 +164,13 @@ void KeyValueStore::Close() {
 // opened (a read-only folder, a lock file this user may not open) takes no lock, so this run
 // cannot know that it is the only one: it must not write, and `why` says what stopped it.
 KeyValueStore::Lock KeyValueStore::TakeLock(const std::string& path, std::string& why) {
+#ifdef __EMSCRIPTEN__
+    // In the browser the page holds the lock for its tab (web/index.html): the Web Locks API,
+    // released by the browser however the tab ends.
+    (void)path;
+    (void)why;
+    return WebPage::StoreLockHeld() ? Lock::Taken : Lock::Held;
+#endif
     const std::string lockPath = path + ".lock";
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -378,6 +386,13 @@ bool KeyValueStore::Prepare(std::string& error) {
     return true;
 }
 
+void KeyValueStore::Committed() const {
+#ifdef __EMSCRIPTEN__
+    // The browser keeps the data folder in memory: each commit is written to IndexedDB too.
+    if (persistent_) WebPage::PersistData();
+#endif
+}
+
 KeyValueStore::Read KeyValueStore::ReadString(std::string_view key) const {
     Read out;
     if (!get_) {
@@ -423,6 +438,7 @@ bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
         Log::Error("prefs: cannot write the key " + std::string(key) + ": " + sqlite3_errmsg(db_));
         return false;
     }
+    Committed();
     return true;
 }
 
@@ -434,6 +450,7 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
         Log::Error("prefs: cannot delete the key " + std::string(key) + ": " + sqlite3_errmsg(db_));
         return false;
     }
+    Committed();
     return true;
 }
 
@@ -444,6 +461,7 @@ bool KeyValueStore::DeleteAll() {
         Log::Error("prefs: cannot delete the stored keys: " + std::string(sqlite3_errmsg(db_)));
         return false;
     }
+    Committed();
     return true;
 }
 

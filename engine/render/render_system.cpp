@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/base/texture_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
@@ -56,6 +57,13 @@ uint64_t batchKey(ShaderKind shader, const Mesh* mesh, uint32_t texture) {
     return (static_cast<uint64_t>(shader) << 56) ^ (static_cast<uint64_t>(mesh->id()) << 24) ^ texture;
 }
 
+// Blended items sort by sorting order, then render queue (both signed, biased to sort as
+// unsigned), then far to near.
+uint64_t blendedKey(int sortingOrder, int renderQueue) {
+    return static_cast<uint64_t>(static_cast<int64_t>(sortingOrder) + (1ll << 31)) << 32 |
+           static_cast<uint32_t>(renderQueue + (1 << 20));
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<Backend> backend)
@@ -69,7 +77,9 @@ RenderSystem::~RenderSystem() = default;
 // Drawables made before the system existed join it at once. (Crowd characters decide their
 // path at Setup, which needs the system: set them up after.)
 RenderSystem* RenderSystem::Install(Runtime& runtime, std::unique_ptr<Backend> backend) {
-    return InstallSystem<RenderSystem>(runtime, std::move(backend));
+    RenderSystem* rs = InstallSystem<RenderSystem>(runtime, std::move(backend));
+    rs->profile_ = &runtime.profile();
+    return rs;
 }
 
 RenderSystem* RenderSystem::Current() { return CurrentSystem<RenderSystem>(); }
@@ -103,7 +113,18 @@ void RenderSystem::Render() {
     for (size_t i = 1; i < order.size(); ++i)
         for (size_t j = i; j > 0 && order[j]->depth < order[j - 1]->depth; --j) std::swap(order[j], order[j - 1]);
     const double time = Time::time();
-    for (Camera* cam : order) DrawCamera(*cam, w, h, time);
+    for (Camera* cam : order) {
+        if (!cam->targetTexture) {
+            DrawCamera(*cam, w, h, time);
+            continue;
+        }
+        // A camera with a render target draws into it at the target's size.
+        const CpuImage* target = TextureRegistry::Get(cam->targetTexture);
+        if (!target || !target->renderTarget) continue;
+        backend_->BeginTarget(cam->targetTexture, target->width, target->height);
+        DrawCamera(*cam, target->width, target->height, time);
+        backend_->EndTarget();
+    }
 
     overlay_.Clear();
     for (OverlaySource* s : overlays_) s->BuildOverlay(overlay_, w, h);
@@ -114,7 +135,15 @@ void RenderSystem::Render() {
     backend_->EndFrame();
 }
 
-void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time) {
+struct RenderSystem::View {
+    Vec4 planes[6];
+    Vec3 position{0};
+    Vec3 forward{0};
+    Quat rotation{1, 0, 0, 0};
+    bool instancing = false;
+};
+
+CameraPass RenderSystem::MakePass(const Camera& cam, int screenW, int screenH) const {
     CameraPass pass;
     const Vec4 px = cam.rect * Vec4(static_cast<float>(screenW), static_cast<float>(screenH),
                                     static_cast<float>(screenW), static_cast<float>(screenH));
@@ -143,26 +172,57 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         pass.lightColor = Vec3(0);
         pass.ambientSky = pass.ambientGround = Vec3(1);
     }
+    return pass;
+}
+
+void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time) {
+    const CameraPass pass = MakePass(cam, screenW, screenH);
     backend_->BeginPass(pass);
+    View view;
+    frustumPlanes(pass.projection * pass.view, view.planes);
+    view.position = pass.position;
+    view.rotation = cam.transform().rotation();
+    view.forward = view.rotation * Math::Forward;
+    view.instancing = crowd_.IsInstancingSupported();
+    {
+        const StageTimer t(profile_, FrameStage::RenderGather);
+        Gather(cam, view);
+    }
+    {
+        const StageTimer t(profile_, FrameStage::RenderSort);
+        SortOpaque();
+        SortBlended();
+        if (view.instancing) MergeParticles();
+        MergeTrails();
+        // What the merges took in leaves the list: what was beside it is beside again.
+        blended_.erase(std::remove_if(blended_.begin(), blended_.end(), [](const Item& it) { return it.merged; }),
+                       blended_.end());
+    }
+    {
+        const StageTimer t(profile_, FrameStage::RenderSubmit);
+        SubmitOpaque(view.instancing);
+        SubmitCrowd(cam, view, time);
+        SubmitBlended(view.instancing);
+    }
+}
 
-    Vec4 planes[6];
-    frustumPlanes(pass.projection * pass.view, planes);
-    const bool instancing = crowd_.IsInstancingSupported();
-    const Quat camRot = cam.transform().rotation();
-    const Vec3 camFwd = camRot * Math::Forward;
-
+// Every visible renderer the camera sees becomes one item: opaque meshes keyed for batching,
+// everything else blended, keyed by sorting order and queue.
+void RenderSystem::Gather(const Camera& cam, const View& view) {
     opaque_.clear();
     blended_.clear();
     particleScratch_.clear();
-    std::vector<Group>& groups = groups_;  // particle systems: whole draws of their own
-    groups.clear();
-
+    groups_.clear();
+    const Vec4* planes = view.planes;
+    const Vec3& eye = view.position;
+    const Vec3& camFwd = view.forward;
     for (int ri = 0; ri < static_cast<int>(renderers.size()); ++ri) {
         Renderer* r = renderers[ri];
         if (!r->visible) continue;
         if (!(cam.cullingMask & (1u << (r->gameObject().layer & 31)))) continue;
         Material* mat = r->drawMaterial();
         const Transform& t = r->transform();
+        const uint64_t bkey = blendedKey(r->sortingOrder, mat ? mat->renderQueue : 0);
         switch (r->kind) {
         case RendererKind::Mesh: {
             MeshFilter* f = static_cast<MeshRenderer*>(r)->filter();
@@ -172,22 +232,17 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
             const Vec3 centre = Vec3(m * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
             const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * maxScale(m);
             if (!sphereVisible(planes, centre, radius)) break;
-            Item it{batchKey(mat->shader, mesh, mat->texture), glm::dot(centre - pass.position, camFwd),
+            const bool blended = IsBlended(mat->shader);
+            Item it{blended ? bkey : batchKey(mat->shader, mesh, mat->texture), glm::dot(centre - eye, camFwd),
                     ri, instanceFor(*mat, m), mesh, mat->texture, mat->shader};
-            if (IsBlended(mat->shader)) {
-                it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
-                         static_cast<uint32_t>(mat->renderQueue + (1 << 20));
-                blended_.push_back(it);
-            } else {
-                opaque_.push_back(it);
-            }
+            (blended ? blended_ : opaque_).push_back(it);
             break;
         }
         case RendererKind::Sprite: {
             auto* s = static_cast<SpriteRenderer*>(r);
             Mat4 m = t.localToWorldMatrix();
             if (s->faceCamera)
-                m = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(camRot) *
+                m = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(view.rotation) *
                     glm::scale(Mat4(1), t.lossyScale());
             m = m * glm::scale(Mat4(1), Vec3(s->size, 1));
             const Vec3 centre(m[3]);
@@ -196,17 +251,14 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
             InstanceData d = instanceFor(mat ? *mat : base, m, s->color);
             const uint32_t tex = s->texture ? s->texture : (mat ? mat->texture : 0);
             const ShaderKind kind = mat ? mat->shader : ShaderKind::Sprite;
-            Item it{0, glm::dot(centre - pass.position, camFwd), ri, d, unitQuad().get(), tex, kind};
-            it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
-                     static_cast<uint32_t>((mat ? mat->renderQueue : 0) + (1 << 20));
-            blended_.push_back(it);
+            blended_.push_back(Item{bkey, glm::dot(centre - eye, camFwd), ri, d, unitQuad().get(), tex, kind});
             break;
         }
         case RendererKind::Particles: {
             auto* ps = static_cast<ParticleSystem*>(r);
             if (ps->particles().empty() || !mat) break;
             const int first = static_cast<int>(particleScratch_.size());
-            const Mat4 face = glm::mat4_cast(camRot);
+            const Mat4 face = glm::mat4_cast(view.rotation);
             for (const auto& p : ps->particles()) {
                 const float life = Math::Clamp01(p.age / p.lifetime);
                 const float size = p.size * Math::Lerp(1.0f, ps->sizeOverLifetimeEnd, life);
@@ -215,23 +267,19 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
                 d.color = mat->color * p.color * glm::mix(Vec4(1), ps->colorOverLifetimeEnd, life);
                 particleScratch_.push_back(d);
             }
-            groups.push_back({ri, first, static_cast<int>(particleScratch_.size()) - first});
-            Item it{0, glm::dot(t.position() - pass.position, camFwd), ri, {}, unitQuad().get(),
+            groups_.push_back({ri, first, static_cast<int>(particleScratch_.size()) - first});
+            Item it{bkey, glm::dot(t.position() - eye, camFwd), ri, {}, unitQuad().get(),
                     ps->texture ? ps->texture : mat->texture, mat->shader};
-            it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
-                     static_cast<uint32_t>(mat->renderQueue + (1 << 20));
-            it.group = static_cast<int>(groups.size()) - 1;
+            it.group = static_cast<int>(groups_.size()) - 1;
             blended_.push_back(it);
             break;
         }
         case RendererKind::Trail: {
             auto* tr = static_cast<TrailRenderer*>(r);
             if (tr->pointCount() < 2 || !mat) break;
-            const Mesh& mesh = tr->BuildMesh(pass.position);
-            Item it{0, glm::dot(t.position() - pass.position, camFwd), ri, instanceFor(*mat, Mat4(1)),
+            const Mesh& mesh = tr->BuildMesh(eye);
+            Item it{bkey, glm::dot(t.position() - eye, camFwd), ri, instanceFor(*mat, Mat4(1)),
                     &mesh, mat->texture, mat->shader};
-            it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
-                     static_cast<uint32_t>(mat->renderQueue + (1 << 20));
             it.solo = true;
             it.trail = true;
             blended_.push_back(it);
@@ -244,32 +292,112 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
             if (!mesh || mesh->indices.empty()) break;
             Mat4 m = t.localToWorldMatrix();
             if (tm->faceCamera)
-                m = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(camRot) *
+                m = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(view.rotation) *
                     glm::scale(Mat4(1), t.lossyScale());
             // White and made once (a Material allocates); the text's colour tints it.
             static const Material textMat(ShaderKind::Text);
-            Item it{0, glm::dot(t.position() - pass.position, camFwd), ri,
-                    instanceFor(mat ? *mat : textMat, m, tm->color), mesh, tex,
-                    ShaderKind::Text};
-            it.key = static_cast<uint64_t>(static_cast<int64_t>(r->sortingOrder) + (1ll << 31)) << 32 |
-                     static_cast<uint32_t>((mat ? mat->renderQueue : 0) + (1 << 20));
+            Item it{bkey, glm::dot(t.position() - eye, camFwd), ri,
+                    instanceFor(mat ? *mat : textMat, m, tm->color), mesh, tex, ShaderKind::Text};
             it.solo = true;
             blended_.push_back(it);
             break;
         }
         }
     }
+}
 
-    // Opaque: grouped by shader, mesh and texture; one instanced draw per group, its instances
-    // in the renderers' order. The sort moves small (key, index) pairs, not whole items, and a
-    // frame like the last one (usually already in order) costs one pass.
+// Opaque: grouped by shader, mesh and texture; one instanced draw per group, its instances in
+// the renderers' order. The sort moves small (key, index) pairs, not whole items, and a frame
+// like the last one (usually already in order) costs one pass.
+void RenderSystem::SortOpaque() {
     std::vector<OpaqueKey>& order = opaqueOrder_;
     order.clear();
     for (size_t i = 0; i < opaque_.size(); ++i) order.push_back({opaque_[i].key, static_cast<uint32_t>(i)});
     auto before = [](const OpaqueKey& a, const OpaqueKey& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; };
     if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
-    batch_.clear();
-    for (const OpaqueKey& k : order) batch_.push_back(opaque_[k.index].inst);
+    opaqueBatch_.clear();
+    for (const OpaqueKey& k : order) opaqueBatch_.push_back(opaque_[k.index].inst);
+}
+
+// Blended: by sorting order, then render queue, then far to near. Equal keys and distances
+// keep the renderers' order (each renderer gives one item), so a plain sort is as stable as
+// stable_sort without its scratch buffer each frame.
+void RenderSystem::SortBlended() {
+    std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
+        if (a.key != b.key) return a.key < b.key;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.renderer < b.renderer;
+    });
+}
+
+// Particle systems of one sorting order, queue, shader and texture go out as one draw, where
+// the farthest of them sorts: a battle's death puffs would otherwise cost a draw each, and
+// puffs of one look need no order among themselves (a system's own particles are not sorted
+// either). Each look's first system in the order takes the instances of all, in
+// particleBatch_; the others are marked merged.
+void RenderSystem::MergeParticles() {
+    particleBatch_.clear();
+    for (size_t i = 0; i < blended_.size(); ++i) {
+        const Item& it = blended_[i];
+        if (it.group < 0 || it.merged) continue;
+        const int first = static_cast<int>(particleBatch_.size());
+        for (size_t k = i; k < blended_.size() && blended_[k].key == it.key; ++k) {
+            Item& other = blended_[k];
+            if (other.group < 0 || other.merged || other.mesh != it.mesh || other.shader != it.shader ||
+                other.texture != it.texture)
+                continue;
+            const Group& og = groups_[other.group];
+            particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
+                                  particleScratch_.begin() + og.first + og.count);
+            if (k != i) other.merged = true;
+        }
+        groups_[it.group].first = first;
+        groups_[it.group].count = static_cast<int>(particleBatch_.size()) - first;
+    }
+}
+
+// Trails next to each other in the drawing order, alike in key, shader, texture and instance
+// data (their colour is in their vertices), go out as one mesh: appended in that order, each
+// ribbon still covers the ones drawn before it. The first of a run draws the merged mesh.
+void RenderSystem::MergeTrails() {
+    for (size_t i = 0; i < blended_.size();) {
+        Item& it = blended_[i];
+        size_t j = i + 1;
+        if (!it.trail || it.merged) {
+            i = j;
+            continue;
+        }
+        auto alike = [&it](const Item& o) {
+            return o.trail && !o.merged && o.key == it.key && o.shader == it.shader && o.texture == it.texture &&
+                   std::memcmp(&o.inst, &it.inst, sizeof(InstanceData)) == 0;
+        };
+        while (j < blended_.size() && alike(blended_[j])) ++j;
+        if (j - i > 1) {
+            if (trailBatchesUsed_ == trailBatches_.size()) {
+                trailBatches_.push_back(std::make_unique<Mesh>());
+                trailBatches_.back()->name = "Trails";
+            }
+            Mesh& m = *trailBatches_[trailBatchesUsed_++];
+            m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
+            for (size_t k = i; k < j; ++k) {
+                const Mesh& part = *blended_[k].mesh;
+                const auto base = static_cast<uint32_t>(m.positions.size());
+                m.positions.insert(m.positions.end(), part.positions.begin(), part.positions.end());
+                m.colors.insert(m.colors.end(), part.colors.begin(), part.colors.end());
+                m.uvs.insert(m.uvs.end(), part.uvs.begin(), part.uvs.end());
+                for (uint32_t index : part.indices) m.indices.push_back(base + index);
+                if (k != i) blended_[k].merged = true;
+            }
+            m.RecalculateBounds();
+            ++m.version;
+            it.mesh = &m;
+        }
+        i = j;
+    }
+}
+
+void RenderSystem::SubmitOpaque(bool instancing) {
+    const std::vector<OpaqueKey>& order = opaqueOrder_;
     for (size_t i = 0; i < order.size();) {
         size_t j = i + 1;
         if (instancing)
@@ -279,59 +407,29 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         d.mesh = first.mesh;
         d.shader = first.shader;
         d.texture = first.texture;
-        d.instances = batch_.data() + i;
+        d.instances = opaqueBatch_.data() + i;
         d.instanceCount = static_cast<int>(j - i);
         d.instanced = instancing;
         backend_->Submit(d);
         i = j;
     }
+}
 
-    // The crowd: one instanced draw per kind.
+// The crowd: one instanced draw per kind, drawn by its own camera (or by every camera).
+void RenderSystem::SubmitCrowd(Camera& cam, const View& view, double time) {
     Camera* crowdCam = crowd_.camera();
-    if (instancing && (!crowdCam || crowdCam == &cam)) {
-        crowdDraws_.clear();
-        crowd_.BuildDraws(time, planes, crowdDraws_, crowdScratch_);
-        for (const DrawCall& d : crowdDraws_) backend_->Submit(d);
-    }
+    if (!view.instancing || (crowdCam && crowdCam != &cam)) return;
+    crowdDraws_.clear();
+    crowd_.BuildDraws(time, view.planes, crowdDraws_, crowdScratch_);
+    for (const DrawCall& d : crowdDraws_) backend_->Submit(d);
+}
 
-    // Blended: by sorting order, then render queue, then far to near; neighbours that share a
-    // mesh, shader and texture go out as one instanced draw. Particle systems of one sorting
-    // order, queue, shader and texture go out as one draw, where the farthest of them sorts:
-    // a battle's death puffs would otherwise cost a draw each, and puffs of one look need no
-    // order among themselves (a system's own particles are not sorted either).
-    // Equal keys and distances keep the renderers' order (each renderer gives one item), so a
-    // plain sort is as stable as stable_sort without its scratch buffer each frame.
-    std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
-        if (a.key != b.key) return a.key < b.key;
-        if (a.distance != b.distance) return a.distance > b.distance;
-        return a.renderer < b.renderer;
-    });
-    if (instancing) {
-        // Each particle look's first system in the order takes the instances of all, in
-        // particleBatch_; the others leave the list, so what was beside them is beside again.
-        particleBatch_.clear();
-        for (size_t i = 0; i < blended_.size(); ++i) {
-            const Item& it = blended_[i];
-            if (it.group < 0) continue;
-            const int first = static_cast<int>(particleBatch_.size());
-            for (size_t k = i; k < blended_.size() && blended_[k].key == it.key; ++k) {
-                Item& other = blended_[k];
-                if (other.group < 0 || other.mesh != it.mesh || other.shader != it.shader ||
-                    other.texture != it.texture)
-                    continue;
-                const Group& og = groups[other.group];
-                particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
-                                      particleScratch_.begin() + og.first + og.count);
-                if (k != i) other.group = -2;
-            }
-            groups[it.group].first = first;
-            groups[it.group].count = static_cast<int>(particleBatch_.size()) - first;
-        }
-        blended_.erase(std::remove_if(blended_.begin(), blended_.end(), [](const Item& it) { return it.group == -2; }),
-                       blended_.end());
-    }
-    batch_.clear();
-    for (const Item& it : blended_) batch_.push_back(it.inst);
+// In the sorted order; neighbours that share a key, mesh, shader and texture go out as one
+// instanced draw; particle looks and trail runs as the merges left them.
+void RenderSystem::SubmitBlended(bool instancing) {
+    std::vector<InstanceData>& batch = blendedBatch_;
+    batch.clear();
+    for (const Item& it : blended_) batch.push_back(it.inst);
     for (size_t i = 0; i < blended_.size();) {
         const Item& it = blended_[i];
         DrawCall d;
@@ -341,7 +439,7 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         d.instanced = instancing;
         size_t j = i + 1;
         if (it.group >= 0) {
-            const Group& g = groups[it.group];
+            const Group& g = groups_[it.group];
             if (instancing) {
                 d.instances = particleBatch_.data() + g.first;
                 d.instanceCount = g.count;
@@ -356,46 +454,12 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
             i = j;
             continue;
         }
-        if (it.trail) {
-            // Trails next to each other in the drawing order, alike in key, shader, texture and
-            // instance data (their colour is in their vertices), go out as one mesh: appended in
-            // that order, each ribbon still covers the ones drawn before it.
-            auto alike = [&it](const Item& o) {
-                return o.trail && o.key == it.key && o.shader == it.shader && o.texture == it.texture &&
-                       std::memcmp(&o.inst, &it.inst, sizeof(InstanceData)) == 0;
-            };
-            while (j < blended_.size() && alike(blended_[j])) ++j;
-            if (j - i > 1) {
-                if (trailBatchesUsed_ == trailBatches_.size()) {
-                    trailBatches_.push_back(std::make_unique<Mesh>());
-                    trailBatches_.back()->name = "Trails";
-                }
-                Mesh& m = *trailBatches_[trailBatchesUsed_++];
-                m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
-                for (size_t k = i; k < j; ++k) {
-                    const Mesh& part = *blended_[k].mesh;
-                    const auto base = static_cast<uint32_t>(m.positions.size());
-                    m.positions.insert(m.positions.end(), part.positions.begin(), part.positions.end());
-                    m.colors.insert(m.colors.end(), part.colors.begin(), part.colors.end());
-                    m.uvs.insert(m.uvs.end(), part.uvs.begin(), part.uvs.end());
-                    for (uint32_t index : part.indices) m.indices.push_back(base + index);
-                }
-                m.RecalculateBounds();
-                ++m.version;
-                d.mesh = &m;
-            }
-            d.instances = batch_.data() + i;
-            d.instanceCount = 1;
-            backend_->Submit(d);
-            i = j;
-            continue;
-        }
         if (instancing && !it.solo)
             while (j < blended_.size() && blended_[j].key == it.key && blended_[j].mesh == it.mesh &&
                    blended_[j].shader == it.shader && blended_[j].texture == it.texture &&
                    blended_[j].group < 0 && !blended_[j].solo)
                 ++j;
-        d.instances = batch_.data() + i;
+        d.instances = batch.data() + i;
         d.instanceCount = static_cast<int>(j - i);
         backend_->Submit(d);
         i = j;

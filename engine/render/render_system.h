@@ -50,9 +50,24 @@ public:
     MemberList<Renderer> renderers;
 
 private:
+    // One camera's pass, in named stages (each timed into the runtime's profile):
+    //   gather (renderers culled into items, the sort key written as each item is made) →
+    //   sort (opaque keys and their sort, the blended sort, particle and trail merges) →
+    //   submit (opaque batches, the crowd, blended items).
     void DrawCamera(Camera& cam, int screenW, int screenH, double time);
+    struct View;
+    CameraPass MakePass(const Camera& cam, int screenW, int screenH) const;
+    void Gather(const Camera& cam, const View& view);
+    void SortOpaque();
+    void SortBlended();
+    void MergeParticles();
+    void MergeTrails();
+    void SubmitOpaque(bool instancing);
+    void SubmitCrowd(Camera& cam, const View& view, double time);
+    void SubmitBlended(bool instancing);
 
     std::unique_ptr<Backend> backend_;
+    FrameProfile* profile_ = nullptr;  // the runtime's, once installed in one
     CrowdManager crowd_;
     std::vector<OverlaySource*> overlays_;
     int surfaceW_ = 0, surfaceH_ = 0;
@@ -68,6 +83,7 @@ private:
         int group = -1;      // particle system: index of its instance group; -2 once merged into another
         bool solo = false;   // a whole draw of its own (trails, text)
         bool trail = false;  // a trail's ribbon: neighbours alike in all else share one mesh
+        bool merged = false; // drawn as part of an earlier item (particles, trails): leaves the list
     };
     std::vector<Item> opaque_, blended_;
     struct OpaqueKey {
@@ -75,7 +91,7 @@ private:
         uint32_t index;  // into opaque_
     };
     std::vector<OpaqueKey> opaqueOrder_;
-    std::vector<InstanceData> batch_;
+    std::vector<InstanceData> opaqueBatch_, blendedBatch_;
     struct Group { int renderer; int first; int count; };
     std::vector<Group> groups_;
     std::vector<Camera*> cameraOrder_;

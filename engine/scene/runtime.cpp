@@ -61,6 +61,9 @@ void Runtime::Frame(float unscaledDt) {
     }
     inFrame_ = true;
     walked_ = systems_.size();
+    profile_.BeginFrame();
+    FrameProfile* prof = &profile_;
+    const auto frameStart = FrameProfile::Clock::now();
     Scene& s = *scene_;
     const double real = realClock ? realClock() : clock_.realtimeSinceStartup + unscaledDt;
     clock_.BeginFrame(unscaledDt, real);
@@ -69,28 +72,61 @@ void Runtime::Frame(float unscaledDt) {
     routines.nowScaled = clock_.time;
     routines.nowReal = clock_.unscaledTime;
 
-    s.RunStarts();
+    auto starts = [&s, prof] {
+        const StageTimer t(prof, FrameStage::Starts);
+        s.RunStarts();
+    };
+    starts();
     const double step = clock_.fixedDeltaTime;
     while (clock_.fixedAccumulator >= step - 1e-9) {
         clock_.fixedAccumulator -= step;
         clock_.fixedTime += step;
         clock_.inFixedStep = true;
-        s.RunFixedUpdate();
-        EachSystem([step](EngineSystem& sys) { sys.FixedStep(static_cast<float>(step)); });
+        {
+            const StageTimer t(prof, FrameStage::FixedSteps);
+            s.RunFixedUpdate();
+            EachSystem([step](EngineSystem& sys) { sys.FixedStep(static_cast<float>(step)); });
+        }
         clock_.inFixedStep = false;
-        s.RunStarts();
+        starts();
     }
-    input_.Poll();
-    EachSystem([](EngineSystem& sys) { sys.AfterInput(); });
-    s.RunStarts();
-    s.RunUpdate();
-    EachSystem([](EngineSystem& sys) { sys.Update(); });
-    routines.ResumeDue(clock_.frameCount, clock_.time, clock_.unscaledTime);
-    EachSystem([](EngineSystem& sys) { sys.AfterUpdate(); });
-    s.RunLateUpdate();
-    EachSystem([](EngineSystem& sys) { sys.Render(); });
-    s.FlushDestroys();
-    EachSystem([](EngineSystem& sys) { sys.EndFrame(); });
+    {
+        const StageTimer t(prof, FrameStage::Input);
+        input_.Poll();
+    }
+    {
+        const StageTimer t(prof, FrameStage::UI);
+        EachSystem([](EngineSystem& sys) { sys.AfterInput(); });
+    }
+    starts();
+    {
+        const StageTimer t(prof, FrameStage::Update);
+        s.RunUpdate();
+        EachSystem([](EngineSystem& sys) { sys.Update(); });
+    }
+    {
+        const StageTimer t(prof, FrameStage::Routines);
+        routines.ResumeDue(clock_.frameCount, clock_.time, clock_.unscaledTime);
+    }
+    {
+        const StageTimer t(prof, FrameStage::Animation);
+        EachSystem([](EngineSystem& sys) { sys.AfterUpdate(); });
+    }
+    {
+        const StageTimer t(prof, FrameStage::Update);
+        s.RunLateUpdate();
+    }
+    {
+        const StageTimer t(prof, FrameStage::Render);
+        EachSystem([](EngineSystem& sys) { sys.Render(); });
+    }
+    {
+        const StageTimer t(prof, FrameStage::EndFrame);
+        s.FlushDestroys();
+        EachSystem([](EngineSystem& sys) { sys.EndFrame(); });
+    }
+    profile_.Add(FrameStage::Frame, std::chrono::duration<double>(FrameProfile::Clock::now() - frameStart).count());
+    profile_.EndFrame();
     inFrame_ = false;
     walked_ = systems_.size();  // systems added during the frame run from the next one
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/scene/frame_profile.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 
@@ -49,6 +50,9 @@ public:
     Scene& scene() { return *scene_; }
     Clock& clock() { return clock_; }
     Input& input() { return input_; }
+    // Where each frame's time went (the stages are in frame_profile.h); every frame is timed.
+    FrameProfile& profile() { return profile_; }
+    const FrameProfile& profile() const { return profile_; }
 
     // Adds a system; systems run in the order they were added. During a frame it starts
     // running at the end of that frame (see the top of this file).
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<Scene> scene_;
     Clock clock_;
     Input input_;
+    FrameProfile profile_;
     // Systems in the frame's walk, then those added since the walk began (their turn comes
     // at the end of the frame).
     std::vector<Entry> systems_;

@@ -14,7 +14,7 @@
 // resumes when it has finished). Routines resume once per frame after Update, in start order.
 #pragma once
 
-#include <coroutine>
+#include "engine/base/coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>

@@ -688,16 +688,35 @@ Player* addFighter(GameObject& root, const CharacterDef& d) {
 
 }  // namespace
 
+void BuildCharacterModel(GameObject& model, const CharacterDef& def) {
+    buildRig(model, def, nullptr);
+    auto* anim = model.AddComponent<Animator>();
+    for (const auto& [clip, loop] : makeClips(def.scale).clips) anim->AddState(clip->name, clip, 1, loop);
+    anim->defaultState = "Idle";
+}
+
 Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdManager* crowd) {
     std::string kindName;
-    if (instanced && crowd) kindName = crowd->RegisterKind(crowdDef(def))->def.name;
+    if (instanced && crowd) {
+        CrowdCharacterDef kind = crowdDef(def);
+        if (isSkill(def)) {
+            // A skill unit's one visual is the rig standing still: a kind with no clips.
+            kind.name += "_still";
+            kind.clips.clear();
+        }
+        kindName = crowd->RegisterKind(std::move(kind))->def.name;
+    }
     const std::string name = "Character_" + std::to_string(def.no) + "_" + def.kind + (instanced ? "_crowd" : "") +
                              (def.skin > 1 ? "_skin" + std::to_string(def.skin) : "");
     return Template{name, [def, instanced, kindName](GameObject& root) {
                         static const int playerLayer = Layers::NameToLayer("Player");
                         root.layer = playerLayer;
+                        // The root's own body is off: a character on the ground, walking or
+                        // clinging is moved by its fighter, not by physics. The fighter switches
+                        // it on for a fall off an edge or a drop from an enemy.
                         auto* own = root.AddComponent<Rigidbody>();
                         own->SetKinematic(true);
+                        own->SetEnabled(false);
 
                         // The flight body: small, invisible, a trigger that senses landings.
                         GameObject* dummy = Shapes::Child(root, "Dummy", Vec3(0, 0.45f, 0) * def.scale);
@@ -717,7 +736,9 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                         GameObject* play = Shapes::Child(*show, "Play");
                         MeshRenderer* skillBody = nullptr;
                         if (skill) {
-                            skillBody = buildSkillModel(*play, def);
+                            // The crowd's form: one instanced record, not a tree of parts.
+                            if (instanced) buildPlayInstanced(*play);
+                            else skillBody = buildSkillModel(*play, def);
                         } else {
                             ragdoll = Shapes::Child(*show, "Ragdoll");
                             ragdoll->transform().SetSiblingIndex(0);
@@ -762,6 +783,7 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                             bomb->shadow = shadow;
                             bomb->renderer = skillBody;
                             bomb->damage = 30;
+                            bomb->crowdKind = kindName;
                             return;
                         }
                         if (def.kind == "log") {
@@ -771,6 +793,7 @@ Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdMa
                             log->renderer = skillBody;
                             log->damage = 20;
                             log->attachTime = 3;
+                            log->crowdKind = kindName;
                             return;
                         }
                         Player* fighter = addFighter(root, def);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/component.h"
+#include "engine/scene/frame_profile.h"
 #include "game/core/singleton.h"
 
 namespace sk::game {
@@ -125,6 +126,15 @@ nlohmann::json RunReport::ToJson(double now) const {
     j["stage_loop"] = opt(stageLoop);
     j["pending_gold"] = opt(pendingGold);
     j["notices"] = notices;
+    if (profile) {
+        nlohmann::json p;
+        p["frames"] = profile->frames();
+        for (int i = 0; i < FrameProfile::kStages; ++i) {
+            const auto s = static_cast<FrameStage>(i);
+            p["stages"][FrameProfile::Name(s)] = {{"mean_ms", profile->MeanMs(s)}, {"max_ms", profile->MaxMs(s)}};
+        }
+        j["profile"] = std::move(p);
+    }
     return j;
 }
 

@@ -16,6 +16,7 @@
 
 namespace sk {
 class Component;
+class FrameProfile;
 }
 
 namespace sk::game {
@@ -73,6 +74,9 @@ public:
     std::vector<std::string> notices;
     std::optional<double> playStart;  // game time of the run's first play start
     std::vector<Vec3> landingPoints;  // where every flight ended, in order (not in the JSON)
+    // The runtime's frame profile, written as "profile": per stage of the frame, the mean and
+    // max milliseconds over the run. None: no "profile" field.
+    const FrameProfile* profile = nullptr;
 
     // Game seconds since the first play start (0 before it).
     double PlayTime(double now) const { return playStart ? now - *playStart : 0.0; }

@@ -8,23 +8,36 @@
 
 namespace sk::game {
 
+namespace {
+// Whether `t` rides on an enemy: some object above it is on the enemy layer (a fighter
+// clinging to a part, a log stuck in one).
+bool OnEnemy(const Transform& t) {
+    static const int enemyLayer = Layers::NameToLayer("Enemy");
+    for (const Transform* up = t.parent(); up; up = up->parent())
+        if (up->gameObject().layer == enemyLayer) return true;
+    return false;
+}
+}  // namespace
+
 void BlobShadow::Update(GameObject* shadow, const Vec3& from) {
     if (!shadow) return;
-    static const uint32_t mask = LayerMask::GetMask({"Enemy", "Structure", "Floor"});
-    static const int enemyLayer = Layers::NameToLayer("Enemy");
+    static const uint32_t mask = LayerMask::GetMask({"Structure", "Floor"});
     GameObject* light = PlayFlow::Light();
     const Vec3 dir = light ? light->transform().forward() : Vec3(0, -1, 0);
     if (++age_ < kMaxAge && glm::distance(from, from_) < 0.05f && dir == dir_) return;
     age_ = 0;
     from_ = from;
     dir_ = dir;
-    RaycastHit hit;
-    if (!Physics::Raycast(from, dir, 100.0f, mask, hit)) return;
     Transform& st = shadow->transform();
-    if (hit.collider && hit.collider->gameObject().layer == enemyLayer) {
+    // On an enemy the disc lies flat under the caster and moves with the part it holds on
+    // to, through the part's matrix: no ray.
+    if (OnEnemy(st)) {
         st.SetLocalPositionAndRotation(Vec3(0), Math::Identity());
         return;
     }
+    // Elsewhere on the still ground and structures, from their own small tree.
+    RaycastHit hit;
+    if (!Physics::RaycastStatic(from, dir, 100.0f, mask, hit)) return;
     // The shadow disc lies in its local xz plane: turn its up onto the surface normal.
     st.SetPositionAndRotation(hit.point + hit.normal * 0.02f, Math::FromToRotation(Math::Up, hit.normal));
 }

@@ -1,5 +1,6 @@
-// The blob shadow under a unit: a disc laid on whatever a ray along the stage light meets below
-// the caster, or held flat under it on an enemy it clings to. Owned by the unit's component;
+// The blob shadow under a unit: a disc laid on the stage's still floor or structure that a ray
+// along the stage light meets below the caster (Physics::RaycastStatic: moving bodies, enemies
+// among them, catch no shadow), or held flat under it on an enemy it clings to. Owned by the unit's component;
 // the shadow object itself belongs to the unit's tree.
 #pragma once
 

@@ -109,7 +109,7 @@ void Player::ResetState() {
     SetPlayModelAnimating(true);
     for (Rigidbody* b : rigidBodyList)
         if (b) b->SetKinematic(true);
-    if (rootBody_) rootBody_->SetKinematic(true);
+    SetRootFalling(false);
     startPlay = isBattle = die = false;
     shadowCaster_.Reset();  // the first frame of a use casts
     currentAttack = attack;
@@ -131,6 +131,13 @@ void Player::ResetState() {
     PlayAnimation("Idle");
 }
 
+void Player::SetRootFalling(bool falling) {
+    if (!rootBody_) return;
+    rootBody_->SetKinematic(true);  // a fall starts from a standstill
+    rootBody_->SetEnabled(falling);
+    if (falling) rootBody_->SetKinematic(false);
+}
+
 void Player::SwitchCharacterColliders(bool on) {
     for (CharacterCollider* c : characterColliders) c->Switch(on);
 }
@@ -145,7 +152,7 @@ void Player::PlaceOnFloor(float rise, float reach) {
     const Vec3 body = main ? main->transform().position() : transform().position();
     RaycastHit hit;
     const float floorY =
-        Physics::Raycast(body + Vec3(0, rise, 0), Vec3(0, -1, 0), reach, floorMask, hit) ? hit.point.y : 0.0f;
+        Physics::RaycastStatic(body + Vec3(0, rise, 0), Vec3(0, -1, 0), reach, floorMask, hit) ? hit.point.y : 0.0f;
     for (Rigidbody* b : rigidBodyList)
         if (b) b->SetKinematic(true);
     const Quat bodyRot = main ? main->transform().rotation() : Math::Identity();
@@ -222,17 +229,17 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<
         GameObject* main = GetRigidBodyMain();
         const Vec3 probe = (main ? main->transform().position() : transform().position());
         RaycastHit hit;
-        const bool ground = Physics::Raycast(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
+        const bool ground = Physics::RaycastStatic(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
         if (falling && ground) {
             PlayAnimation("Walk");
-            if (rootBody_) rootBody_->SetKinematic(true);
+            SetRootFalling(false);
             const Vec3 p = transform().position();
             transform().SetPosition(Vec3(p.x, hit.point.y, p.z));
             move = true;
             falling = false;
         } else if (!falling && !ground) {
             PlayAnimation("Fall");
-            if (rootBody_) rootBody_->SetKinematic(false);
+            SetRootFalling(true);
             move = false;
             falling = true;
         }

@@ -123,6 +123,9 @@ protected:
     void SetupInstancing();
     void SetPlayModelAnimating(bool on);
     Rigidbody* RootBody() const { return rootBody_; }
+    // The root's body on and falling under gravity from a standstill, or off (on the ground,
+    // walking, clinging: the fighter moves the root, physics has nothing of it).
+    void SetRootFalling(bool falling);
 
 private:
     void UpdateShadow();

@@ -92,7 +92,9 @@ void PlayerAttackMelee::Attack(Enemy* enemy, GameObject* attach, const Vec3& for
     if (character) character->SetActive(false);
     if (characterAnimIns) characterAnimIns->SetActive(true);
     if (play) play->ResetPos();
-    SwitchCharacterColliders(true);
+    // The body sensor stays off while clinging: what it feels (an enemy walking into a fighter)
+    // matters only to one on the floor (OnEnemy), and on a part it would ride the part's body.
+    SwitchCharacterColliders(false);
     part->AddPlayer(this);
     StopRoutine(attackCo);
     attackCo = StartRoutine(AttackEnemy(Ref<Enemy>(enemy), Ref<EnemyCollider>(part)));
@@ -115,7 +117,7 @@ Routine PlayerAttackMelee::AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part
     Battlefield* stage = Battlefield::Of(*this);
     if (stage) transform().SetParent(&stage->transform(), true);
     PlayAnimation("Fall");
-    if (Rigidbody* own = RootBody()) own->SetKinematic(false);
+    SetRootFalling(true);
     die = true;
     EffectManager::Show(Fx::CharacterMelee01Die, transform().position());
     if (EnemyCollider* c = part.get()) c->RemovePlayer(this);

@@ -3,6 +3,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
+#include "engine/render/crowd.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/core/delays.h"
@@ -36,7 +38,17 @@ void PlayerSkill::Awake() {
     for (CharacterCollider* c : characterColliders_) c->SetPlayer(this);
 }
 
+void PlayerSkill::SetupInstancing() {
+    if (instancingSet_ || crowdKind.empty() || !renderObject) return;
+    instancingSet_ = true;
+    auto* record = renderObject->GetComponentInChildren<CrowdCharacter>(true);
+    RenderSystem* rs = RenderSystem::For(scene());
+    CrowdBake* kind = rs ? rs->crowd().FindKind(crowdKind) : nullptr;
+    if (record && kind) record->Setup(kind);
+}
+
 void PlayerSkill::Ready() {
+    SetupInstancing();
     ++use_;
     die = false;
     shadowCaster_.Reset();  // the first frame of a use casts

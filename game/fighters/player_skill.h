@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/render/material.h"
@@ -23,6 +24,9 @@ class PlayerSkill : public PlayerBase {
 public:
     GameObject* renderObject = nullptr;  // the unit's visual object; the shadow ray starts here
     GameObject* shadow = nullptr;
+    // The crowd renderer's kind of the instanced form ("" in a standard form): the visual is
+    // then one record of the crowd (a CrowdCharacter under renderObject), not a tree of parts.
+    std::string crowdKind;
 
     void Awake() override;
     void LateUpdate() override;
@@ -39,7 +43,9 @@ protected:
 
 private:
     void UpdateShadow();
+    void SetupInstancing();
     BlobShadow shadowCaster_;
+    bool instancingSet_ = false;
 };
 
 class PlayerSkillBomb : public PlayerSkill {

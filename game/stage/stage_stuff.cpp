@@ -5,6 +5,7 @@
 #include "engine/time/clock.h"
 #include "game/data/user_data_manager.h"
 #include "game/core/play_flow.h"
+#include "game/throw/character_rigid_body_dummy.h"
 #include "game/throw/player_throw.h"
 
 namespace sk::game {
@@ -24,8 +25,10 @@ void StageStuff::Update() {
 
 void StageStuff::OnTriggerEnter(Collider& other) {
     if (!present || collected) return;
-    // Only a character of the player's, in flight or on its feet, picks it up.
-    if (!other.gameObject().GetComponentInParent<PlayerThrow>()) return;
+    // Only a character of the player's picks it up: its flight body in flight (which flies
+    // on its own, out of the character's tree), or a collider of the character itself.
+    auto* flight = other.GetComponent<CharacterRigidBodyDummy>();
+    if (!(flight && flight->GetPlayer()) && !other.gameObject().GetComponentInParent<PlayerThrow>()) return;
     if (!PlayFlow::IsStartPlay()) return;  // not before play starts, nor after it ended
     Collect();
 }

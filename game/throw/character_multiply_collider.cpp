@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
+#include "game/throw/gate_crossing.h"
 
 namespace sk::game {
 
@@ -19,12 +20,27 @@ void CharacterMultiplyCollider::CopyList(const CharacterMultiplyCollider& other)
     for (const auto& entry : other.checkList) Add(entry.first);
 }
 
-void CharacterMultiplyCollider::OnEnable() {
-    if (auto* c = GetComponent<Collider>()) c->SetEnabled(true);
+void CharacterMultiplyCollider::Awake() { Sphere(); }
+
+const SphereCollider* CharacterMultiplyCollider::Sphere() {
+    if (sphere_) return sphere_;
+    // The sphere is the sensor's size only: the gates' sweeps meet it, no trigger pair.
+    SphereCollider* s = GetComponent<SphereCollider>();
+    if (s) s->SetEnabled(false);
+    sphere_ = s;
+    return sphere_;
 }
 
-void CharacterMultiplyCollider::OnDisable() {
-    if (auto* c = GetComponent<Collider>()) c->SetEnabled(false);
+void CharacterMultiplyCollider::JoinSystems() {
+    if (crossingSlot_.joined()) return;
+    if (GateCrossings* g = GateCrossings::For(*this)) {
+        hasLast_ = false;
+        g->sensors.Join(*this);
+    }
+}
+
+void CharacterMultiplyCollider::LeaveSystems() {
+    LeaveList<CharacterMultiplyCollider>(*this, &CharacterMultiplyCollider::crossingSlot_);
 }
 
 }  // namespace sk::game

@@ -11,10 +11,29 @@
 #include "game/services/sound_manager.h"
 #include "game/core/time_manager.h"
 #include "game/throw/character_multiply_collider.h"
+#include "game/throw/gate_crossing.h"
 #include "game/throw/player_throw.h"
 #include "game/throw/stage_weapon_info.h"
 
 namespace sk::game {
+
+void StageMultiply::Awake() { Volume(); }
+
+const BoxCollider* StageMultiply::Volume() {
+    if (box_) return box_;
+    BoxCollider* box = GetComponent<BoxCollider>();
+    if (!box) box = gameObject().GetComponentInChildren<BoxCollider>(true);
+    if (box) box->SetEnabled(false);
+    box_ = box;
+    return box_;
+}
+
+void StageMultiply::JoinSystems() {
+    if (crossingSlot_.joined()) return;
+    if (GateCrossings* g = GateCrossings::For(*this)) g->gates.Join(*this);
+}
+
+void StageMultiply::LeaveSystems() { LeaveList<StageMultiply>(*this, &StageMultiply::crossingSlot_); }
 
 void StageMultiply::Start() {
     if (auto* relay = gameObject().GetComponentInChildren<StageMultiplyCollider>(true)) relay->SetParent(this);
@@ -71,10 +90,13 @@ void StageMultiply::SetWeaponType(StageWeaponType type, int amount) {
 void StageMultiply::OnTriggerEnter(Collider& other) { Enter(other); }
 
 void StageMultiply::Enter(Collider& other) {
-    auto* record = other.GetComponent<CharacterMultiplyCollider>();
-    if (!record || !record->enabled() || record->Check(this)) return;
-    record->Add(this);
-    if (PlayerThrow* owner = record->GetPlayer()) owner->Copy(weaponAmount - 1);
+    if (auto* record = other.GetComponent<CharacterMultiplyCollider>()) Enter(*record);
+}
+
+void StageMultiply::Enter(CharacterMultiplyCollider& record) {
+    if (!record.enabled() || record.Check(this)) return;
+    record.Add(this);
+    if (PlayerThrow* owner = record.GetPlayer()) owner->Copy(weaponAmount - 1);
     SoundManager::PlayEffect("gate");
 }
 

@@ -163,5 +163,37 @@ TEST_F(RaycastTest, SeesALayerChangeOnAMovingBodyBeforeTheNextStep) {
     }
 }
 
+// The still colliders' own tree answers as Raycast does for colliders on no body, sees one that
+// moved or switched at once, and passes bodies by.
+TEST_F(RaycastTest, RaycastStaticSeesOnlyCollidersOnNoBody) {
+    RaycastHit hit;
+    const Vec3 from(0, 10, 5), down(0, -1, 0);
+    const uint32_t all = LayerMask::Everything;
+    ASSERT_TRUE(Physics::RaycastStatic(from, down, 100, all, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "crate");
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+    // The enemy's body moves over the crate: Raycast meets it, RaycastStatic does not.
+    enemy->transform().SetPosition(Vec3(0, 5, 5));
+    FixedSteps();
+    ASSERT_TRUE(Physics::Raycast(from, down, 100, all, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "enemy");
+    ASSERT_TRUE(Physics::RaycastStatic(from, down, 100, all, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "crate");
+    // A still collider that moves is met where it went after the step; one switched off, never.
+    crate->transform().SetPosition(Vec3(0, 1, 12));
+    FixedSteps();
+    ASSERT_TRUE(Physics::RaycastStatic(Vec3(0, 10, 12), down, 100, all, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "crate");
+    crate->GetComponent<BoxCollider>()->SetEnabled(false);
+    ASSERT_TRUE(Physics::RaycastStatic(Vec3(0, 10, 12), down, 100, all, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "floor");
+    // A collider that gains a body leaves the still tree.
+    Body(crate, true);
+    crate->GetComponent<BoxCollider>()->SetEnabled(true);
+    FixedSteps();
+    ASSERT_TRUE(Physics::RaycastStatic(Vec3(0, 10, 12), down, 100, all, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "floor");
+}
+
 }  // namespace
 }  // namespace sk::test

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/crowd.h"
 #include "engine/render/renderers.h"
 #include "game/enemies/stage_castle_landing.h"
+#include "game/fighters/player_skill.h"
+#include "game/throw/character.h"
 #include "game/throw/character_multiply_collider.h"
 #include "game/throw/character_rigid_body_dummy.h"
 #include "throw_world.h"
@@ -229,6 +233,54 @@ TEST_F(FlightTest, APadWithAChangeReplacesTheCharacter) {
     EXPECT_TRUE(archer->gameObject().activeInHierarchy());
     EXPECT_NEAR(archer->transform().position().y, 0.5f, 1e-4f);
     EXPECT_NEAR(archer->transform().position().x, 60, 0.5f);
+}
+
+// Physics only for what flies: in the air the character is one body (its flight body); once
+// it has landed, none of it is a body in the world (the root's own body stays off). Its gate
+// sensor stays on, so a fighter walking through a gate is still copied; it is a shape the gate
+// sweep reads, not a body.
+TEST_F(FlightTest, OnlyAFlyingCharacterIsABodyOfPhysics) {
+    Ground(50, 70, -5, 40);
+    PhysicsWorld* world = PhysicsWorld::Current();
+    ASSERT_NE(world, nullptr);
+    const int before = world->bodyCount();
+    PlayerThrow* p = Take(1, Vec3(60, 2, 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(world->bodyCount(), before) << "ready on a seat: no body";
+    p->Throw(Vec3(60, 2, 10), 10, -8);
+    Step();
+    EXPECT_EQ(world->bodyCount(), before + 1) << "in flight: the flight body";
+    ASSERT_TRUE(RunUntil([&] { return !p->throwStart; }, 3));
+    Step();
+    EXPECT_EQ(world->bodyCount(), before) << "landed: none";
+    EXPECT_FALSE(p->GetComponent<Rigidbody>()->enabled());
+    EXPECT_TRUE(p->multiplyCollider->enabled());
+}
+
+// A skill unit of the crowd's form is one record of the instanced crowd, not a tree of parts;
+// the seats' standard form keeps its parts.
+TEST_F(FlightTest, ACrowdSkillUnitIsOneInstancedRecord) {
+    for (int no : {3, 4}) {
+        const CharacterInfo& info = Pools()->characterList[static_cast<size_t>(no - 1)];
+        ASSERT_TRUE(info.characterAnimIns) << no;
+        GameObject* o = scene().Instantiate(info.characterAnimIns, &CurrentStage()->transform());
+        auto* p = o->GetComponent<PlayerThrow>();
+        auto* skill = o->GetComponent<PlayerSkill>();
+        ASSERT_TRUE(p && skill && skill->renderObject) << no;
+        p->Ready();
+        auto* record = skill->renderObject->GetComponentInChildren<CrowdCharacter>();
+        ASSERT_NE(record, nullptr) << no;
+        // (The tests' scene is built before its render system: no kind is baked, and the record
+        // stays empty; the benchmarks and the game draw it.)
+        EXPECT_TRUE(skill->renderObject->GetComponentsInChildren<MeshRenderer>(true).empty()) << no;
+        EXPECT_EQ(skill->renderObject->GetComponent<Character>()->renderer, nullptr) << no;
+        PlayerThrow* seat = Take(no, Vec3(62, 2, 0), false);
+        ASSERT_NE(seat, nullptr);
+        GameObject* seatModel = seat->GetComponent<PlayerSkill>()->renderObject;
+        EXPECT_EQ(seatModel->GetComponentInChildren<CrowdCharacter>(true), nullptr) << no;
+        EXPECT_FALSE(seatModel->GetComponentsInChildren<MeshRenderer>().empty()) << no;
+        scene().DestroyImmediate(o);
+    }
 }
 
 }  // namespace

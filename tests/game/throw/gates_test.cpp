@@ -8,6 +8,7 @@
 #include "engine/time/clock.h"
 #include "game/services/sound_manager.h"
 #include "game/throw/character_multiply_collider.h"
+#include "game/throw/gate_crossing.h"
 #include "game/throw/stage_multiply.h"
 #include "support/pulled_audio.h"
 #include "throw_world.h"
@@ -201,6 +202,33 @@ TEST_F(GateTest, CopiesInOneFrameStopAtTheirCap) {
     Step();
     p->Copy(3);
     EXPECT_EQ(Living() - before, 1 + 200 + 3);
+}
+
+// A gate meets a sensor whose sphere, swept from its last pose to this one, touches the gate's
+// box: through the pane, in a step that jumps over it, at the rim by less than the radius,
+// on a turned gate; not beside it, nor short of it.
+TEST(GateSweepTest, ASweptSphereMeetsTheGateBox) {
+    const Vec3 half(2.5f, 2.5f, 0.2f);
+    const Quat turned = Math::Euler(0, 90, 0);
+    const struct Case {
+        const char* what;
+        Vec3 from, to;
+        float radius;
+        Quat rotation;
+        bool meets;
+    } cases[] = {
+        {"through the middle", Vec3(0, 0, -1), Vec3(0, 0, 1), 0.3f, Math::Identity(), true},
+        {"a step that jumps over the pane", Vec3(0, 0, -5), Vec3(0, 0, 5), 0.3f, Math::Identity(), true},
+        {"standing in it", Vec3(1, 1, 0), Vec3(1, 1, 0), 0.3f, Math::Identity(), true},
+        {"beside the rim by less than the radius", Vec3(2.7f, 0, -1), Vec3(2.7f, 0, 1), 0.3f, Math::Identity(), true},
+        {"beside the rim by more", Vec3(2.9f, 0, -1), Vec3(2.9f, 0, 1), 0.3f, Math::Identity(), false},
+        {"short of the pane", Vec3(0, 0, -3), Vec3(0, 0, -0.6f), 0.3f, Math::Identity(), false},
+        {"along the pane's side, outside", Vec3(-4, 0, 0), Vec3(-3, 0, 0), 0.3f, Math::Identity(), false},
+        {"a turned gate is crossed along x", Vec3(-1, 0, 0), Vec3(1, 0, 0), 0.3f, turned, true},
+        {"a turned gate is passed along z beside it", Vec3(0, 0, 2.9f), Vec3(0.3f, 0, 2.9f), 0.3f, turned, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GateCrossings::SweepMeetsBox(c.from, c.to, c.radius, Vec3(0), c.rotation, half), c.meets) << c.what;
 }
 
 }  // namespace
