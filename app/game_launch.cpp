@@ -149,9 +149,11 @@ LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     ui::UiSystem* uiSystem = ui::UiSystem::Install(runtime);
     if (RenderSystem* rs = RenderSystem::Current()) rs->AddOverlay(uiSystem);
 
-    if (!game::BuildGameScene(runtime.scene(), o.assetsDir, o.stageFile))
-        return {1, o.stageFile.empty() ? "no stage could be loaded from " + o.assetsDir + "/stages"
-                                       : "the stage file " + o.stageFile + " could not be played (see the log)"};
+    // A stage file refused by the stage checks is a bad --stage-file value (2, the field named
+    // in the log); a file the game cannot play without is missing or unusable (1).
+    std::string why;
+    bool refused = false;
+    if (!game::BuildGameScene(runtime.scene(), o.assetsDir, o.stageFile, &why, &refused)) return {refused ? 2 : 1, why};
     // Checked before boot, so a refused run leaves the data folder as it was.
     if (const int count = game::StageManager::instance()->GetStageCount(); o.stage && *o.stage > count)
         return {2, "--stage needs a stage number from 1 to " + std::to_string(count) + ", not \"" +

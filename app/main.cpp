@@ -37,7 +37,22 @@
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
-void onSignal(int) { g_interrupted = 1; }
+volatile std::sig_atomic_t g_signal = 0;
+// The loop ends at the next frame; a frame (or anything else) still busy a second later does
+// not hold the run: it ends there. Every save is committed as it is made, so nothing is lost
+// but the exit-time files (report, recording).
+void onAlarm(int) {
+    static const char text[] = "slingkeep: still busy 1 s after the signal; ending now\n";
+    [[maybe_unused]] ssize_t n = ::write(2, text, sizeof text - 1);
+    ::_exit(128 + static_cast<int>(g_signal));
+}
+void onSignal(int sig) {
+    if (g_interrupted) ::_exit(128 + sig);  // a second signal: at once
+    g_interrupted = 1;
+    g_signal = sig;
+    std::signal(SIGALRM, onAlarm);
+    ::alarm(1);
+}
 
 #ifndef __EMSCRIPTEN__
 std::string exeDir(const char* argv0) {
@@ -119,6 +134,11 @@ int Start(Run& run, int argc, char** argv) {
     const bool logFile = true;
 #endif
     std::error_code ec;
+    // A data folder that is a file (or anything but a folder) is a bad value, said as such.
+    if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
+        std::fprintf(stderr, "slingkeep: --data-dir %s is a file, not a folder\n", o.dataDir.c_str());
+        return 2;
+    }
     std::filesystem::create_directories(o.dataDir, ec);
     sk::Log::SetMinimumLevel(o.logLevel);
     if (logFile && !sk::Log::OpenFile(o.dataDir + "/slingkeep.log"))

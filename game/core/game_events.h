@@ -97,9 +97,20 @@ struct BlockBroken {};      // a castle's block range broke
 struct GoldPaid {           // the result screen paid the player
     int gold = 0;
 };
-struct GoldChanged {        // the saved gold is now `total`
-    int total = 0;
+// The run ends: what the save holds as of now (the loaded record, or before boot has loaded
+// it, the stored one).
+struct ProgressHeld {
+    int gold = 0;
+    int playStage = 0;
+    int stageLoop = 0;
+    int pendingGold = 0;
 };
+// A global notice came on screen (by its element name, "NotifyNotSaving").
+struct NoticeShown {
+    std::string name;
+};
+// The run ends before boot has taken the initial loading screen away: that is all it has shown.
+struct EndedWhileLoading {};
 // A screen or popup was shown ("lobby", "play", "result_clear", "result_fail", popups by class
 // name). The list of what was shown drops its last entry when `replacesLast` (a screen that
 // replaced another in the same frame), then adds `name` unless it is a screen already last.
@@ -114,8 +125,8 @@ struct ScreenShown {
 using GameEvent = std::variant<events::StageStarted, events::StageEnded, events::Progression, events::SeatsPlaced,
                                events::Thrown, events::Landed, events::Copied, events::GatePassed,
                                events::CharactersInPlay, events::CharacterDied, events::EnemyHit, events::EnemyDied,
-                               events::CastleLost, events::BlockBroken, events::GoldPaid, events::GoldChanged,
-                               events::ScreenShown>;
+                               events::CastleLost, events::BlockBroken, events::GoldPaid, events::ProgressHeld,
+                               events::NoticeShown, events::EndedWhileLoading, events::ScreenShown>;
 
 class GameEvents {
 public:

@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
+#include "engine/time/clock.h"
 #include "game/core/game_config.h"
 #include "game/core/game_events.h"
 #include "game/core/time_manager.h"
@@ -174,9 +175,23 @@ void PlayerThrow::GetThrowPoint(int amount) {
     }
 }
 
+namespace {
+// Gate copies made in one frame across the stage: a crowd pouring through a chain of gates
+// multiplies, and past this many the copies of that frame are not made (the frame stays short).
+constexpr int kMaxCopiesPerFrame = 200;
+uint64_t g_copyFrame = 0;
+int g_copiesThisFrame = 0;
+}  // namespace
+
 void PlayerThrow::Copy(int amount) {
+    if (Time::frameCount() != g_copyFrame) {
+        g_copyFrame = Time::frameCount();
+        g_copiesThisFrame = 0;
+    }
+    amount = std::min(amount, kMaxCopiesPerFrame - g_copiesThisFrame);
     GetThrowPoint(amount);
     if (amount <= 0) return;
+    g_copiesThisFrame += amount;
     CharacterList* list = CharacterList::instance();
     Battlefield* stage = Battlefield::Current();
     for (int i = 0; i < amount; ++i) {

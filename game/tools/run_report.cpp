@@ -34,7 +34,13 @@ Subscription Follow(RunReport& r) {
                 else if constexpr (std::is_same_v<E, EnemyDied>) r.EnemyKilled();
                 else if constexpr (std::is_same_v<E, CastleLost>) r.CastleLost();
                 else if constexpr (std::is_same_v<E, GoldPaid>) r.GoldPaid(e.gold);
-                else if constexpr (std::is_same_v<E, GoldChanged>) r.gold = e.total;
+                else if constexpr (std::is_same_v<E, ProgressHeld>) {
+                    r.gold = e.gold;
+                    r.playStage = e.playStage;
+                    r.stageLoop = e.stageLoop;
+                    r.pendingGold = e.pendingGold;
+                } else if constexpr (std::is_same_v<E, NoticeShown>) r.notices.push_back(e.name);
+                else if constexpr (std::is_same_v<E, EndedWhileLoading>) r.screens = {"loading"};
                 else if constexpr (std::is_same_v<E, ScreenShown>) r.ScreenShown(e.name, e.popup, e.replacesLast);
             },
             event);
@@ -156,6 +162,11 @@ nlohmann::json RunReport::ToJson(double now) const {
     }
     j["screens"] = screens;
     j["gold"] = gold ? nlohmann::json(*gold) : nlohmann::json(nullptr);
+    auto opt = [](const std::optional<int>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); };
+    j["play_stage"] = opt(playStage);
+    j["stage_loop"] = opt(stageLoop);
+    j["pending_gold"] = opt(pendingGold);
+    j["notices"] = notices;
     if (profile) {
         nlohmann::json p;
         p["frames"] = profile->frames();

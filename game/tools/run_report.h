@@ -67,6 +67,11 @@ public:
     // popups by class name), and the saved gold, both as of the end of the run.
     std::vector<std::string> screens;
     std::optional<int> gold;
+    // The saved stage to play next, passes through the list, and a clear's reward its result
+    // screen has not paid yet, as of the end of the run.
+    std::optional<int> playStage, stageLoop, pendingGold;
+    // The global notices shown, in order, by element name ("NotifyNotSaving").
+    std::vector<std::string> notices;
     std::optional<double> playStart;  // game time of the run's first play start
     std::vector<Vec3> landingPoints;  // where every flight ended, in order (not in the JSON)
     // The runtime's frame profile, written as "profile": per stage of the frame, the mean and

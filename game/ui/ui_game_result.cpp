@@ -14,6 +14,7 @@
 #include "game/flow/game_manager.h"
 #include "game/core/game_events.h"
 #include "game/flow/game_play_manager.h"
+#include "game/flow/reward_rules.h"
 #include "game/core/time_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
@@ -268,7 +269,11 @@ void UIGameResult::ShowInterstitialIfDue() {
 }
 
 void UIGameResult::PayAndLeave(int gold, bool restart) {
-    if (UserDataManager* u = UserDataManager::instance()) u->AddGold(gold);
+    // The gold and the settled pending reward of the clear in one commit.
+    if (UserDataManager* u = UserDataManager::instance()) {
+        rewards::PayResult(u->userData, gold, resultInfo.rewardGold);
+        u->Save();
+    }
     GameEvents::Emit(events::GoldPaid{gold});
     // The screen stays until the coins have landed on the counter, so the player sees them
     // arrive before the transition covers the screen.
@@ -295,7 +300,7 @@ void UIGameResult::PayAndLeave(int gold, bool restart) {
 void UIGameResult::OnGetGoldReward(int multiplyValue) {
     if (buttonLock) return;
     LockButtons(true);
-    PayAndLeave(multiplyValue * resultInfo.rewardGold, false);
+    PayAndLeave(rewards::ResultGold(resultInfo.rewardGold, multiplyValue), false);
 }
 
 void UIGameResult::OnNext() {

@@ -26,6 +26,9 @@ public:
     void ShowAdsFail();
     void ShowInternetFail();
     void ShowNotEnoughGold();
+    // The notices about saving: this run saves nothing (0), a save failed (1), saving works
+    // again (2); the numbers of UserDataManager::SaveNotice.
+    void ShowSaveNotice(int notice);
     void OnMessage(const UIMessage& message);
 
     GameObject* goldUI = nullptr;
@@ -35,6 +38,9 @@ public:
     GameObject* notifyAdsFail = nullptr;
     GameObject* notifyInternetFail = nullptr;
     GameObject* notifyNotEnoughGold = nullptr;
+    GameObject* notifyNotSaving = nullptr;
+    GameObject* notifySaveFailed = nullptr;
+    GameObject* notifySaveResumed = nullptr;
     GameObject* debugUI = nullptr;
 
 private:

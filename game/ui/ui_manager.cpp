@@ -46,6 +46,13 @@ void UIManager::Awake() {
     }
 }
 
+void UIManager::OnApplicationQuit() {
+    // The initial loading screen, drawn above everything, is all a run that ends before boot
+    // has finished has shown.
+    if (PopupManager && PopupManager->IsInitLoadingShown()) GameEvents::Emit(events::EndedWhileLoading{});
+    SceneboundSingleton<UIManager>::OnApplicationQuit();
+}
+
 void UIManager::NoteScreen(const std::string& name, bool popup) {
     const uint64_t frame = Time::frameCount();
     const bool replacesLast = !popup && !lastWasPopup_ && !shownScreens.empty() && frame == lastScreenFrame_;

@@ -29,6 +29,8 @@ class UIPopupManager;
 class UIManager : public SceneboundSingleton<UIManager> {
 public:
     void Awake() override;
+    // A run that ends under the initial loading screen has shown only that.
+    void OnApplicationQuit() override;
 
     ui::UiCamera* GetCamera() const { return camera; }
     UILobby* GetLobbyUI() const { return LobbyUI; }
