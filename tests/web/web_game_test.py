@@ -9,8 +9,9 @@ its window.slingkeep.report():
      from a seat throws exactly one character (screenshots of the lobby and of the drag);
   2. a second fresh profile: ?bot&stages=2&seed=1 clears stages 1 and 2 (the console's
      "Bot: stage N clear" lines);
-  3. the browser closed and started again on that profile: the gold is kept, and the start
-     button now starts stage 3.
+  3. the browser closed and started again on that profile: the gold is kept (with a clear's
+     reward the run ended before its result screen paid, which the next boot pays), and the
+     start button now starts stage 3.
 Exit code 0: all passed; 1: a check failed (the reason on stderr); 77: DIST has no
 index.html (CTest reports the test as skipped).
 """
@@ -156,8 +157,11 @@ def part_bot(browser, base):
     check(r.get("gold", 0) > 0, f"two cleared stages paid no gold: report gold {r.get('gold')}, "
                                 f"stages {[(s['stage'], s['gold']) for s in r['stages']]}")
     time.sleep(2.0)
-    print(f"bot: {'; '.join(lines)}; gold {r['gold']} at the end of the run")
-    return r["gold"]
+    # A clear's reward still on its result screen when the run ended is held in the save and
+    # paid at the next boot.
+    owed = r.get("pending_gold") or 0
+    print(f"bot: {'; '.join(lines)}; gold {r['gold']} at the end of the run, {owed} held for the next boot")
+    return r["gold"] + owed
 
 
 def part_reload(browser, base, gold):
