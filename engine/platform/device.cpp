@@ -160,6 +160,26 @@ bool OpenURL(const std::string& url) {
     return ok;
 }
 
+namespace {
+std::function<void(int)>& vibrator() {
+    static std::function<void(int)> f;
+    return f;
+}
+}  // namespace
+
+void Vibrate(int milliseconds) {
+    if (milliseconds <= 0) return;
+    if (vibrator()) {
+        vibrator()(milliseconds);
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    WebPage::Vibrate(milliseconds);
+#endif
+}
+
+void SetVibrator(std::function<void(int)> f) { vibrator() = std::move(f); }
+
 void SetUrlOpener(std::function<bool(const std::vector<std::string>&)> f) { opener() = std::move(f); }
 
 std::string Version() { return SK_PROJECT_VERSION; }

@@ -43,6 +43,11 @@ bool OpenURL(const std::string& url);
 // Tests replace the system opener: it receives the argument vector that would be run.
 void SetUrlOpener(std::function<bool(const std::vector<std::string>& argv)> opener);
 
+// A short buzz of the phone's motor (the browser's vibration call); a desktop has none and
+// stays still. Tests replace the motor: it receives each buzz's milliseconds.
+void Vibrate(int milliseconds);
+void SetVibrator(std::function<void(int milliseconds)> vibrator);
+
 std::string Version();
 std::string Identifier();
 

@@ -14,6 +14,9 @@ EM_JS(int, sk_web_open_tab, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
     return 1;
 });
+EM_JS(void, sk_web_vibrate, (int ms), {
+    if (navigator.vibrate) navigator.vibrate(ms);
+});
 EM_JS(int, sk_web_online, (), {
     return navigator.onLine ? 1 : 0;
 });
@@ -24,5 +27,6 @@ void PersistData() { sk_web_persist(); }
 bool StoreLockHeld() { return sk_web_store_lock_held() != 0; }
 bool OpenTab(const std::string& url) { return sk_web_open_tab(url.c_str()) != 0; }
 bool Online() { return sk_web_online() != 0; }
+void Vibrate(int milliseconds) { sk_web_vibrate(milliseconds); }
 }  // namespace sk::WebPage
 #endif

@@ -13,6 +13,8 @@ void PersistData();
 bool StoreLockHeld();
 // Opens `url` in a new tab.
 bool OpenTab(const std::string& url);
+// A buzz through the browser's vibration call (nothing where the browser has none).
+void Vibrate(int milliseconds);
 // The browser reports a network.
 bool Online();
 

@@ -43,11 +43,19 @@ void SoundManager::OnEvent(const GameEvent& event) {
     else if (std::holds_alternative<GatePassed>(event)) Play(GameSound::Gate);
     else if (std::holds_alternative<EnemyHit>(event)) Play(GameSound::Hit);
     else if (std::holds_alternative<BlockBroken>(event)) Play(GameSound::BlockBreak);
+    else if (std::holds_alternative<CastleLost>(event)) Buzz(kCastleBuzzMs);
     else if (const auto* end = std::get_if<StageEnded>(&event)) {
         // A skipped stage passes without a fanfare; a stage left for the lobby is silent.
         if (end->result == "clear" && !end->skipped) Play(GameSound::Clear);
         else if (end->result == "fail") Play(GameSound::Fail);
+        if (end->result == "clear" || end->result == "fail") Buzz(kStageEndBuzzMs);
     }
+}
+
+// The phone buzzes where the settings' haptics switch is on (vibState 0).
+void SoundManager::Buzz(int milliseconds) {
+    const UserDataManager* user = UserDataManager::instance();
+    if (user && user->GetVibState() == 0) Device::Vibrate(milliseconds);
 }
 
 bool SoundManager::EnsureClips() {

@@ -3,7 +3,8 @@
 // drain; a coin: asked for by the fly-out), keeps the music looping
 // while the game runs, and owns the sound switch of the settings. The sounds are rendered once,
 // the first time one is asked for while the audio output is open; with the output closed
-// (headless, no device) every call is a cheap no-op.
+// (headless, no device) every call is a cheap no-op. Its twin for the hand: a short buzz when a
+// castle falls and a longer one when a stage ends, where the haptics switch is on.
 #pragma once
 
 #include <array>
@@ -45,6 +46,9 @@ public:
 
 private:
     void OnEvent(const GameEvent& event);
+    void Buzz(int milliseconds);
+    static constexpr int kCastleBuzzMs = 40;
+    static constexpr int kStageEndBuzzMs = 120;
     Subscription events_;
     bool EnsureClips();
 

@@ -134,5 +134,24 @@ TEST_F(SoundTest, UnknownNameWarnsOnceAndPlaysNothing) {
     EXPECT_EQ(LogCount("no sound named \"trumpet\""), 1);
 }
 
+// The hand's twin of the sounds: a castle lost and a stage's end buzz the phone while the
+// settings' haptics switch is on, and never once it is off.
+TEST_F(SoundTest, ACastleLostAndAStageEndBuzzOnlyWithHapticsOn) {
+    std::vector<int> buzzes;
+    Device::SetVibrator([&](int ms) { buzzes.push_back(ms); });
+    BootToLobby();
+    for (int vib : {0, 1}) {
+        buzzes.clear();
+        User()->etcInfo.vibState = vib;
+        GameEvents::Emit(events::CastleLost{});
+        GameEvents::Emit(events::StageEnded{"clear", 0, false});
+        GameEvents::Emit(events::StageEnded{"none", 0, false});
+        GameEvents::Get().Drain();
+        const std::vector<int> expected = vib == 0 ? std::vector<int>{40, 120} : std::vector<int>{};
+        EXPECT_EQ(buzzes, expected) << "vibState " << vib;
+    }
+    Device::SetVibrator(nullptr);
+}
+
 }  // namespace
 }  // namespace sk::game
