@@ -42,6 +42,11 @@ MaterialPtr Lit(const Vec4& color, float rim) { return cached(ShaderKind::Lit, c
 MaterialPtr Unlit(const Vec4& color) { return cached(ShaderKind::Unlit, color, 0); }
 MaterialPtr Transparent(const Vec4& color) { return cached(ShaderKind::Transparent, color, 0); }
 
+MeshPtr UnitBox() {
+    static MeshPtr box = Primitives::Box(Vec3(1));
+    return box;
+}
+
 GameObject* BlobShadow(GameObject& parent, float radius, float groundY) {
     static MeshPtr disc = Primitives::Disc(0.5f, 20);
     // Shadows lie flat under everything see-through: drawn first among the blended, in one
