@@ -9,7 +9,13 @@ CTEST_ARGS ?=
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-.PHONY: play test bench build clean setup configure fuzz sanitize soak
+# The browser build: build-web/dist/, served on http://$(HOST):$(PORT)/ by `make web-serve`
+# (HOST=0.0.0.0 to reach it from a phone on the same network).
+WEB_BUILD ?= build-web
+HOST ?= 127.0.0.1
+PORT ?= 8080
+
+.PHONY: play test bench build clean setup configure fuzz sanitize soak web web-serve
 
 # Builds $(1) quietly: the compiler's warnings and errors are shown, the progress lines go to
 # $(1).build.log.
@@ -50,8 +56,16 @@ play: build
 		echo "make play: the bot's whole log is in $(BUILD)/play-data/slingkeep.log"; \
 	fi
 
-test: build
+# The web build comes first: the browser tests play build-web/dist/.
+test: build web
 	$(call quiet_ctest,$(BUILD),,$(CTEST_ARGS))
+
+web: setup
+	@WEB_BUILD=$(abspath $(WEB_BUILD)) JOBS=$(JOBS) scripts/web-build
+
+web-serve: web
+	@echo "serving $(WEB_BUILD)/dist on http://$(HOST):$(PORT)/ (Ctrl-C stops)"
+	@python3 -m http.server $(PORT) --bind $(HOST) --directory $(WEB_BUILD)/dist
 
 bench: build
 	@mkdir -p $(BUILD)/bench-results
@@ -83,5 +97,7 @@ soak: setup
 		(grep -E -A6 'error|undefined reference' $(SANITIZE_BUILD).build.log | head -200; exit 1)
 	@scripts/soak $(SANITIZE_BUILD)/slingkeep $(SOAK_STAGES)
 
+# build-web/deps (the libraries built for the web) is kept: `rm -rf build-web` starts over.
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log $(BUILD).build.log build-fuzz $(SANITIZE_BUILD) $(SANITIZE_BUILD).*.log
+	rm -rf $(BUILD) $(BUILD).configure.log $(BUILD).build.log build-fuzz $(SANITIZE_BUILD) $(SANITIZE_BUILD).*.log \
+		$(WEB_BUILD)/game $(WEB_BUILD)/dist

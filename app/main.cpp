@@ -9,6 +9,12 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include <nlohmann/json.hpp>
+
 #include "app/demo_scenes.h"
 #include "app/game_launch.h"
 #include "app/options.h"
@@ -20,33 +26,40 @@
 #include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
 #include "game/core/run_report.h"
+#include "game/data/user_data_manager.h"
 #include "game/tools/touch_script.h"
+#ifdef __EMSCRIPTEN__
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_popup_manager.h"
+#endif
 
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 void onSignal(int) { g_interrupted = 1; }
 
+#ifndef __EMSCRIPTEN__
 std::string exeDir(const char* argv0) {
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) p = std::filesystem::absolute(argv0, ec);
     return p.parent_path().string();
 }
+#endif
 
-// Runs frames of 1/fps seconds until the frame or time budget is spent, or the game quits.
-int runHeadless(sk::Runtime& rt, const sk::Options& o) {
-    const float dt = static_cast<float>(1.0 / o.fps);
-    long long frame = 0;
-    while (!rt.quitRequested() && !g_interrupted) {
-        if (o.frames && frame >= *o.frames) break;
-        if (o.seconds && rt.clock().unscaledTime >= *o.seconds - 1e-9) break;
-        rt.Frame(dt);
-        ++frame;
-    }
-    rt.Quit();
-    return 0;
-}
+// Everything one run keeps: the options, the window, the runtime and the loop. The window
+// outlives the runtime (members go in reverse order): the GL backend frees its buffers in the
+// window's context.
+struct Run {
+    sk::Options o;
+    unsigned long long seed = 0;
+    sk::Window window;
+    sk::Runtime runtime;
+    bool windowed = false;
+    std::unique_ptr<sk::game::TouchDriver> touches;
+    std::unique_ptr<sk::WindowLoop> loop;
+    long long headlessFrames = 0;
+};
 
 // Opens the window with a GL renderer, or says why not (the caller then runs headless).
 bool openWindow(sk::Window& window, sk::Runtime& rt, const sk::Options& o) {
@@ -59,10 +72,9 @@ bool openWindow(sk::Window& window, sk::Runtime& rt, const sk::Options& o) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    sk::Options o;
+// Reads the command line and starts the game. -1 when the run goes on; otherwise the exit status.
+int Start(Run& run, int argc, char** argv) {
+    sk::Options& o = run.o;
     if (auto r = sk::ParseOptions(argc, argv, o); !r.ok) {
         std::fprintf(stderr, "slingkeep: %s\n", r.error.c_str());
         return 2;
@@ -94,36 +106,42 @@ int main(int argc, char** argv) {
         script = std::move(*parsed);
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page mounts the saves (IndexedDB) on /data and preloads the assets on /assets. Its
+    // console is the log: no log file is kept beside the saves.
+    if (o.dataDir.empty()) o.dataDir = "/data";
+    if (o.assetsDir.empty()) o.assetsDir = "/assets";
+    const bool logFile = false;
+#else
     if (o.dataDir.empty()) o.dataDir = sk::DefaultDataDir();
     if (o.assetsDir.empty()) o.assetsDir = exeDir(argv[0]) + "/assets";
+    const bool logFile = true;
+#endif
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     sk::Log::SetMinimumLevel(o.logLevel);
-    if (!sk::Log::OpenFile(o.dataDir + "/slingkeep.log"))
+    if (logFile && !sk::Log::OpenFile(o.dataDir + "/slingkeep.log"))
         sk::Log::Warning("cannot write the log file in " + o.dataDir + "; logging to stderr only");
     sk::Log::Always(sk::RunLine(SK_VERSION, argc, argv, static_cast<long>(::getpid())));
-    const unsigned long long seed = o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr));
-    sk::Random::Seed(seed);
+    run.seed = o.seed ? *o.seed : static_cast<unsigned long long>(std::time(nullptr));
+    sk::Random::Seed(run.seed);
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    // The window outlives the runtime: the GL backend frees its buffers in the window's context.
-    sk::Window window;
-    sk::Runtime runtime;
-    int rc = 0;
-    const bool windowed = !o.headless && openWindow(window, runtime, o);
+    sk::Runtime& runtime = run.runtime;
+    run.windowed = !o.headless && openWindow(run.window, runtime, o);
+    const bool windowed = run.windowed;
     if (!o.headless && !windowed) sk::Log::Warning("no window could be opened; running headless");
     if (!windowed) sk::RenderSystem::Install(runtime, std::make_unique<sk::NullBackend>());
     // A player at a window hears the game; a headless run (tests, bots, benchmarks) is silent.
     if (windowed) sk::Audio::Open();
     else sk::Audio::OpenSilent();
     if (auto* rs = sk::RenderSystem::Current()) rs->crowd().ForceInstancingOff(o.noInstancing);
-    std::unique_ptr<sk::game::TouchDriver> touches;
     if (!o.script.empty() || !o.record.empty()) {
-        touches = std::make_unique<sk::game::TouchDriver>(runtime.input());
-        touches->Play(std::move(script));
-        touches->Record(!o.record.empty());
+        run.touches = std::make_unique<sk::game::TouchDriver>(runtime.input());
+        run.touches->Play(std::move(script));
+        run.touches->Record(!o.record.empty());
     }
     if (!o.demo.empty()) {
         if (!sk::BuildDemo(o.demo, runtime, o.assetsDir)) {
@@ -141,33 +159,143 @@ int main(int argc, char** argv) {
         // A run with a frame budget steps a fixed 1/fps, so its last frame is repeatable.
         if (o.frames) loop.fixedStep = 1.0 / o.fps;
         loop.screenshot = o.screenshot;
-        rc = sk::RunWindowLoop(runtime, window, loop, &g_interrupted);
+        run.loop = std::make_unique<sk::WindowLoop>(runtime, run.window, loop, &g_interrupted);
+    } else if (!o.screenshot.empty()) {
+        sk::Log::Warning("--screenshot needs a window; nothing written");
+    }
+    return -1;
+}
+
+// One frame of the run, in the window or headless (frames of 1/fps seconds until the frame or
+// time budget is spent). False once the run is over.
+bool Step(Run& run) {
+    if (run.loop) return run.loop->Step();
+    sk::Runtime& rt = run.runtime;
+    const sk::Options& o = run.o;
+    if (rt.quitRequested() || g_interrupted) return false;
+    if (o.frames && run.headlessFrames >= *o.frames) return false;
+    if (o.seconds && rt.clock().unscaledTime >= *o.seconds - 1e-9) return false;
+    rt.Frame(static_cast<float>(1.0 / o.fps));
+    ++run.headlessFrames;
+    return true;
+}
+
+// The report as of now (the --report file's contents).
+nlohmann::json ReportNow(Run& run) {
+    sk::game::RunReport& report = sk::game::RunReport::Get();
+    report.seed = run.seed;
+    report.frames = static_cast<long long>(run.runtime.clock().frameCount);
+    report.fps = run.o.fps;
+    report.profile = &run.runtime.profile();
+    // The saved gold as of now (the game writes it into the report only when it quits).
+    if (!run.runtime.quitRequested())
+        if (auto* user = run.runtime.scene().FindObjectOfType<sk::game::UserDataManager>()) report.gold = user->Gold();
+    return report.ToJson(run.runtime.clock().time);
+}
+
+// Ends the run: the loop's end, the report and the recording written. The exit status.
+int Finish(Run& run) {
+    const sk::Options& o = run.o;
+    int rc = 0;
+    if (run.loop) {
+        rc = run.loop->Finish();
     } else {
-        if (!o.screenshot.empty()) sk::Log::Warning("--screenshot needs a window; nothing written");
-        rc = runHeadless(runtime, o);
+        run.runtime.Quit();
         if (!o.screenshot.empty()) rc = 1;
     }
     if (!o.report.empty()) {
-        sk::game::RunReport& report = sk::game::RunReport::Get();
-        report.seed = seed;
-        report.frames = static_cast<long long>(runtime.clock().frameCount);
-        report.fps = o.fps;
-        report.profile = &runtime.profile();
+        ReportNow(run);
         std::string error;
-        if (!report.Write(o.report, runtime.clock().time, error)) {
+        if (!sk::game::RunReport::Get().Write(o.report, run.runtime.clock().time, error)) {
             std::fprintf(stderr, "slingkeep: --report: %s\n", error.c_str());
             rc = rc ? rc : 1;
         }
     }
-    if (touches && !o.record.empty()) {
+    if (run.touches && !o.record.empty()) {
         std::string error;
-        if (!touches->WriteRecording(o.record, error)) {
+        if (!run.touches->WriteRecording(o.record, error)) {
             std::fprintf(stderr, "slingkeep: --record: %s\n", error.c_str());
             rc = rc ? rc : 1;
         }
     }
-    touches.reset();
+    run.touches.reset();
     sk::Audio::Close();
     sk::Log::OpenFile("");
     return rc;
 }
+
+}  // namespace
+
+#ifndef __EMSCRIPTEN__
+int main(int argc, char** argv) {
+    Run run;
+    if (int rc = Start(run, argc, argv); rc >= 0) return rc;
+    while (Step(run)) {}
+    return Finish(run);
+}
+#else
+// In the browser the page owns the frame: each animation frame runs Step once. The run stays
+// alive after its end, so the page can still read its report.
+namespace {
+Run* g_run = nullptr;
+bool g_over = false;
+bool g_readySaid = false;
+
+EM_JS(void, sk_web_ready, (), {
+    if (Module.slingkeepReady) Module.slingkeepReady();
+});
+EM_JS(void, sk_web_ended, (int status), {
+    if (Module.slingkeepEnded) Module.slingkeepEnded(status);
+});
+
+// A player can touch the game: it shows a screen (the lobby, or play with ?start) and the
+// start-up loading screen has gone.
+bool Interactive(Run& run) {
+    if (sk::game::RunReport::Get().screens.empty()) return false;
+    auto* ui = run.runtime.scene().FindObjectOfType<sk::game::UIManager>();
+    sk::game::UIPopupManager* pm = ui ? ui->GetPopupManager() : nullptr;
+    return !pm || !pm->Pop_InitLoading || !pm->Pop_InitLoading->activeInHierarchy();
+}
+
+void webFrame() {
+    if (g_over) return;
+    if (!Step(*g_run)) {
+        g_over = true;
+        emscripten_cancel_main_loop();
+        const int rc = Finish(*g_run);
+        sk_web_ended(rc);
+        return;
+    }
+    if (!g_readySaid && Interactive(*g_run)) {
+        g_readySaid = true;
+        sk_web_ready();
+    }
+}
+}  // namespace
+
+extern "C" {
+// The run report (the --report JSON) as of now. The text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* slingkeep_report() {
+    static std::string text;
+    text = g_run ? ReportNow(*g_run).dump(1) : std::string("null");
+    return text.c_str();
+}
+// The page was hidden (1) or shown again (0): the game's pause path. Touches held are let go.
+EMSCRIPTEN_KEEPALIVE void slingkeep_page_hidden(int hidden) {
+    if (!g_run || g_over) return;
+    if (g_run->windowed) g_run->window.SetHidden(g_run->runtime, hidden != 0);
+    else g_run->runtime.Pause(hidden != 0);
+}
+}
+
+int main(int argc, char** argv) {
+    g_run = new Run;
+    if (int rc = Start(*g_run, argc, argv); rc >= 0) {
+        g_over = true;
+        sk_web_ended(rc);
+        return rc;
+    }
+    emscripten_set_main_loop(webFrame, 0, 0);
+    return 0;
+}
+#endif

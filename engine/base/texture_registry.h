@@ -14,6 +14,9 @@ struct CpuImage {
     std::vector<uint8_t> pixels;  // rows bottom to top, width * height * channels bytes
     uint32_t version = 1;
     bool smooth = true;           // linear filtering
+    // A render target (engine/render/render_target.h): a camera draws its pixels on the GPU,
+    // so `pixels` stays empty; width and height give its size.
+    bool renderTarget = false;
 };
 
 namespace TextureRegistry {

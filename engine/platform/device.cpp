@@ -13,6 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/audio.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/web_page.h"
 
 extern char** environ;
 
@@ -56,6 +57,7 @@ std::function<bool(const std::vector<std::string>&)>& opener() {
     return f;
 }
 
+#ifndef __EMSCRIPTEN__
 bool spawnDetached(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -69,6 +71,7 @@ bool spawnDetached(const std::vector<std::string>& args) {
     }).detach();
     return true;
 }
+#endif
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -110,6 +113,9 @@ namespace Device {
 
 bool IsNetworkReachable() {
     if (Platform::Offline()) return false;
+#ifdef __EMSCRIPTEN__
+    return WebPage::Online();
+#endif
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool up = false;
@@ -144,7 +150,12 @@ bool OpenURL(const std::string& url) {
         target = "https://play.google.com/store/apps/" + url.substr(std::string("market://").size());
     }
     std::vector<std::string> argv{"xdg-open", target};
+#ifdef __EMSCRIPTEN__
+    // In the browser a link opens in a new tab.
+    bool ok = opener() ? opener()(argv) : WebPage::OpenTab(target);
+#else
     bool ok = opener() ? opener()(argv) : spawnDetached(argv);
+#endif
     if (!ok) Log::Warning("OpenURL: could not start the system opener for " + target);
     return ok;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/web_page.h"
 #include "engine/time/clock.h"
 
 namespace sk {
@@ -150,6 +151,12 @@ void KeyValueStore::Close() {
 // kernel drops the lock when the process ends, however it ends. Without a writable folder
 // there is no lock, and the store cannot open for writing either.
 bool KeyValueStore::TakeLock(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // In the browser the page holds the lock for its tab (web/index.html): the Web Locks API,
+    // released by the browser however the tab ends.
+    (void)path;
+    return WebPage::StoreLockHeld();
+#endif
     const int fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return true;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -324,6 +331,13 @@ bool KeyValueStore::Prepare(std::string& error) {
     return true;
 }
 
+void KeyValueStore::Committed() const {
+#ifdef __EMSCRIPTEN__
+    // The browser keeps the data folder in memory: each commit is written to IndexedDB too.
+    if (persistent_) WebPage::PersistData();
+#endif
+}
+
 KeyValueStore::Read KeyValueStore::ReadString(std::string_view key) const {
     Read out;
     if (!get_) {
@@ -369,6 +383,7 @@ bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
         Log::Error("prefs: cannot write the key " + std::string(key) + ": " + sqlite3_errmsg(db_));
         return false;
     }
+    Committed();
     return true;
 }
 
@@ -380,6 +395,7 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
         Log::Error("prefs: cannot delete the key " + std::string(key) + ": " + sqlite3_errmsg(db_));
         return false;
     }
+    Committed();
     return true;
 }
 
@@ -390,6 +406,7 @@ bool KeyValueStore::DeleteAll() {
         Log::Error("prefs: cannot delete the stored keys: " + std::string(sqlite3_errmsg(db_)));
         return false;
     }
+    Committed();
     return true;
 }
 

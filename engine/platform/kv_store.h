@@ -68,6 +68,8 @@ private:
     bool OpenMemory();
     void Close();
     bool Prepare(std::string& error);
+    // A write was committed (the browser build writes the data folder back to its storage).
+    void Committed() const;
 
     std::string path_;
     bool persistent_ = false;

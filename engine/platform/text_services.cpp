@@ -7,6 +7,7 @@
 #include <charconv>
 #include <memory>
 
+#include "engine/base/float_chars.h"
 #include "engine/base/utf8.h"
 
 namespace sk::TextServices {
@@ -157,8 +158,7 @@ std::optional<float> ParseFloat(std::string_view text) {
     }
     if (!digit) return std::nullopt;
     float v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!FloatFromChars(text, v)) return std::nullopt;
     return v;
 }
 

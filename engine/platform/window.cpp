@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/base/log.h"
@@ -36,19 +37,31 @@ Window::~Window() {
 }
 
 bool Window::Open(const WindowConfig& config) {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas; the page sizes it, SDL follows (in device pixels).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#else
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         Log::Info("no display: rendering offscreen");
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -114,6 +127,15 @@ void Window::PumpEvents(Runtime& runtime) {
     SdlInputMapper::Apply(events_->list, runtime.input());
 }
 
+void Window::SetHidden(Runtime& runtime, bool hidden) {
+    if (hidden) {
+        std::vector<InputEvent> cancels;
+        events_->mapper.CancelAll(cancels);
+        SdlInputMapper::Apply(cancels, runtime.input());
+    }
+    runtime.Pause(hidden);
+}
+
 void Window::Present() { SDL_GL_SwapWindow(window_); }
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
@@ -129,52 +151,67 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, 
     return true;
 }
 
+WindowLoop::WindowLoop(Runtime& runtime, Window& window, const LoopConfig& config,
+                       const volatile std::sig_atomic_t* interrupted)
+    : runtime_(runtime), window_(window), config_(config), interrupted_(interrupted),
+      freq_(SDL_GetPerformanceFrequency()), last_(SDL_GetPerformanceCounter()) {}
+
+bool WindowLoop::BudgetSpent() const {
+    return (config_.frames && frame_ >= *config_.frames) ||
+           (config_.seconds && runtime_.clock().unscaledTime >= *config_.seconds - 1e-9);
+}
+
+bool WindowLoop::Step() {
+    if (runtime_.quitRequested() || (interrupted_ && *interrupted_) || BudgetSpent()) return false;
+    window_.PumpEvents(runtime_);
+    if (runtime_.keepScreenAwake) SDL_DisableScreenSaver(); else SDL_EnableScreenSaver();
+    if (runtime_.quitRequested()) return false;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double real = static_cast<double>(now - last_) / static_cast<double>(freq_);
+    last_ = now;
+    if (window_.minimized() && !config_.frames) {
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(50);
+#endif
+        return true;
+    }
+    const double dt = config_.fixedStep > 0 ? config_.fixedStep : std::min(real, 0.1);
+    runtime_.Frame(static_cast<float>(dt));
+    ++frame_;
+    if (!config_.screenshot.empty() && BudgetSpent()) {
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        RenderSystem* rs = RenderSystem::Current();
+        if (rs && rs->backend().ReadPixels(px, w, h) && WritePng(config_.screenshot, px, w, h)) shot_ = true;
+        else rc_ = 1;
+    }
+    window_.Present();
+#ifndef __EMSCRIPTEN__
+    // The limiter: vsync may be missing (offscreen, some drivers), so pace to the target. (The
+    // browser paces its animation frames itself.)
+    if (runtime_.targetFrameRate > 0) {
+        const double target = 1.0 / runtime_.targetFrameRate;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq_);
+        if (spent < target) SDL_Delay(static_cast<uint32_t>((target - spent) * 1000.0));
+    }
+#endif
+    return true;
+}
+
+int WindowLoop::Finish() {
+    if (!config_.screenshot.empty() && !shot_) {
+        Log::Error("screenshot: the run ended before its last frame; nothing written");
+        rc_ = 1;
+    }
+    runtime_.Quit();
+    return rc_;
+}
+
 int RunWindowLoop(Runtime& runtime, Window& window, const LoopConfig& config,
                   const volatile std::sig_atomic_t* interrupted) {
-    const uint64_t freq = SDL_GetPerformanceFrequency();
-    uint64_t last = SDL_GetPerformanceCounter();
-    long long frame = 0;
-    bool shot = false;
-    int rc = 0;
-    auto budgetSpent = [&] {
-        return (config.frames && frame >= *config.frames) ||
-               (config.seconds && runtime.clock().unscaledTime >= *config.seconds - 1e-9);
-    };
-    while (!runtime.quitRequested() && !(interrupted && *interrupted) && !budgetSpent()) {
-        window.PumpEvents(runtime);
-        if (runtime.keepScreenAwake) SDL_DisableScreenSaver(); else SDL_EnableScreenSaver();
-        if (runtime.quitRequested()) break;
-        const uint64_t now = SDL_GetPerformanceCounter();
-        const double real = static_cast<double>(now - last) / static_cast<double>(freq);
-        last = now;
-        if (window.minimized() && !config.frames) {
-            SDL_Delay(50);
-            continue;
-        }
-        const double dt = config.fixedStep > 0 ? config.fixedStep : std::min(real, 0.1);
-        runtime.Frame(static_cast<float>(dt));
-        ++frame;
-        if (!config.screenshot.empty() && budgetSpent()) {
-            std::vector<uint8_t> px;
-            int w = 0, h = 0;
-            RenderSystem* rs = RenderSystem::Current();
-            if (rs && rs->backend().ReadPixels(px, w, h) && WritePng(config.screenshot, px, w, h)) shot = true;
-            else rc = 1;
-        }
-        window.Present();
-        // The limiter: vsync may be missing (offscreen, some drivers), so pace to the target.
-        if (runtime.targetFrameRate > 0) {
-            const double target = 1.0 / runtime.targetFrameRate;
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-            if (spent < target) SDL_Delay(static_cast<uint32_t>((target - spent) * 1000.0));
-        }
-    }
-    if (!config.screenshot.empty() && !shot) {
-        Log::Error("screenshot: the run ended before its last frame; nothing written");
-        rc = 1;
-    }
-    runtime.Quit();
-    return rc;
+    WindowLoop loop(runtime, window, config, interrupted);
+    while (loop.Step()) {}
+    return loop.Finish();
 }
 
 }  // namespace sk

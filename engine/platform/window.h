@@ -6,6 +6,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ public:
     // Feeds pending SDL events to the runtime: input, quit, pause on minimise and focus loss.
     void PumpEvents(Runtime& runtime);
     void Present();
+    // The page or window was hidden (touches held are cancelled, the game pauses) or shown
+    // again (it resumes), told outside the event queue (a hidden browser tab runs no frames).
+    void SetHidden(Runtime& runtime, bool hidden);
 
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }
@@ -56,6 +60,31 @@ struct LoopConfig {
     std::optional<double> seconds;     // stop after this much frame time
     double fixedStep = 0;              // > 0: every frame advances this much (repeatable runs)
     std::string screenshot;            // PNG of the last frame
+};
+
+// The frame loop of a window, one frame at a time: the desktop calls Step until it says stop;
+// in the browser, which owns the frame, each animation frame calls it once.
+class WindowLoop {
+public:
+    WindowLoop(Runtime& runtime, Window& window, const LoopConfig& config,
+               const volatile std::sig_atomic_t* interrupted);
+    // Pumps events and runs one frame (a minimised window only waits). False once the runtime
+    // quits, `interrupted` is set or the budget is spent; no frame runs then.
+    bool Step();
+    // Ends the loop: quits the runtime; 0, or 1 when the screenshot could not be written.
+    int Finish();
+
+private:
+    bool BudgetSpent() const;
+
+    Runtime& runtime_;
+    Window& window_;
+    LoopConfig config_;
+    const volatile std::sig_atomic_t* interrupted_;
+    uint64_t freq_ = 0, last_ = 0;
+    long long frame_ = 0;
+    bool shot_ = false;
+    int rc_ = 0;
 };
 
 // Runs frames in `window` until the runtime quits, `interrupted` is set or the budget ends.

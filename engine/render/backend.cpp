@@ -33,6 +33,13 @@ void Backend::SubmitOverlay(const UiDrawList& list, const std::vector<OverlayBat
     OnOverlay(list, batches);
 }
 
+void Backend::BeginTarget(uint32_t texture, int width, int height) {
+    ++current_.targetPasses;
+    OnBeginTarget(texture, width, height);
+}
+
+void Backend::EndTarget() { OnEndTarget(); }
+
 void Backend::EndFrame() {
     OnEndFrame();
     last_ = current_;

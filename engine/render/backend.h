@@ -58,6 +58,7 @@ struct RenderStats {
     int instances = 0;
     int triangles = 0;
     int overlayQuads = 0;
+    int targetPasses = 0;   // camera passes drawn into render targets
 };
 
 // A run of overlay quads sharing one texture: one draw call.
@@ -78,6 +79,10 @@ public:
     void Submit(const DrawCall& call);
     void SubmitOverlay(const UiDrawList& list, const std::vector<OverlayBatch>& batches);
     void EndFrame();
+    // The passes between these draw into render target `texture` (width × height pixels)
+    // instead of the screen.
+    void BeginTarget(uint32_t texture, int width, int height);
+    void EndTarget();
 
     const RenderStats& frameStats() const { return current_; }
     const RenderStats& lastFrameStats() const { return last_; }
@@ -87,6 +92,10 @@ public:
     // Reads the finished frame as RGBA8, rows top to bottom. False when the backend has no
     // pixels (null backend).
     virtual bool ReadPixels(std::vector<uint8_t>& /*rgba*/, int& /*w*/, int& /*h*/) { return false; }
+    // The same for a render target's pixels.
+    virtual bool ReadTargetPixels(uint32_t /*texture*/, std::vector<uint8_t>& /*rgba*/, int& /*w*/, int& /*h*/) {
+        return false;
+    }
 
 protected:
     virtual void OnBeginFrame() {}
@@ -94,6 +103,8 @@ protected:
     virtual void OnDraw(const DrawCall& /*call*/) {}
     virtual void OnOverlay(const UiDrawList& /*list*/, const std::vector<OverlayBatch>& /*b*/) {}
     virtual void OnEndFrame() {}
+    virtual void OnBeginTarget(uint32_t /*texture*/, int /*width*/, int /*height*/) {}
+    virtual void OnEndTarget() {}
 
 private:
     RenderStats current_, last_;

@@ -28,6 +28,9 @@ public:
     Vec4 skyTop{0.36f, 0.62f, 0.95f, 1};
     Vec4 skyBottom{0.86f, 0.94f, 1.0f, 1};
     uint32_t cullingMask = 0xffffffffu;   // layers drawn
+    // A render target (RenderTargets::Create) to draw into instead of the screen; 0 = the
+    // screen. `rect` is then a part of the target, and the target's size sets the aspect.
+    uint32_t targetTexture = 0;
 
     // The first enabled camera of the lowest depth in the current scene, or null.
     static Camera* main();

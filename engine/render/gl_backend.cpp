@@ -1,6 +1,10 @@
 #include "engine/render/gl_backend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -249,7 +253,12 @@ GLuint compile(GLenum type, const std::string& src) {
 }
 
 GLuint program(const char* vs, const char* fs, const char* defines = "") {
-    const std::string head = std::string("#version 330 core\n") + defines + "precision highp float;\n";
+#ifdef __EMSCRIPTEN__
+    const char* version = "#version 300 es\n";  // WebGL 2
+#else
+    const char* version = "#version 330 core\n";
+#endif
+    const std::string head = std::string(version) + defines + "precision highp float;\n";
     GLuint p = glCreateProgram();
     GLuint v = compile(GL_VERTEX_SHADER, head + vs), f = compile(GL_FRAGMENT_SHADER, head + fs);
     glAttachShader(p, v);
@@ -319,8 +328,62 @@ struct GlBackend::Impl {
     std::unordered_map<uint32_t, MeshGpu> meshes;
     std::unordered_map<uint32_t, TexGpu> textures;
     std::unordered_map<const CrowdBake*, std::pair<GLuint, uint32_t>> bakes;
+    // Render targets: a colour texture the UI samples and a depth buffer, on one framebuffer.
+    struct TargetGpu {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    std::unordered_map<uint32_t, TargetGpu> targets;
     std::vector<float> scratch;
     int width = 0, height = 0;
+
+    static void FreeTarget(TargetGpu& t) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteRenderbuffers(1, &t.depth);
+        glDeleteTextures(1, &t.color);
+        t = {};
+    }
+
+    // The GPU side of render target `id` (made, or remade at a new size, on first use; a
+    // fresh one is cleared to transparent).
+    TargetGpu* Target(uint32_t id) {
+        CpuImage* img = TextureRegistry::Get(id);
+        if (!img || !img->renderTarget) return nullptr;
+        TargetGpu& t = targets[id];
+        if (t.fbo && t.w == img->width && t.h == img->height) return &t;
+        if (t.fbo) FreeTarget(t);
+        t.w = img->width;
+        t.h = img->height;
+        glGenTextures(1, &t.color);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.w, t.h);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status == GL_FRAMEBUFFER_COMPLETE) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("GL: render target " + std::to_string(id) + " is incomplete (status " + std::to_string(status) + ")");
+            FreeTarget(t);
+            targets.erase(id);
+            return nullptr;
+        }
+        return &t;
+    }
 
     MeshGpu& Upload(const Mesh& m) {
         MeshGpu& g = meshes[m.id()];
@@ -378,6 +441,14 @@ struct GlBackend::Impl {
     bool BindTexture(uint32_t id, bool& alpha) {
         CpuImage* img = TextureRegistry::Get(id);
         if (!img || img->width <= 0 || img->height <= 0) return false;
+        if (img->renderTarget) {
+            TargetGpu* t = Target(id);
+            if (!t) return false;
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, t->color);
+            alpha = false;
+            return true;
+        }
         TexGpu& t = textures[id];
         if (!t.tex) glGenTextures(1, &t.tex);
         glActiveTexture(GL_TEXTURE0);
@@ -418,10 +489,12 @@ struct GlBackend::Impl {
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {
     Mesh::WatchDestroyed(true);
     Impl& g = *impl_;
+#ifndef __EMSCRIPTEN__  // a WebGL 2 context is OpenGL ES 3.0, which has all this needs
     if (epoxy_gl_version() < 33) {
         Log::Error("OpenGL 3.3 is needed; the context offers " + std::to_string(epoxy_gl_version()));
         return;
     }
+#endif
     g.mesh.id = program(kMeshVs, kMeshFs);
     g.skinned.id = program(kMeshVs, kMeshFs, "#define SKINNED 1\n");
     g.sky = program(kSkyVs, kSkyFs);
@@ -467,6 +540,7 @@ GlBackend::~GlBackend() {
     }
     for (auto& [id, t] : g.textures) glDeleteTextures(1, &t.tex);
     for (auto& [b, t] : g.bakes) glDeleteTextures(1, &t.first);
+    for (auto& [id, t] : g.targets) Impl::FreeTarget(t);
     glDeleteProgram(g.mesh.id);
     glDeleteProgram(g.skinned.id);
     glDeleteProgram(g.sky);
@@ -487,8 +561,18 @@ void GlBackend::OnBeginFrame() {
         glDeleteBuffers(1, &it->second.ibo);
         g.meshes.erase(it);
     }
+    // Targets whose registry entry is gone.
+    for (auto it = g.targets.begin(); it != g.targets.end();) {
+        if (TextureRegistry::Get(it->first)) {
+            ++it;
+            continue;
+        }
+        Impl::FreeTarget(it->second);
+        it = g.targets.erase(it);
+    }
     g.width = width();
     g.height = height();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, g.width, g.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -629,6 +713,45 @@ void GlBackend::OnOverlay(const UiDrawList& list, const std::vector<OverlayBatch
                        reinterpret_cast<void*>(static_cast<size_t>(b.first) * 6 * sizeof(uint32_t)));
     }
     glDepthMask(GL_TRUE);
+}
+
+void GlBackend::OnBeginTarget(uint32_t texture, int /*width*/, int /*height*/) {
+    Impl& g = *impl_;
+    if (!g.ok) return;
+    Impl::TargetGpu* t = g.Target(texture);
+    glBindFramebuffer(GL_FRAMEBUFFER, t ? t->fbo : 0);
+    // A target that cannot be made draws nowhere rather than over the screen.
+    if (!t) {
+        glViewport(0, 0, 0, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+    }
+}
+
+void GlBackend::OnEndTarget() {
+    Impl& g = *impl_;
+    if (!g.ok) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, g.width, g.height);
+}
+
+bool GlBackend::ReadTargetPixels(uint32_t texture, std::vector<uint8_t>& rgba, int& w, int& h) {
+    Impl& g = *impl_;
+    if (!g.ok) return false;
+    Impl::TargetGpu* t = g.Target(texture);
+    if (!t) return false;
+    w = t->w;
+    h = t->h;
+    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(h - 1 - y) * row], row);
+    return true;
 }
 
 bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {

@@ -18,12 +18,15 @@ public:
     // False when the context lacks what the shaders need; the log says why.
     bool ok() const;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override;
+    bool ReadTargetPixels(uint32_t texture, std::vector<uint8_t>& rgba, int& w, int& h) override;
 
 protected:
     void OnBeginFrame() override;
     void OnBeginPass(const CameraPass& pass) override;
     void OnDraw(const DrawCall& call) override;
     void OnOverlay(const UiDrawList& list, const std::vector<OverlayBatch>& batches) override;
+    void OnBeginTarget(uint32_t texture, int width, int height) override;
+    void OnEndTarget() override;
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/base/texture_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
@@ -140,7 +141,18 @@ void RenderSystem::Render() {
     for (size_t i = 1; i < order.size(); ++i)
         for (size_t j = i; j > 0 && order[j]->depth < order[j - 1]->depth; --j) std::swap(order[j], order[j - 1]);
     const double time = Time::time();
-    for (Camera* cam : order) DrawCamera(*cam, w, h, time);
+    for (Camera* cam : order) {
+        if (!cam->targetTexture) {
+            DrawCamera(*cam, w, h, time);
+            continue;
+        }
+        // A camera with a render target draws into it at the target's size.
+        const CpuImage* target = TextureRegistry::Get(cam->targetTexture);
+        if (!target || !target->renderTarget) continue;
+        backend_->BeginTarget(cam->targetTexture, target->width, target->height);
+        DrawCamera(*cam, target->width, target->height, time);
+        backend_->EndTarget();
+    }
 
     overlay_.Clear();
     for (OverlaySource* s : overlays_) s->BuildOverlay(overlay_, w, h);

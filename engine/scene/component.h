@@ -1,6 +1,6 @@
 // A component: behaviour attached to one scene object, owned by it and destroyed with it.
 //
-// Lifecycle, in the order the scene calls it (see Scene for the frame loop):
+// Lifecycle, in the order the scene calls it (the frame loop: docs/ARCHITECTURE.md, "A frame"):
 //   Awake        once, when the component is added (or instantiated) while its object is active
 //                in the hierarchy; otherwise at the object's first activation.
 //   OnEnable     after Awake, and whenever the component or its object becomes enabled/active.
@@ -20,7 +20,7 @@
 // Tricky cases: a component added during a callback gets its Awake at once and its Start at the
 // next start point (before the next FixedUpdate or Update round), never in the middle of the
 // round that created it. Destroying during any callback is safe: lists are never changed while
-// they are walked; removed entries are skipped and compacted afterwards.
+// they are walked (WalkList, walk_list.h); removed entries are skipped and compacted afterwards.
 // Timed routines (StartRoutine) belong to the object: deactivating or destroying it ends them;
 // disabling only the component does not.
 #pragma once
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/scene/handle.h"
+#include "engine/scene/walk_list.h"
 #include "engine/time/routine.h"
 
 namespace sk {
@@ -101,7 +102,7 @@ private:
     bool destroyed_ = false;   // destroy requested or done
     // Which per-frame lists this component's type takes part in (set by AddComponent).
     bool hasFixedUpdate_ = false, hasUpdate_ = false, hasLateUpdate_ = false;
-    int32_t listSlot_[3] = {-1, -1, -1};
+    ListIndex fixedSlot_, updateSlot_, lateSlot_;  // places in the scene's per-frame lists
     int32_t startSlot_ = -1;
 };
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/assert.h"
 #include "engine/base/log.h"
 
 namespace sk {
 namespace {
 Runtime* g_runtime = nullptr;
+Runtime* g_framing = nullptr;
 // Every runtime still alive, oldest first. When the current one goes, the newest survivor takes
 // over, whatever order the runtimes are destroyed in.
 std::vector<Runtime*>& LiveRuntimes() {
@@ -17,6 +19,7 @@ std::vector<Runtime*>& LiveRuntimes() {
 }  // namespace
 
 Runtime* Runtime::Current() { return g_runtime; }
+Runtime* Runtime::Framing() { return g_framing; }
 
 Runtime::Runtime() {
     LiveRuntimes().push_back(this);
@@ -28,6 +31,7 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
+    SK_ASSERT(!inFrame_, "a runtime destroyed inside its own frame");
     // Objects go before the systems they are registered with.
     scene_->Clear();
     scene_.reset();
@@ -56,10 +60,12 @@ void Runtime::EachSystem(Fn&& fn) {
 
 void Runtime::Frame(float unscaledDt) {
     if (inFrame_) {
-        Log::Error("Runtime::Frame: called from inside a frame; ignored");
+        SK_REFUSE("Runtime::Frame: called from inside a frame of the same runtime; ignored");
         return;
     }
     inFrame_ = true;
+    Runtime* const outer = g_framing;
+    g_framing = this;
     walked_ = systems_.size();
     profile_.BeginFrame();
     FrameProfile* prof = &profile_;
@@ -128,6 +134,7 @@ void Runtime::Frame(float unscaledDt) {
     profile_.Add(FrameStage::Frame, std::chrono::duration<double>(FrameProfile::Clock::now() - frameStart).count());
     profile_.EndFrame();
     inFrame_ = false;
+    g_framing = outer;
     walked_ = systems_.size();  // systems added during the frame run from the next one
 }
 

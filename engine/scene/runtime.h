@@ -2,15 +2,10 @@
 // animation, UI) plugged into the frame loop. main() and the test fixture each make one and
 // call Frame() once per frame. Runtime::Current() is the one in use.
 //
-// Frame(dt):
-//   clock step → starts → fixed steps, each: FixedUpdate, systems' FixedStep (physics step
-//   and trigger callbacks), starts → input poll → systems' AfterInput (UI pointer events)
-//   → starts → Update → systems' Update (SDK tickers) → routines → systems' AfterUpdate
-//   (animation) → LateUpdate
-//   → systems' Render → end-of-frame destroys.
-// Systems added while a frame walks them (from a component callback, say) join the walk at
-// the end of that frame; until then they already serve Install/GetSystem, so components can
-// join them at once.
+// The order of a frame is written once, in docs/ARCHITECTURE.md ("A frame").
+// Systems added while a frame walks them (from a component callback, say) run none of that
+// frame's hooks; their first is the next frame's first. Until then they already serve
+// Install/GetSystem, so components can join them at once.
 #pragma once
 
 #include <functional>
@@ -46,6 +41,10 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     static Runtime* Current();
+    // The runtime whose Frame is running (the innermost one when a frame steps another
+    // runtime), or null between frames. Time:: reads its clock, so a component updated in a
+    // frame reads the time of its own runtime whichever one is current.
+    static Runtime* Framing();
 
     Scene& scene() { return *scene_; }
     Clock& clock() { return clock_; }

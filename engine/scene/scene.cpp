@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/assert.h"
 #include "engine/base/log.h"
 
 namespace sk {
@@ -15,7 +16,6 @@ std::vector<Scene*>& liveScenes() {
     static auto* all = new std::vector<Scene*>();
     return *all;
 }
-enum { kFixed = 0, kUpdate = 1, kLate = 2 };
 }  // namespace
 
 Scene* Scene::Current() { return g_scene; }
@@ -32,12 +32,13 @@ Component* ResolveComponent(uint32_t sceneId, Handle h) {
 }
 uint32_t SceneIdOf(const GameObject& o) { return o.scene().id(); }
 uint32_t SceneIdOf(const Component& c) { return c.scene().id(); }
-void Scene::SetCurrent(Scene* scene) {
-    g_scene = scene;
-    RoutineScheduler::SetCurrent(scene ? &scene->routines_ : nullptr);
-}
+void Scene::SetCurrent(Scene* scene) { g_scene = scene; }
 
-Scene::Scene() : id_(g_nextSceneId++) {
+Scene::Scene()
+    : fixedList_(&Component::fixedSlot_),
+      updateList_(&Component::updateSlot_),
+      lateList_(&Component::lateSlot_),
+      id_(g_nextSceneId++) {
     slots_.push_back({});  // slot 0 is never used: a zero index means "none"
     liveScenes().push_back(this);
     if (!g_scene) SetCurrent(this);
@@ -268,10 +269,14 @@ void Scene::Deactivate(GameObject* o) {
         Component* c = o->components_[i].get();
         if (c->live_) DisableComponent(c);
     }
-    for (size_t i = 0; i < o->transform_.children_.size(); ++i) {
-        GameObject* child = &o->transform_.children_[i]->gameObject();
-        if (child->activeInHierarchy_) Deactivate(child);
-    }
+    // Over a copy of the children: an OnDisable below may destroy or re-parent one of them (its
+    // own object, say), which must not make the walk pass over the sibling after it. A child
+    // that left meanwhile is no longer this object's to switch off.
+    std::vector<GameObject*>& children = BorrowScratch();
+    for (Transform* t : o->transform_.children_) children.push_back(&t->gameObject());
+    for (GameObject* child : children)
+        if (child->activeInHierarchy_ && child->transform_.parent_ == &o->transform_) Deactivate(child);
+    ReturnScratch();
 }
 
 void Scene::EnableComponent(Component* c) {
@@ -297,52 +302,21 @@ void Scene::DisableComponent(Component* c) {
 // ---- per-frame lists -------------------------------------------------------------------------
 
 void Scene::Register(Component* c) {
-    if (c->hasFixedUpdate_) ListAdd(kFixed, c);
-    if (c->hasUpdate_) ListAdd(kUpdate, c);
-    if (c->hasLateUpdate_) ListAdd(kLate, c);
+    if (c->hasFixedUpdate_) fixedList_.Join(*c);
+    if (c->hasUpdate_) updateList_.Join(*c);
+    if (c->hasLateUpdate_) lateList_.Join(*c);
 }
 
 void Scene::Unregister(Component* c) {
-    for (int i = 0; i < 3; ++i)
-        if (c->listSlot_[i] >= 0) ListRemove(i, c);
+    fixedList_.Leave(*c);
+    updateList_.Leave(*c);
+    lateList_.Leave(*c);
 }
 
-void Scene::ListAdd(int which, Component* c) {
-    auto& l = lists_[which];
-    c->listSlot_[which] = static_cast<int32_t>(l.items.size());
-    l.items.push_back(c);
-}
-
-void Scene::ListRemove(int which, Component* c) {
-    auto& l = lists_[which];
-    l.items[c->listSlot_[which]] = nullptr;
-    c->listSlot_[which] = -1;
-    l.holes = true;
-}
-
-void Scene::Compact(int which) {
-    auto& l = lists_[which];
-    if (!l.holes || l.walking > 0) return;
-    size_t j = 0;
-    for (Component* c : l.items)
-        if (c) {
-            c->listSlot_[which] = static_cast<int32_t>(j);
-            l.items[j++] = c;
-        }
-    l.items.resize(j);
-    l.holes = false;
-}
-
-void Scene::Walk(int which, void (Component::*fn)()) {
-    auto& l = lists_[which];
-    ++l.walking;
-    const size_t n = l.items.size();  // what joins during the walk waits for the next round
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = l.items[i];
-        if (c && c->started_) (c->*fn)();
-    }
-    --l.walking;
-    Compact(which);
+void Scene::Walk(UpdateList& list, void (Component::*fn)()) {
+    list.Walk([fn](Component& c) {
+        if (c.started_) (c.*fn)();
+    });
 }
 
 void Scene::RunStarts() {
@@ -358,9 +332,9 @@ void Scene::RunStarts() {
     pendingStarts_.clear();
 }
 
-void Scene::RunFixedUpdate() { Walk(kFixed, &Component::FixedUpdate); }
-void Scene::RunUpdate() { Walk(kUpdate, &Component::Update); }
-void Scene::RunLateUpdate() { Walk(kLate, &Component::LateUpdate); }
+void Scene::RunFixedUpdate() { Walk(fixedList_, &Component::FixedUpdate); }
+void Scene::RunUpdate() { Walk(updateList_, &Component::Update); }
+void Scene::RunLateUpdate() { Walk(lateList_, &Component::LateUpdate); }
 
 // ---- destruction -----------------------------------------------------------------------------
 
@@ -394,7 +368,7 @@ void Scene::FlushDestroys() {
         for (Handle h : objs)
             if (GameObject* o = Resolve(h)) DestroyObjectNow(o);
     }
-    for (int i = 0; i < 3; ++i) Compact(i);
+    for (UpdateList* l : {&fixedList_, &updateList_, &lateList_}) l->Compact();
     ReleaseGraveyard();
 }
 
@@ -459,6 +433,27 @@ void Scene::DestroyObjectNow(GameObject* o) {
         (*it)->transform_.parent_ = nullptr;
         --objectCount_;
         graveyard_.emplace_back(*it);
+    }
+}
+
+void Scene::Recycle(GameObject* o) {
+    if (!o) return;
+    if (o->destroyRequested_) {
+        SK_REFUSE("Scene::Recycle: \"" + o->name + "\" is being destroyed; it keeps its handles");
+        return;
+    }
+    const Handle was = o->handle_;
+    FreeSlot(was);
+    o->handle_ = AllocSlot(o, true);
+    for (Handle& h : sweep_)
+        if (h == was) h = o->handle_;
+    for (auto& c : o->components_) {
+        if (c->destroyed_) continue;  // its slot is freed already
+        const Handle old = c->handle_;
+        FreeSlot(old);
+        c->handle_ = AllocSlot(c.get(), false);
+        for (Handle& h : pendingDestroyComponents_)
+            if (h == old) h = c->handle_;
     }
 }
 

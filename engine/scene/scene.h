@@ -1,10 +1,6 @@
 // The scene: owns every scene object, runs the component lifecycle and the per-frame lists,
 // and resolves handles. One scene is current at a time (Scene::Current()); the Runtime drives
-// its phases in the frame order below.
-//
-// Frame order (Runtime::Frame):
-//   starts → fixed steps (FixedUpdate, physics step, trigger callbacks; 0..n per frame)
-//   → starts → input poll → Update → routines → LateUpdate → render → end-of-frame destroys.
+// its phases in the frame order of docs/ARCHITECTURE.md ("A frame").
 #pragma once
 
 #include <deque>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/object.h"
+#include "engine/scene/walk_list.h"
 #include "engine/time/routine.h"
 
 namespace sk {
@@ -60,6 +57,13 @@ public:
     void DestroyImmediate(GameObject* object);
     void DestroyImmediate(Component* component);
     void DontDestroyOnLoad(GameObject* object);
+    // An object going back to its pool: it and its components take new handles (their slots'
+    // generations move on), so every ObjectRef, Ref and Handle made before resolves to none, as
+    // for a destroyed object, and work left from its last use (a delayed call holding a Ref)
+    // finds nothing when the object is taken again. Its children keep theirs: the parts of one
+    // object (bones, joints, bindings) keep pointing at each other. A destroy already asked for
+    // still happens. Refused for an object being destroyed.
+    void Recycle(GameObject* object);
     // Destroys every root object that was not kept with DontDestroyOnLoad, at once.
     void UnloadAll();
     // Destroys everything, kept or not (used when the scene itself goes away).
@@ -104,11 +108,8 @@ private:
         uint32_t generation = 1;
         bool isObject = false;
     };
-    struct UpdateList {
-        std::vector<Component*> items;
-        int walking = 0;
-        bool holes = false;
-    };
+    // Update order is start order: a component that leaves leaves a hole (walk_list.h).
+    using UpdateList = WalkList<Component, ListOrder::Joined, ListIndex>;
 
     Handle AllocSlot(void* ptr, bool isObject);
     void FreeSlot(Handle h);
@@ -117,10 +118,7 @@ private:
 
     void Register(Component* c);
     void Unregister(Component* c);
-    void ListAdd(int which, Component* c);
-    void ListRemove(int which, Component* c);
-    void Compact(int which);
-    void Walk(int which, void (Component::*fn)());
+    void Walk(UpdateList& list, void (Component::*fn)());
 
     // Lifecycle plumbing
     void ComponentAttached(Component* c);
@@ -148,7 +146,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<GameObject*> roots_;
-    UpdateList lists_[3];  // fixed, update, late
+    UpdateList fixedList_, updateList_, lateList_;
     std::vector<Component*> pendingStarts_;
     std::vector<Handle> pendingDestroyObjects_;
     std::vector<Handle> pendingDestroyComponents_;

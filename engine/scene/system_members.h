@@ -5,11 +5,11 @@
 //   scene join it at once, through their JoinSystems, the same way they join on enable.
 // - CurrentSystem<S>() is the current runtime's S; SystemOf<S>(component) is the S of the
 //   component's own runtime, the one it joins whichever runtime is current.
-// - A system keeps each kind of member in a MemberList<C>; the member holds a SystemSlot
-//   (which list, at what index), so joining and leaving are O(1) and leaving needs no look-up.
-//   Leaving swaps the last member into the gap; while the list is walked (Walk), the gap
-//   becomes a hole instead, closed in order when the walk ends, and members that join during
-//   the walk wait for the next one.
+// - A system keeps each kind of member in a MemberList<C>, a WalkList (walk_list.h) whose order
+//   is not kept: the member holds a SystemSlot (which list, at what index), so joining and
+//   leaving are O(1). Leaving swaps the last member into the gap; while the list is walked
+//   (Walk), the gap becomes a hole instead, closed in order when the walk ends, and members
+//   that join during the walk wait for the next one.
 #pragma once
 
 #include <memory>
@@ -19,97 +19,14 @@
 #include "engine/scene/component.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/walk_list.h"
 
 namespace sk {
 
-// Where a member sits: the list it is in (null when in none) and its index there.
-struct SystemSlot {
-    const void* list = nullptr;
-    int index = -1;
-    bool joined() const { return list != nullptr; }
-};
-
-template <class C>
-class MemberList {
-public:
-    // `slot` names the member's SystemSlot field.
-    explicit MemberList(SystemSlot C::*slot) : slot_(slot) {}
-    MemberList(const MemberList&) = delete;
-    MemberList& operator=(const MemberList&) = delete;
-    // Members still listed (their scene outlives the system) are let go, so they never reach
-    // back into a system that is gone.
-    ~MemberList() {
-        for (C* c : items_)
-            if (c) c->*slot_ = SystemSlot{};
-    }
-
-    // Adds `c` unless it is in a list already; whether it was added.
-    bool Join(C& c) {
-        SystemSlot& s = c.*slot_;
-        if (s.joined()) return false;
-        s.list = this;
-        s.index = static_cast<int>(items_.size());
-        items_.push_back(&c);
-        return true;
-    }
-    // Removes `c` if it is in this list; whether it was.
-    bool Leave(C& c) {
-        SystemSlot& s = c.*slot_;
-        if (s.list != this) return false;
-        const auto i = static_cast<size_t>(s.index);
-        s = SystemSlot{};
-        if (walking_ > 0) {
-            items_[i] = nullptr;
-            holes_ = true;
-        } else {
-            C* last = items_.back();
-            items_.pop_back();
-            if (last != &c) {
-                items_[i] = last;
-                (last->*slot_).index = static_cast<int>(i);
-            }
-        }
-        return true;
-    }
-    bool Contains(const C& c) const { return (c.*slot_).list == this; }
-
-    // Calls fn(C&) for each member in the list when the walk began; members may join and
-    // leave meanwhile (see the top of this file).
-    template <class Fn> void Walk(Fn&& fn) {
-        ++walking_;
-        const size_t n = items_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (C* c = items_[i]) fn(*c);
-        if (--walking_ == 0 && holes_) Compact();
-    }
-
-    // Outside a walk every entry is a member; inside one, entries may be null (holes).
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    C* operator[](size_t i) const { return items_[i]; }
-    C* front() const { return items_.front(); }
-    C* back() const { return items_.back(); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
-    void reserve(size_t n) { items_.reserve(n); }
-
-private:
-    void Compact() {
-        size_t w = 0;
-        for (C* c : items_) {
-            if (!c) continue;
-            (c->*slot_).index = static_cast<int>(w);
-            items_[w++] = c;
-        }
-        items_.resize(w);
-        holes_ = false;
-    }
-
-    SystemSlot C::*slot_;
-    std::vector<C*> items_;
-    int walking_ = 0;
-    bool holes_ = false;
-};
+// A system's members of one kind: a walk list whose order is not kept (walk_list.h); the member
+// holds its SystemSlot.
+using SystemSlot = ListSlot;
+template <class C> using MemberList = WalkList<C, ListOrder::Any>;
 
 // The system of type S in the runtime of `c`'s scene, or null.
 template <class S> S* SystemOf(const Component& c) {

@@ -33,10 +33,16 @@ struct Face {
 };
 
 struct Family {
-    std::string files[2];
-    int16_t faces[2] = {-1, -1};  // indices into State::faces once loaded
-    bool tried[2] = {false, false};
+    std::vector<std::string> files;  // the primary face, then the fallbacks in order
+    std::vector<int16_t> faces;      // indices into State::faces once loaded
+    std::vector<bool> tried;
     std::unordered_map<char32_t, GlyphRef> lookups;
+    void Set(std::vector<std::string> paths) {
+        *this = Family{};
+        files = std::move(paths);
+        faces.assign(files.size(), -1);
+        tried.assign(files.size(), false);
+    }
 };
 
 struct Page {
@@ -60,11 +66,7 @@ struct State {
         if (library) FT_Done_FreeType(library);
     }
     void Reset() {
-        for (int w = 0; w < 2; ++w) {
-            families[w] = Family{};
-            families[w].files[0] = kDefaultFiles[w][0];
-            families[w].files[1] = kDefaultFiles[w][1];
-        }
+        for (int w = 0; w < 2; ++w) families[w].Set({kDefaultFiles[w][0], kDefaultFiles[w][1]});
     }
 };
 
@@ -80,8 +82,9 @@ void ReportOnce(const std::string& path, const std::string& why) {
     Log::Error("text: cannot load font file " + path + ": " + why);
 }
 
-// Loads face `slot` (0 primary, 1 fallback) of a family; -1 when it cannot be loaded.
-int16_t FaceOf(Family& fam, int slot) {
+// Loads face `slot` (0 primary, then the fallbacks) of a family; -1 when it cannot be loaded.
+int16_t FaceOf(Family& fam, size_t slot) {
+    if (slot >= fam.files.size()) return -1;
     if (fam.tried[slot]) return fam.faces[slot];
     fam.tried[slot] = true;
     State& s = state();
@@ -146,10 +149,13 @@ Page& PageWithRoom(int w, int h) {
 namespace Fonts {
 
 void SetFamilyFiles(FontWeight weight, std::string primaryPath, std::string fallbackPath) {
-    Family& fam = state().families[static_cast<int>(weight)];
-    fam = Family{};
-    fam.files[0] = std::move(primaryPath);
-    fam.files[1] = std::move(fallbackPath);
+    state().families[static_cast<int>(weight)].Set({std::move(primaryPath), std::move(fallbackPath)});
+}
+
+void SetFamilyFiles(FontWeight weight, std::string primaryPath, const std::vector<std::string>& fallbackPaths) {
+    std::vector<std::string> files{std::move(primaryPath)};
+    files.insert(files.end(), fallbackPaths.begin(), fallbackPaths.end());
+    state().families[static_cast<int>(weight)].Set(std::move(files));
 }
 
 void ResetFamilyFiles() { state().Reset(); }
@@ -176,12 +182,11 @@ GlyphRef Find(FontWeight weight, char32_t cp) {
     if (primary >= 0) {
         ref.face = primary;
         ref.index = FT_Get_Char_Index(state().faces[static_cast<size_t>(primary)]->ft, cp);
-        if (ref.index == 0) {
-            const int16_t fallback = FaceOf(fam, 1);
-            if (fallback >= 0) {
-                const uint32_t idx = FT_Get_Char_Index(state().faces[static_cast<size_t>(fallback)]->ft, cp);
-                if (idx != 0) ref = GlyphRef{fallback, idx, true};
-            }
+        for (size_t slot = 1; ref.index == 0 && slot < fam.files.size(); ++slot) {
+            const int16_t fallback = FaceOf(fam, slot);
+            if (fallback < 0) continue;
+            const uint32_t idx = FT_Get_Char_Index(state().faces[static_cast<size_t>(fallback)]->ft, cp);
+            if (idx != 0) ref = GlyphRef{fallback, idx, true};
         }
     }
     fam.lookups.emplace(cp, ref);

@@ -1,5 +1,6 @@
 // The game's fonts and the glyph atlas they are drawn from. A font family is a primary face
-// (DejaVu Sans) with a fallback face for what the primary lacks (Nanum Gothic for Hangul).
+// (DejaVu Sans) with fallback faces for what the primary lacks (by default Nanum Gothic for
+// Hangul; the game sets its own files from its data folder).
 // Faces load lazily from their files on first use; a face whose file cannot be opened logs one
 // error and is treated as having no glyphs, so text in it draws nothing.
 //
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/math.h"
 
@@ -47,6 +49,9 @@ namespace Fonts {
 // Replaces the files of a family (and drops its loaded faces); the defaults are the Debian
 // paths of fonts-dejavu-core and fonts-nanum.
 void SetFamilyFiles(FontWeight weight, std::string primaryPath, std::string fallbackPath);
+// The same with a chain of fallbacks, tried in order for what the faces before lack (the
+// game puts the CJK face of the language in use first, so shared ideographs take its forms).
+void SetFamilyFiles(FontWeight weight, std::string primaryPath, const std::vector<std::string>& fallbackPaths);
 void ResetFamilyFiles();  // back to the defaults
 
 // Whether the family's primary face is loaded (loading it if need be).

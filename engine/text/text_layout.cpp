@@ -138,12 +138,18 @@ void LayoutText(std::string_view utf8, const TextStyle& style, Vec2 box, float p
     out.extent = Vec2(0);
     out.fits = true;
     out.size = style.size;
+    out.missingGlyphs = 0;
+    out.firstMissing = 0;
     out.fontMissing = !Fonts::Available(style.weight);
     if (out.fontMissing || style.size <= 0 || utf8.empty()) return;
 
     auto& run = ShapedScratch();
     auto& lines = LineScratch();
     Shape(utf8, style.weight, run);
+    for (const Shaped& g : run)
+        if (g.cp != '\n' && g.glyph && g.glyph.index == 0) {
+            if (out.missingGlyphs++ == 0) out.firstMissing = g.cp;
+        }
     const FontMetrics m = Fonts::Metrics(style.weight);
     const bool wrap = style.wrap && box.x > 0;
 

@@ -51,6 +51,8 @@ struct TextLayout {
     Vec2 extent{0};                  // width of the widest line, height of the block
     bool fits = true;                // the block fits the box (a 0 box side is unbounded)
     bool fontMissing = false;        // no font file: nothing is drawn
+    int missingGlyphs = 0;           // characters no face has (drawn as the primary's box)
+    char32_t firstMissing = 0;       // the first of them
 };
 
 // Lays `utf8` out in a box of `box` layout units. A box side of 0 is unbounded: no wrapping

@@ -18,9 +18,11 @@ void Clock::BeginFrame(float unscaledDt, double realNow) {
 }
 
 namespace {
+// The clock of the runtime running a frame, else the current runtime's.
 Clock& clock() {
     static Clock fallback;
-    Runtime* r = Runtime::Current();
+    Runtime* r = Runtime::Framing();
+    if (!r) r = Runtime::Current();
     return r ? r->clock() : fallback;
 }
 std::optional<std::time_t> g_fixedNow;

@@ -1,6 +1,7 @@
 // The frame clock: scaled and unscaled frame time, time scale, the fixed physics step and the
-// wall clock. Owned by the Runtime, which advances it once per frame; Time:: reads the current
-// runtime's clock. Headless runs advance it by whatever the caller steps, so runs repeat exactly.
+// wall clock. Owned by the Runtime, which advances it once per frame; Time:: reads the clock of
+// the runtime whose frame is running (Runtime::Framing), and between frames the current
+// runtime's. Headless runs advance it by whatever the caller steps, so runs repeat exactly.
 #pragma once
 
 #include <cstdint>

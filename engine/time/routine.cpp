@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/scene/scene.h"
 
 namespace sk {
 
@@ -46,33 +47,31 @@ std::size_t RoutineFrames::Kept() {
     for (std::size_t c = 0; c < kFrameClasses; ++c) n += freeFrames(c).size();
     return n;
 }
-namespace {
-RoutineScheduler* g_current = nullptr;
+RoutineScheduler* RoutineScheduler::OfScene(uint32_t sceneId) {
+    Scene* s = sceneId ? Scene::WithId(sceneId) : nullptr;
+    return s ? &s->routines() : nullptr;
 }
 
-RoutineScheduler* RoutineScheduler::Current() { return g_current; }
-void RoutineScheduler::SetCurrent(RoutineScheduler* s) { g_current = s; }
-
 bool RoutineHandle::IsRunning() const {
-    auto* s = RoutineScheduler::Current();
+    auto* s = h_ ? RoutineScheduler::OfScene(scene_) : nullptr;
     return s && s->IsRunning(h_);
 }
 
 void RoutineHandle::Stop() {
-    if (auto* s = RoutineScheduler::Current()) s->Stop(h_);
+    if (auto* s = h_ ? RoutineScheduler::OfScene(scene_) : nullptr) s->Stop(h_);
     h_ = {};
 }
 
 void WaitForSeconds::await_suspend(Routine::CoHandle h) const noexcept {
     auto& p = h.promise();
     p.wait = RoutineWait::ScaledSeconds;
-    p.until = (g_current ? g_current->nowScaled : 0) + seconds;
+    p.until = (p.scheduler ? p.scheduler->nowScaled : 0) + seconds;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::CoHandle h) const noexcept {
     auto& p = h.promise();
     p.wait = RoutineWait::RealSeconds;
-    p.until = (g_current ? g_current->nowReal : 0) + seconds;
+    p.until = (p.scheduler ? p.scheduler->nowReal : 0) + seconds;
 }
 
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
@@ -116,6 +115,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     const int32_t slot = Allocate();
     Record& r = records_[slot];
     r.co = routine.Release();
+    r.co.promise().scheduler = this;
     r.owner = &owner;
     r.alive = true;
     r.running = false;
@@ -132,7 +132,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     const Handle h{static_cast<uint32_t>(slot), r.generation};
     order_.push_back(h);
     RunUntilSuspended(slot);
-    return RoutineHandle(h);
+    return RoutineHandle(h, owner.scene().id());
 }
 
 void RoutineScheduler::RunUntilSuspended(int32_t slot) {

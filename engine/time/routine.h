@@ -14,7 +14,7 @@
 // resumes when it has finished). Routines resume once per frame after Update, in start order.
 #pragma once
 
-#include <coroutine>
+#include "engine/base/coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -49,6 +49,7 @@ public:
         const std::function<bool()>* predicate = nullptr;
         Handle child;
         Routine* pendingChild = nullptr;
+        RoutineScheduler* scheduler = nullptr;  // the one running it: its clock times the waits
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -92,18 +93,22 @@ private:
     CoHandle h_;
 };
 
-// A handle to a running routine; empty or stale handles are harmless.
+// A handle to a running routine; empty or stale handles are harmless. Like a Ref, it asks the
+// scheduler of the scene that started the routine, whichever scene is current, so a handle
+// never reaches a routine of another scene that took the same slot.
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(Handle h) : h_(h) {}
+    RoutineHandle(Handle h, uint32_t sceneId) : h_(h), scene_(sceneId) {}
     bool IsRunning() const;
     void Stop();
     Handle raw() const { return h_; }
+    uint32_t sceneId() const { return scene_; }
     explicit operator bool() const { return IsRunning(); }
 
 private:
     Handle h_;
+    uint32_t scene_ = 0;
 };
 
 struct WaitForSeconds {
@@ -140,6 +145,7 @@ struct WaitUntil {
 
 // The routines of one scene. Records live in a slot table with free list, so starting and
 // ending routines reuses memory; each object links its routines so deactivation is cheap.
+// A routine's waits are timed by the clock of the scheduler that runs it (nowScaled, nowReal).
 class RoutineScheduler {
 public:
     struct Record {
@@ -172,8 +178,8 @@ public:
     int LiveCount() const { return live_; }
     void StopEverything();
 
-    static RoutineScheduler* Current();
-    static void SetCurrent(RoutineScheduler* s);
+    // The scheduler of the live scene of that id (null once the scene is gone).
+    static RoutineScheduler* OfScene(uint32_t sceneId);
 
     // Current clock, read by the awaiters when they suspend.
     double nowScaled = 0, nowReal = 0;

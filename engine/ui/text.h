@@ -1,4 +1,4 @@
-// A UI text: UTF-8 in DejaVu Sans (Nanum Gothic for Hangul), laid out in the element's
+// A UI text: UTF-8 in the game's fonts (engine/text/font.h), laid out in the element's
 // rectangle with a size, alignment, wrapping, optional best fit and an outline. The layout is
 // cached and redone only when the text, the style, the rectangle or the screen scale changes.
 #pragma once

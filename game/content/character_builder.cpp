@@ -681,6 +681,13 @@ Player* addFighter(GameObject& root, const CharacterDef& d) {
 
 }  // namespace
 
+void BuildCharacterModel(GameObject& model, const CharacterDef& def) {
+    buildRig(model, def, nullptr);
+    auto* anim = model.AddComponent<Animator>();
+    for (const auto& [clip, loop] : makeClips(def.scale).clips) anim->AddState(clip->name, clip, 1, loop);
+    anim->defaultState = "Idle";
+}
+
 Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdManager* crowd) {
     std::string kindName;
     if (instanced && crowd) {

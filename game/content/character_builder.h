@@ -71,6 +71,10 @@ CharacterCatalogueDef LoadCharacterCatalogue(const std::string& assetsDir);
 // the crowd kind of the instanced form.
 Template BuildCharacterTemplate(const CharacterDef& def, bool instanced, CrowdManager* crowd);
 
+// The play model alone, as thrown characters wear it: the rig's parts on bones under an
+// Animator that plays "Idle" (no bodies, colliders or fighter), for previews in the UI.
+void BuildCharacterModel(GameObject& model, const CharacterDef& def);
+
 // Fills the character list's catalogue, change characters and not-ready look, and gives it the
 // dresser that rebuilds the launcher characters' templates for another skin (SetSkin).
 void FillCharacterList(CharacterList& list, const CharacterCatalogueDef& cat, CrowdManager* crowd);

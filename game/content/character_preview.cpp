@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "engine/render/camera.h"
+#include "engine/render/render_target.h"
 #include "game/content/character_builder.h"
 #include "game/content/shapes.h"
 #include "game/content/ui_widgets.h"
 #include "game/data/table_manager.h"
-#include "game/ui/tween_curve.h"
+#include "game/throw/character_list.h"
 #include "game/ui/ui_character.h"
 
 namespace sk::game {
@@ -28,59 +30,92 @@ ui::Image* shape(Scene& s, GameObject& parent, const char* name, ui::ImageShape 
     return img;
 }
 
-void buildFigure(GameObject& root, const CharacterDef& d, int skinNo, int grade) {
+constexpr float kStudioDepth = -2000;  // far below the lane: the stage camera sees 300 units
+int nextStudioSlot = 0;
+
+// The look of skin `no` on the model: a skin with its own colours wears them (as in play); one
+// without, from the second set, a deeper shade of its kind's colours.
+CharacterDef skinLook(CharacterDef d, int no) {
+    if (no > 6 && d.skin == 0) {
+        d.body = glm::mix(d.body, Hex(0x1a1f33), 0.3f);
+        d.accent = glm::mix(d.accent, Palette::Gold(), 0.5f);
+    }
+    return d;
+}
+
+// A studio of its own: the model, turned a little aside, under a camera that draws into
+// `target` over a transparent clear; set apart from the lane and from every other studio.
+GameObject* buildStudio(Scene& s, const CharacterDef& d, uint32_t target, bool portrait) {
+    const int slot = nextStudioSlot++ % 256;
+    GameObject* studio = s.CreateObject(portrait ? "PortraitStudio" : "PreviewStudio");
+    studio->transform().SetPosition(
+        Vec3(static_cast<float>(slot % 16) * 12.0f, kStudioDepth - static_cast<float>(slot / 16) * 12.0f, 0));
+    GameObject* model = Shapes::Child(*studio, "Model");
+    BuildCharacterModel(*model, d);
+    // The model faces the camera on the side the scene's light comes from (the light travels
+    // toward the enemies, +z), so its face is lit.
+    model->transform().SetLocalRotation(Math::Euler(0, portrait ? 165.0f : 155.0f, 0));
+    const float sc = d.scale;
+    const Vec3 look = (portrait ? Vec3(0, 0.95f, 0) : Vec3(0, 0.7f, 0)) * sc;
+    const Vec3 eye = look + (portrait ? Vec3(0, 0.1f, -2.4f) : Vec3(0, 0.45f, -3.7f)) * sc;
+    GameObject* camObject = Shapes::Child(*studio, "Camera", eye);
+    camObject->transform().LookAt(studio->transform().position() + look);
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->targetTexture = target;
+    cam->clearFlags = ClearMode::SolidColor;
+    cam->backgroundColor = Vec4(0);
+    cam->fieldOfView = 30;
+    cam->nearClipPlane = 0.1f;
+    cam->farClipPlane = 30;
+    return studio;
+}
+
+// On a preview's UI root: its studio and target live and die with it, and its camera draws
+// only while the preview is on screen.
+class CharacterStudio : public Component {
+public:
+    ObjectRef studio;
+    uint32_t target = 0;
+
+    void OnEnable() override { SetCamera(true); }
+    void OnDisable() override { SetCamera(false); }
+    void OnDestroy() override {
+        if (GameObject* o = studio.get()) o->scene().Destroy(o);
+        RenderTargets::Release(target);
+    }
+
+private:
+    void SetCamera(bool on) {
+        if (GameObject* o = studio.get()) o->SetActive(on);
+    }
+};
+
+// A portrait's studio draws a few frames (the pose settles), then stands down for good; the
+// picture stays in its target.
+class PortraitShot : public Component {
+public:
+    int framesLeft = 3;
+    void LateUpdate() override {
+        if (--framesLeft <= 0) gameObject().SetActive(false);
+    }
+};
+
+void buildPreview(GameObject& root, const CharacterDef& d, int grade) {
     Scene& s = root.scene();
     root.layer = 5;
     auto* rt = root.AddComponent<RectTransform>();
     rt->sizeDelta = Vec2(360, 420);
-    // A skin with its own colours wears them (as in play); one without, from the second set,
-    // a deeper shade of its kind's colours.
-    const bool second = skinNo > 6 && d.skin == 0;
-    const Vec4 body = second ? glm::mix(d.body, Hex(0x1a1f33), 0.3f) : d.body;
-    const Vec4 accent = second ? glm::mix(d.accent, Palette::Gold(), 0.5f) : d.accent;
-    const Vec4 skin = Hex(0xffd9b8);
-    using ui::ImageShape;
-
-    shape(s, root, "Shadow", ImageShape::Circle, Vec2(260, 56), Vec2(0, -180), Hex(0x000000, 0.22f))->outlineWidth = 0;
-    GameObject& fig = Element(s, "Figure", root, Vec2(360, 420), Vec2(0.5f), Vec2(0))->gameObject();
-    if (d.kind == "bomb") {
-        shape(s, fig, "Body", ImageShape::Circle, Vec2(270), Vec2(0, -30), body);
-        shape(s, fig, "Fuse", ImageShape::RoundedRect, Vec2(26, 70), Vec2(40, 130), accent, 10);
-        shape(s, fig, "Spark", ImageShape::Circle, Vec2(46), Vec2(48, 172), Palette::Gold());
-    } else if (d.kind == "log") {
-        shape(s, fig, "Body", ImageShape::RoundedRect, Vec2(200, 300), Vec2(0, -20), body, 90);
-        shape(s, fig, "Ring", ImageShape::Circle, Vec2(130), Vec2(0, 70), accent);
-    } else {
-        shape(s, fig, "Body", ImageShape::RoundedRect, Vec2(190, 170), Vec2(0, -95), body, 60);
-        shape(s, fig, "Belt", ImageShape::RoundedRect, Vec2(190, 34), Vec2(0, -110), accent, 12);
-        shape(s, fig, "Head", ImageShape::Circle, Vec2(200), Vec2(0, 60), d.kind == "frost" ? Hex(0xd8f4ff) : skin);
-        shape(s, fig, "Hat", ImageShape::RoundedRect, Vec2(210, 70), Vec2(0, 150), body, 34);
-        if (d.kind == "sword")
-            shape(s, fig, "Sword", ImageShape::RoundedRect, Vec2(30, 190), Vec2(130, -40), accent, 10);
-        else if (d.kind == "bow")
-            shape(s, fig, "Bow", ImageShape::Ring, Vec2(90, 200), Vec2(-140, -50), accent)->ringWidth = 14;
-        else if (d.kind == "frost")
-            IconImage(s, fig, "Snow", ui::Icon::Star, Vec2(100), Vec2(0.5f), Vec2(135, -60))->color = accent;
-        else if (d.kind == "slow")
-            shape(s, fig, "Orb", ImageShape::Circle, Vec2(90), Vec2(135, -60), accent);
-        else if (d.kind == "fire")
-            shape(s, fig, "Flame", ImageShape::Circle, Vec2(90), Vec2(135, -60), accent);
-    }
-    const float eyeY = d.kind == "bomb" ? -10 : (d.kind == "log" ? 70 : 60);
-    for (float x : {-40.0f, 40.0f}) {
-        auto* eye = shape(s, fig, "Eye", ImageShape::Circle, Vec2(40, 48), Vec2(x, eyeY), Vec4(1));
-        eye->outlineWidth = 0;
-        shape(s, eye->gameObject(), "Pupil", ImageShape::Circle, Vec2(20, 26), Vec2(0, -4), Hex(0x1a1f33))->outlineWidth = 0;
-    }
-    if (grade >= 3) IconImage(s, fig, "Crown", ui::Icon::Crown, Vec2(120), Vec2(0.5f), Vec2(0, 210));
-    // A gentle idle bob.
-    auto* bob = fig.AddComponent<TweenCurveScale>();
-    bob->From = Vec3(1.0f);
-    bob->To = Vec3(1.04f, 0.97f, 1);
-    AnimationCurve curve({Keyframe{0, 0, 0, 0}, Keyframe{0.6f, 1, 0, 0}, Keyframe{1.2f, 0, 0, 0}});
-    curve.postWrapMode = WrapMode::Loop;
-    bob->animationCurve = curve;
-    bob->autoPlay = true;
+    shape(s, root, "Shadow", ui::ImageShape::Circle, Vec2(240, 50), Vec2(0, -176), Hex(0x000000, 0.22f))->outlineWidth = 0;
+    // The real model, animated, drawn into a texture the popup shows.
+    const uint32_t target = RenderTargets::Create(360, 420);
+    RectTransform* view = Element(s, "Model", root, Vec2(360, 420), Vec2(0.5f), Vec2(0));
+    auto* img = view->gameObject().AddComponent<ui::Image>();
+    img->texture = target;
+    img->raycastTarget = false;
+    auto* studio = root.AddComponent<CharacterStudio>();
+    studio->target = target;
+    studio->studio = ObjectRef(buildStudio(s, d, target, false));
+    if (grade >= 3) IconImage(s, root, "Crown", ui::Icon::Crown, Vec2(110), Vec2(0.5f), Vec2(0, 200));
 }
 
 // The launcher as the rope tab shows it: the wooden fork with the rope's band across it.
@@ -114,7 +149,7 @@ UICharacter* BuildCharacterPreviews(GameObject& o, const std::string& assetsDir)
         const SkinDef* skin = no >= 1 && no <= static_cast<int>(catalogue->skins.size()) ? &catalogue->skins[static_cast<size_t>(no - 1)] : nullptr;
         const CharacterDef def = skin && skin->colours ? DressForSkin(kind, *catalogue, no) : kind;
         const Table_CharacterInfo* row = TableManager::instance()->GetCharacterInfo(no);
-        buildFigure(root, def, no, row ? row->grade : 0);
+        buildPreview(root, skinLook(def, no), row ? row->grade : 0);
     };
     builder->buildRope = [catalogue](GameObject& root, int no) {
         const auto& ropes = catalogue->ropes;
@@ -122,6 +157,16 @@ UICharacter* BuildCharacterPreviews(GameObject& o, const std::string& assetsDir)
         buildRopePicture(root, look);
     };
     return builder;
+}
+
+void BuildCharacterPortraits(CharacterList& list, const CharacterCatalogueDef& cat) {
+    Scene& s = list.gameObject().scene();
+    list.characterImageList.clear();
+    for (const CharacterDef& d : cat.characters) {
+        const uint32_t target = RenderTargets::Create(128, 128);
+        buildStudio(s, d, target, true)->AddComponent<PortraitShot>();
+        list.characterImageList.push_back(target);
+    }
 }
 
 }  // namespace sk::game

@@ -6,7 +6,9 @@
 #include "engine/render/render_system.h"
 #include "game/content/aim_preview_builder.h"
 #include "game/content/character_builder.h"
+#include "game/content/character_preview.h"
 #include "game/content/effect_builder.h"
+#include "game/content/game_fonts.h"
 #include "game/content/stage_builder.h"
 #include "game/content/stage_file.h"
 #include "game/content/ui_layout.h"
@@ -16,8 +18,10 @@
 #include "game/flow/game_play_manager.h"
 #include "game/core/time_manager.h"
 #include "game/core/ui_message.h"
+#include "game/data/strings_tolvane.h"
 #include "game/data/user_data_manager.h"
 #include "game/effects/effect_manager.h"
+#include "game/services/ad_overlay.h"
 #include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
@@ -53,7 +57,9 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::strin
     Physics::IgnoreLayerCollision(Layers::Player, Layers::Player);
     RenderSystem* rs = RenderSystem::For(scene);
     auto* characters = scene.CreateObject("CharacterList")->AddComponent<CharacterList>();
-    FillCharacterList(*characters, LoadCharacterCatalogue(assetsDir), rs ? &rs->crowd() : nullptr);
+    const CharacterCatalogueDef characterCatalogue = LoadCharacterCatalogue(assetsDir);
+    FillCharacterList(*characters, characterCatalogue, rs ? &rs->crowd() : nullptr);
+    BuildCharacterPortraits(*characters, characterCatalogue);
     scene.CreateObject("EffectManager")->AddComponent<EffectManager>()->EffectList = BuildEffectTemplates();
     BuildAimPreview(scene);
 
@@ -78,6 +84,12 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::strin
     play->AddComponent<GamePlayInput>();
     play->AddComponent<GamePlayManager>()->light = light;
 
+    // The fonts of the language the strings are read in, before any label is laid out.
+    StringsTolvane* strings = StringsTolvane::Instance();
+    const SystemLanguage language = strings ? strings->ChosenLanguage() : SystemLanguage::English;
+    if (UseGameFonts(assetsDir, language)) ReportMissingGlyphs(StringsTolvane::translations, LanguageName(language));
+    // The ad stand-in's banner speaks the player's language too.
+    AdOverlay::SetBannerText(scene, StringsTolvane::Get("Label_Banner"));
     BuildGameUI(scene);
     return true;
 }

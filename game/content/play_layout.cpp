@@ -73,6 +73,10 @@ Template slotTemplate() {
                         auto* disc = pic->gameObject().AddComponent<ui::Image>();
                         disc->shape = ui::ImageShape::Circle;
                         disc->raycastTarget = false;
+                        // The character's portrait over its disc, head and shoulders.
+                        RectTransform* face = Element(s, "Portrait", pic->gameObject(), Vec2(124), Vec2(0.5f), Vec2(0, 8));
+                        auto* portrait = face->gameObject().AddComponent<ui::Image>();
+                        portrait->raycastTarget = false;
                         RectTransform* shade = Fill(s, "Gauge", root, 0);
                         RectTransform* fill = Fill(s, "Fill", shade->gameObject());
                         auto* dark = Panel(fill->gameObject(), Hex(0x0b1020, 0.55f), 34);
@@ -82,7 +86,8 @@ Template slotTemplate() {
                         slider->direction = ui::Slider::Direction::TopToBottom;
                         slider->fillRect = fill;
                         auto* info = root.AddComponent<UICharacterSlotInfo>();
-                        info->iamge = disc;
+                        info->iamge = portrait;
+                        info->disc = disc;
                         info->gauge = slider;
                         if (CharacterList* list = CharacterList::instance())
                             for (int no = 1; no <= list->CharacterAmount(); ++no)
@@ -106,6 +111,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
 
     // Health bars sit lowest, under every control.
     RectTransform* bars = Fill(s, "EnemyHPBase", g);
+    bars->gameObject().AddComponent<UIEnemyHPStack>();
     hud->enemyHPBase = &bars->transform();
     hud->enemyHPInfoUI = healthBarTemplate();
 

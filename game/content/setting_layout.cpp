@@ -83,24 +83,31 @@ UIPopup_Setting* BuildSettingPopup(Scene& s, GameObject& layer) {
         const char* text;
         const char* key;
         Vec4 color;
+        ui::Icon icon;
         const std::string* url;
         void (Setting::*open)();
     };
     const Link list[] = {
-        {"Button_Twitter", "X", "Label_Link_Twitter", Hex(0x222831), &popup->url_Twitter, &Setting::Twitter_OnClick},
-        {"Button_Instagram", "Instagram", "Label_Link_Instagram", Hex(0xd6457a), &popup->url_Instagram,
+        // Each tile: the network's mark above its name, as the lobby's square buttons are drawn.
+        // (X's mark is the letter itself, drawn large.)
+        {"Button_Twitter", "X", "Label_Link_Twitter", Hex(0x222831), ui::Icon::None, &popup->url_Twitter,
+         &Setting::Twitter_OnClick},
+        {"Button_Instagram", "Instagram", "Label_Link_Instagram", Hex(0xd6457a), ui::Icon::Video, &popup->url_Instagram,
          &Setting::Instagram_OnClick},
-        {"Button_Facebook", "Facebook", "Label_Link_Facebook", Hex(0x3b63c4), &popup->url_Facebook,
+        {"Button_Facebook", "Facebook", "Label_Link_Facebook", Hex(0x3b63c4), ui::Icon::Heart, &popup->url_Facebook,
          &Setting::Facebook_OnClick},
-        {"Button_Youtube", "YouTube", "Label_Link_Youtube", Hex(0xe2403a), &popup->url_Youtube,
+        {"Button_Youtube", "YouTube", "Label_Link_Youtube", Hex(0xe2403a), ui::Icon::Play, &popup->url_Youtube,
          &Setting::Youtube_OnClick},
-        {"Button_Pemra", "PEMRA", "Label_Link_Pemra", Hex(0x3f9a5a), &popup->url_Pemra, &Setting::Pemra_OnClick},
+        {"Button_Pemra", "PEMRA", "Label_Link_Pemra", Hex(0x3f9a5a), ui::Icon::Check, &popup->url_Pemra,
+         &Setting::Pemra_OnClick},
     };
     for (const Link& l : list) {
         ui::Button* b = MakeButton(s, links->gameObject(), ButtonDef{.name = l.name, .size = Vec2(200, 200),
                                                                      .color = l.color, .text = l.text,
-                                                                     .keyword = l.key, .fontSize = 40,
-                                                                     .radius = 40});
+                                                                     .keyword = l.key,
+                                                                     .fontSize = l.icon == ui::Icon::None ? 110.0f : 34.0f,
+                                                                     .icon = l.icon, .radius = 40,
+                                                                     .vertical = true});
         auto open = l.open;
         OnClick<Setting>(b, popup, [open](Setting& p) { (p.*open)(); });
         if (l.url->empty()) b->gameObject().SetActive(false);

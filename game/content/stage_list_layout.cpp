@@ -34,10 +34,13 @@ Template cellTemplate() {
                         glow->color = Palette::Gold();
                         glow->raycastTarget = false;
                         cell->nextMark = &ring->gameObject();
-                        cell->adsMark = &IconImage(s, b->gameObject(), "Icon_Ads", ui::Icon::Video, Vec2(48),
-                                                   Vec2(1, 1), Vec2(-30, -30))->gameObject();
-                        // The check of a cleared stage: on a white disc under the number.
-                        RectTransform* badge = Element(s, "Mark_Cleared", b->gameObject(), Vec2(42), Vec2(0.5f, 0), Vec2(0, 24));
+                        // The video mark of a bonus stage sits under the number, clear of its
+                        // digits (where a main stage shows nothing).
+                        cell->adsMark = &IconImage(s, b->gameObject(), "Icon_Ads", ui::Icon::Video, Vec2(36),
+                                                   Vec2(0.5f, 0), Vec2(0, 12))->gameObject();
+                        // The check of a cleared stage: on a white disc under the number (low
+                        // enough to leave its digits free).
+                        RectTransform* badge = Element(s, "Mark_Cleared", b->gameObject(), Vec2(42), Vec2(0.5f, 0), Vec2(0, 10));
                         auto* disc = badge->gameObject().AddComponent<ui::Image>();
                         disc->shape = ui::ImageShape::Circle;
                         disc->color = Vec4(1);

@@ -78,12 +78,16 @@ UIGlobal* buildGlobal(Scene& s, GameObject& root) {
     Panel(gold->gameObject(), Hex(0x24304f, 0.85f), 52);
     RectTransform* coin = Element(s, "Icon_Gold", gold->gameObject(), Vec2(92, 92), Vec2(0, 0.5f), Vec2(56, 0));
     coin->gameObject().AddComponent<ui::Image>()->icon = ui::Icon::Coin;
-    RectTransform* amount = Element(s, "text_GoldAmount", gold->gameObject(), Vec2(210, 90), Vec2(1, 0.5f), Vec2(-125, 0));
+    // The number starts clear of the coin and shrinks to fit the pill, so seven digits with
+    // their separators never reach the coin.
+    RectTransform* amount = Element(s, "text_GoldAmount", gold->gameObject(), Vec2(152, 90), Vec2(1, 0.5f), Vec2(-20, 0));
     auto* amountText = amount->gameObject().AddComponent<ui::Text>();
     amountText->text = "0";
     amountText->fontSize = 54;
     amountText->bold = true;
-    amountText->alignment = ui::TextAnchor::MiddleRight;
+    amountText->alignment = ui::TextAnchor::MiddleLeft;
+    amountText->bestFit = true;
+    amountText->minSize = 24;
     amountText->outlineWidth = 3;
     amountText->outlineColor = Hex(0x1a1f33);
     amountText->wrap = false;

@@ -170,7 +170,7 @@ CoinFigure MakeCoinFigure(Scene& s, GameObject& parent, const std::string& name,
     t->outlineColor = Palette::Dark();
     t->wrap = false;
     t->bestFit = true;
-    t->minSize = fontSize * 0.5f;
+    t->minSize = fontSize * 0.3f;  // long figures shrink rather than spill onto the coin
     f.amount = t;
     return f;
 }

@@ -24,19 +24,20 @@ void ResetAll();
 namespace detail {
 
 // The registration of one scene-object service type: the registered component (checked
-// through its handle, so a destroyed one reads as absent) and whether a look-up may create.
+// through its handle in its own scene, as a Ref is, so a destroyed one reads as absent whichever
+// scene is current) and whether a look-up may create.
 struct Registration {
     Component* instance = nullptr;
     Handle handle{};
+    uint32_t sceneId = 0;
     bool canCreate = true;
     bool resetRegistered = false;
 
-    bool alive() const {
-        return instance && Scene::Current() && Scene::Current()->ResolveComponent(handle) == instance;
-    }
+    bool alive() const { return instance && ResolveComponent(sceneId, handle) == instance; }
     void set(Component* c) {
         instance = c;
         handle = c ? c->handle() : Handle{};
+        sceneId = c ? SceneIdOf(*c) : 0;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/base/float_chars.h"
 #include "engine/base/log.h"
 #include "engine/base/utf8.h"
 #include "engine/platform/files.h"
@@ -12,9 +13,7 @@ namespace sk::game {
 std::string CsvText(const CsvValue& value) {
     if (const auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
     if (const auto* f = std::get_if<float>(&value)) {
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, *f);
-        return std::string(buf, r.ptr);
+        return FloatToChars(*f);
     }
     return std::get<std::string>(value);
 }
@@ -50,7 +49,8 @@ void CSVReader::ReadNew(const std::string& file, const Result& result) {
     std::string rel = file + ".csv";
     auto bytes = DataFolder::Exists(rel) ? DataFolder::ReadBytes(rel) : std::nullopt;
     if (!bytes) {
-        Log::Warning("no file " + file);
+        // The table name as the message has always read, then where it was looked for.
+        Log::Warning("no file " + file + " (file: " + DataFolder::Root() + "/" + rel + ")");
         if (result) result(nullptr);
         return;
     }

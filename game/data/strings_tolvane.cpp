@@ -89,7 +89,8 @@ void StringsTolvane::ParseStringsFile(SystemLanguage, bool isChina, const std::s
     auto text = Resources::LoadText("LocalString\\" + resourceFileName);
     if (!text) {
         Log::Error("Localization error: Could not load your translation file.  Please make sure there is a valid file "
-                   "located in " + s->file_ + ".");
+                   "located in Resources/" + resourceFileName + ".txt.  Please consult the Readme in "
+                   "Packages/Localization for setup details." + s->Where());
         return;
     }
     s->ParseText(*text);
@@ -110,7 +111,8 @@ bool StringsTolvane::FindColumns(const std::vector<std::string>& header, SystemL
         if (header[static_cast<size_t>(i)] == LanguageName(language)) translationIdx = i;
     }
     if (idIdx == -1) {
-        Log::Error("Localization error: Your " + file_ + " file does not contain the \"id\" header in the first row");
+        Log::Error("Localization error: Your Resources/Strings.txt file does not contain the \"id\" header in the first row" +
+                   Where());
         return false;
     }
     if (translationIdx == -1 && language == SystemLanguage::Unknown) {
@@ -123,13 +125,14 @@ bool StringsTolvane::FindColumns(const std::vector<std::string>& header, SystemL
     if (translationIdx == -1) {
         std::string valid;
         for (int i = 0; i < 42; ++i) valid += std::string(i ? ", " : "") + LanguageName(static_cast<SystemLanguage>(i));
-        Log::Warning("Localization error: Your " + file_ + " file may have a typo in the language header. "
-                     "Language name: \"" + LanguageName(language) + "\". Valid language names include:\n" + valid);
+        Log::Warning("Localization error: Your Resources/Strings.txt file may have a typo in the language header. "
+                     "Language name: \"" + std::string(LanguageName(language)) + "\". Valid language names include:\n" + valid +
+                     Where());
         SystemLanguage fallback = isChina ? SystemLanguage::ChineseSimplified : SystemLanguage::English;
         if (language == fallback) {
             // The fallback column itself is missing: searching again would never end.
-            Log::Error("Localization error: Your " + file_ + " file has no \"" + LanguageName(fallback) +
-                       "\" column to fall back on; no texts are loaded");
+            Log::Error("Localization error: Your Resources/Strings.txt file has no \"" + std::string(LanguageName(fallback)) +
+                       "\" column to fall back on; no texts are loaded" + Where());
             return false;
         }
         return FindColumns(header, fallback);
@@ -139,14 +142,17 @@ bool StringsTolvane::FindColumns(const std::vector<std::string>& header, SystemL
 
 void StringsTolvane::ParseText(const std::string& text) {
     if (text.empty()) {
-        Log::Error("Localization error: Could not split your translation file by lines.  Please make sure your file (" +
-                   file_ + ") is correctly formatted: lines end with CR, cells are separated by tabs.");
+        Log::Error("Localization error: Could not split your translation file by lines.  Please make sure your file "
+                   "(Assets/Resources/Strings.tsv) is correctly formatted.  Please consult the Readme in "
+                   "Packages/Localization for setup details." + Where() +
+                   " Lines end with CR, cells are separated by tabs.");
         return;
     }
     std::vector<std::string> lines = split(text, '\r');
     if (lines.size() < 2) {
-        Log::Error("Localization error: Your translation file (" + file_ + ") must have at least 2 rows, "
-                   "including the header row and at least one row of translations.");
+        Log::Error("Localization error: Your translation file (Assets/Resources/Strings.tsv) must have at least 2 rows, "
+                   "including the header row and at least one row of translations. Please consult the Readme in "
+                   "Packages/Localization for setup details." + Where());
         return;
     }
     idIdx = -1;
@@ -159,8 +165,8 @@ void StringsTolvane::ParseText(const std::string& text) {
         id.erase(0, id.find_first_not_of('\n') == std::string::npos ? id.size() : id.find_first_not_of('\n'));
         if (translationIdx >= static_cast<int>(cells.size())) continue;
         if (translations.count(id)) {
-            Log::Error("Localization error: Your " + file_ + " file has a duplicate element: " + id +
-                       ".  Each id must be unique.");
+            Log::Error("Localization error: Your Resources/Strings.txt file has a duplicate element: " + id +
+                       ".  Each id must be unique." + Where());
             return;
         }
         translations.emplace(std::move(id), withLineBreaks(cells[static_cast<size_t>(translationIdx)]));

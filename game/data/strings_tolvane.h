@@ -57,8 +57,10 @@ private:
     // Finds the id and language columns; false when parsing cannot go on.
     bool FindColumns(const std::vector<std::string>& header, SystemLanguage language);
     static void ResetStatics();
-    // The strings file as messages name it.
+    // The strings file that was read, where it really is; the messages keep their own wording
+    // (tools match it) and add this path after it.
     std::string file_ = "Resources/LocalString/Strings.txt";
+    std::string Where() const { return " (file: " + file_ + ")"; }
     Handle self_;
 };
 

@@ -3,7 +3,11 @@
 // places it over itself each frame and hands it back when it dies.
 #pragma once
 
+#include <vector>
+
+#include "engine/base/math.h"
 #include "engine/scene/component.h"
+#include "engine/ui/layout_controller.h"
 
 namespace sk::ui {
 class Slider;
@@ -32,6 +36,24 @@ struct EnemyHPBars {
     static UIEnemyHP* Lend();
     static void GiveBack(UIEnemyHP* bar);
     static ui::UiCamera* Camera();
+};
+
+// On the parent of the health bars: before each layout, bars that would cover one another
+// (enemies crowding round a giant, a wave walking in a column) are stacked upward with a small
+// gap, the lowest on screen (the nearest enemy) keeping its place, so each bar stays readable
+// instead of a pile of red. Each enemy places its bar again every frame, so the stack follows.
+class UIEnemyHPStack : public Component, public ui::LayoutController {
+public:
+    void Arrange(ui::RectTransform& self) override;
+
+    float gap = 6;  // canvas units between stacked bars
+
+private:
+    struct Bar {
+        Transform* t;
+        Vec2 centre, half;
+    };
+    std::vector<Bar> bars_;  // scratch
 };
 
 }  // namespace sk::game

@@ -103,7 +103,6 @@ void Player::SetPlayModelAnimating(bool on) {
 }
 
 void Player::ResetState() {
-    ++useGeneration_;
     if (Character* c = characterOf(character)) c->ResetState();
     SetupInstancing();
     SetPlayModelAnimating(true);
@@ -140,10 +139,6 @@ void Player::SetRootFalling(bool falling) {
 
 void Player::SwitchCharacterColliders(bool on) {
     for (CharacterCollider* c : characterColliders) c->Switch(on);
-}
-
-bool Player::SameUse(uint32_t generation) const {
-    return useGeneration_ == generation && gameObject().activeInHierarchy();
 }
 
 void Player::PlaceOnFloor(float rise, float reach) {
@@ -309,15 +304,15 @@ void Player::Die(float delay) {
         b->SetKinematic(false);
         if (auto* c = b->GetComponent<Collider>()) c->SetEnabled(false);
     }
+    // The refs die when the pools take the fighter back, so a removal scheduled here is void
+    // in its next use.
     ObjectRef self(&gameObject());
-    const uint32_t generation = useGeneration_;
     Ref<Player> me(this);
     Delays* delays = Delays::instance();
     if (!delays) return;
-    delays->Delay(delay, [self, me, generation] {
+    delays->Delay(delay, [self, me] {
         GameObject* o = self.get();
-        Player* p = me.get();
-        if (!o || !p || !o->activeInHierarchy() || p->useGeneration_ != generation) return;
+        if (!o || !me || !o->activeInHierarchy()) return;
         if (Battlefield* stage = currentStage())
             if (auto* flight = o->GetComponent<PlayerThrow>()) stage->RemovePlayer(flight);
     });

@@ -117,9 +117,6 @@ protected:
     // goes kinematic and the root stands there upright, facing down the lane.
     void PlaceOnFloor(float rise, float reach);
     void SwitchCharacterColliders(bool on);
-    // True while the object is in the same use (no reset since `generation` was read) and active.
-    bool SameUse(uint32_t generation) const;
-    uint32_t UseGeneration() const { return useGeneration_; }
     void SetupInstancing();
     void SetPlayModelAnimating(bool on);
     Rigidbody* RootBody() const { return rootBody_; }
@@ -135,9 +132,6 @@ private:
     BlobShadow shadowCaster_;
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
     std::vector<std::pair<Vec3, Quat>> ragdollRest_;  // local pose of each of trList at creation
-    // Counts the uses of this object (every reset); a removal scheduled in one use is void in
-    // the next, so a character reused from the pool before an old delay ran is not removed.
-    uint32_t useGeneration_ = 0;
 };
 
 }  // namespace sk::game

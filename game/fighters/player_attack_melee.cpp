@@ -49,11 +49,10 @@ void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
     PlayAnimation("Idle");
     Delays* delays = Delays::instance();
     if (!delays) return;
-    Ref<PlayerAttackMelee> self(this);
-    const uint32_t use = UseGeneration();
-    delays->Delay(0.5f, [self, use] {
+    Ref<PlayerAttackMelee> self(this);  // none once the pools take the fighter back
+    delays->Delay(0.5f, [self] {
         PlayerAttackMelee* p = self.get();
-        if (!p || !p->SameUse(use) || p->die) return;
+        if (!p || !p->gameObject().activeInHierarchy() || p->die) return;
         Battlefield* stage = Battlefield::Of(*p);
         const Vec3 pos = p->transform().position();
         Enemy* e = stage ? stage->GetNearestEnemy(pos) : nullptr;

@@ -49,7 +49,6 @@ void PlayerSkill::SetupInstancing() {
 
 void PlayerSkill::Ready() {
     SetupInstancing();
-    ++use_;
     die = false;
     shadowCaster_.Reset();  // the first frame of a use casts
     for (CharacterCollider* c : characterColliders_) c->ResetState();
@@ -65,11 +64,10 @@ void PlayerSkill::Leave() {
 void PlayerSkill::LeaveAfter(float seconds) {
     Delays* delays = Delays::instance();
     if (!delays) return;
-    Ref<PlayerSkill> self(this);
-    const uint32_t use = use_;
-    delays->Delay(seconds, [self, use] {
+    Ref<PlayerSkill> self(this);  // none once the pools take the unit back: void in its next use
+    delays->Delay(seconds, [self] {
         PlayerSkill* p = self.get();
-        if (!p || p->use_ != use || !p->gameObject().activeInHierarchy()) return;
+        if (!p || !p->gameObject().activeInHierarchy()) return;
         p->Leave();
     });
 }

@@ -39,7 +39,6 @@ protected:
     void LeaveAfter(float seconds);
     PlayerThrow* GetPlayerThrow() const;
     std::vector<CharacterCollider*> characterColliders_;
-    uint32_t use_ = 0;  // counts the uses (every Ready): a delayed leave is void in the next
 
 private:
     void UpdateShadow();

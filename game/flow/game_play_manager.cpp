@@ -119,7 +119,7 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
         if (stageNo > sm->GetStageCount()) stageNo = 1;
         stageNoEvent = EventNo(stageNo);
         adsStageNo = 0;
-        LoadStage(false, false);
+        LoadStage(false);
         Time::SetTimeScale(1);
         ResetFlags(false);
         initLoad = true;
@@ -127,16 +127,16 @@ void GamePlayManager::InitLoad(std::function<void()> finish) {
     });
 }
 
-void GamePlayManager::LoadStage(bool selectStage, bool loadADSStage) {
+void GamePlayManager::LoadStage(bool loadADSStage) {
     StageManager* sm = StageManager::instance();
     if (!sm) return;
     if (loadADSStage && adsStageNo > 0) {
-        sm->LoadStage(adsStageNo, selectStage, true);
+        sm->LoadStage(adsStageNo, true);
         WearRope();
         return;
     }
     adsStageNo = 0;
-    sm->LoadStage(stageNo, selectStage, false);
+    sm->LoadStage(stageNo, false);
     WearRope();
     // The catalogue moved on past a stage that did not load: play, count and save from there.
     const int played = sm->loadedStageNo;
@@ -171,7 +171,7 @@ void GamePlayManager::StartPlay(int selectStageNo) {
     adsStageNo = 0;
     replay = true;
     stageNoEvent = EventNo(stageNo);
-    LoadStage(true, false);
+    LoadStage(false);
     if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
@@ -180,7 +180,7 @@ void GamePlayManager::StartPlayADSStage(int selectStageNo) {
     if (!sm) return;
     // The main progress (stageNo) stays: the bonus stage is played beside it.
     adsStageNo = selectStageNo > sm->GetADSStageCount() || selectStageNo < 1 ? 1 : selectStageNo;
-    LoadStage(true, true);
+    LoadStage(true);
     if (GameManager* gm = GameManager::instance()) gm->Delay(0.2f, this, [this] { StartPlay(); });
 }
 
@@ -208,7 +208,7 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     RunReport::Get().StageEnded("clear", Time::time());
     startPlay = false;
     inputEnable = false;
-    if (Stage* s = CurrentStage()) s->ClearStage(true, skipStage);
+    if (Stage* s = CurrentStage()) s->ClearStage();
     if (!skipStage) SoundManager::PlayEffect("clear");  // a skipped stage passes without a fanfare
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
@@ -289,7 +289,7 @@ void GamePlayManager::ShowResultAfter(float seconds) {
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
     RunReport::Get().StageEnded("fail", Time::time());
-    if (Stage* s = CurrentStage()) s->ClearStage(false, false);
+    if (Stage* s = CurrentStage()) s->ClearStage();
     startPlay = false;
     inputEnable = false;
     SoundManager::PlayEffect("fail");
@@ -325,7 +325,7 @@ void GamePlayManager::CheckChangeCharacter() {
     if (!pools || !u || !pools->SetSkin(u->GetSelectCharacterNo())) return;
     // Picked in the lobby (the inventory's close): the seats on screen take the new look now.
     UIManager* ui = UIManager::instance();
-    if (initLoad && !startPlay && ui && ui->LobbyShown()) LoadStage(false, false);
+    if (initLoad && !startPlay && ui && ui->LobbyShown()) LoadStage(false);
 }
 
 void GamePlayManager::GoLobby() {
@@ -343,7 +343,7 @@ void GamePlayManager::ReloadStage(bool replay) {
         [self, replay](std::function<void()> next) {
             if (GamePlayManager* m = self.get()) {
                 m->CheckChangeCharacter();
-                m->LoadStage(false, replay && m->adsStageNo > 0);
+                m->LoadStage(replay && m->adsStageNo > 0);
                 UIManager* ui = UIManager::instance();
                 if (ui) ui->InitUI();
                 Time::SetTimeScale(1);
@@ -408,7 +408,7 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
         startPlay = false;
         inputEnable = false;
         RunReport::Get().StageEnded("none", Time::time());
-        if (Stage* s = CurrentStage()) s->ClearStage(true, true);
+        if (Stage* s = CurrentStage()) s->ClearStage();
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
         if (adsStageNo == 0) AdvanceStage();
     } else if (!resultInfo.clear) {
@@ -429,7 +429,7 @@ void GamePlayManager::LoadStageDebug(int mode) {
     else if (mode == -1 && stageNo > 1) --stageNo;
     stageNoEvent = EventNo(stageNo);
     adsStageNo = 0;
-    LoadStage(true, false);
+    LoadStage(false);
     if (UIManager* ui = UIManager::instance()) ui->InitUI();
     startPlay = false;
     replay = false;

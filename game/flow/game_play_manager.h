@@ -30,7 +30,9 @@ public:
     bool IsInputEnable() const { return inputEnable; }
 
     void InitLoad(std::function<void()> finish);
-    void LoadStage(bool selectStage, bool loadADSStage);
+    // Loads stage stageNo of the main list, or with `loadADSStage` the bonus stage adsStageNo
+    // when one is set (StageManager::LoadStage).
+    void LoadStage(bool loadADSStage);
     bool StartPlay();
     void StartPlay(int selectStageNo);
     void StartPlayADSStage(int selectStageNo);

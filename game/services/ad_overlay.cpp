@@ -33,6 +33,13 @@ AdOverlay* AdOverlay::Install(Scene& scene) {
     return overlay;
 }
 
+void AdOverlay::SetBannerText(Scene& scene, const std::string& text) {
+    bannerText = text;
+    if (AdOverlay* o = scene.FindObjectOfType<AdOverlay>(); o && o->banner)
+        if (Transform* t = o->banner->transform().Find("Text_Banner"))
+            if (auto* line = t->gameObject().GetComponent<ui::Text>()) line->SetText(text);
+}
+
 void AdOverlay::Awake() {
     Scene& s = scene();
     // Full screen: a dark backdrop that takes every touch, the ad card, countdown and close.
@@ -85,8 +92,11 @@ void AdOverlay::Awake() {
     bannerImage->color = Vec4(1);
     bannerImage->raycastTarget = true;
     bannerImage->gameObject().AddComponent<ui::Button>()->onClick.AddListener([] { AdSdk::Instance().ClickBanner(); });
-    label(s, "Text_Banner", &bannerImage->transform(), Vec2(1000, 150), "Sling Keep  -  new skins every act!", 50,
-          Vec4(0.15f, 0.3f, 0.7f, 1));
+    ui::Text* line = label(s, "Text_Banner", &bannerImage->transform(), Vec2(1000, 150), bannerText, 50,
+                           Vec4(0.15f, 0.3f, 0.7f, 1));
+    line->wrap = false;
+    line->bestFit = true;
+    line->minSize = 28;
     banner = &bannerImage->gameObject();
     banner->SetActive(false);
     fullScreen->transform().SetAsLastSibling();

@@ -19,6 +19,10 @@ class AdOverlay : public Component, public AdPresenter {
 public:
     // Makes the overlay object and hands it to the ad SDK.
     static AdOverlay* Install(Scene& scene);
+    // The banner's line, in the player's language (the game sets it once its strings are read):
+    // kept for overlays made later and written into the one of `scene` if there is one.
+    static void SetBannerText(Scene& scene, const std::string& text);
+    static inline std::string bannerText = "Sling Keep  -  new skins every act!";
 
     void Awake() override;
     void Update() override;

@@ -104,8 +104,7 @@ void Stage::ReportSeats() const {
     }
 }
 
-void Stage::ClearStage(bool /*clear*/, bool /*skipStage*/) {
-    // The stage stays on screen behind the result, without the aim preview.
+void Stage::ClearStage() {
     if (Trajectory::IsInstance()) Trajectory::instance()->ClearTrajectory();
 }
 

@@ -47,7 +47,9 @@ public:
 
     void LoadCharacterSlot();
     void StartPlay();
-    void ClearStage(bool clear, bool skipStage);
+    // At a clear and at a fail alike (skipped or not) the stage only hides the aim preview; it
+    // stays on screen behind the result.
+    void ClearStage();
     void Release();
     void RemoveEnemy(Enemy* enemy) override;
     void RemoveCastle(GameObject* castle) override;

@@ -12,7 +12,7 @@ void StageManager::Awake() {
         for (const ActList& a : actList) totalStageCount += static_cast<int>(a.stageList.size());
 }
 
-void StageManager::LoadStage(int stageNo, bool /*selectStage*/, bool adsStage) {
+void StageManager::LoadStage(int stageNo, bool adsStage) {
     if (Stage* old = currentStage.get()) {
         old->Release();
         scene().Destroy(&old->gameObject());

@@ -24,8 +24,9 @@ public:
     int GetADSStageCount() const { return static_cast<int>(stageListForADS.size()); }
     // Replaces the current stage with stage `stageNo` (clamped to 1..count) of the main list, or
     // with `adsStage` of the second list. A main number whose stage did not load plays the next
-    // one that did (see loadedStageNo).
-    void LoadStage(int stageNo, bool selectStage, bool adsStage);
+    // one that did (see loadedStageNo). How the stage was picked (the stage list or the play
+    // flow) changes nothing of what is loaded.
+    void LoadStage(int stageNo, bool adsStage);
     Stage* GetCurrentStage() const { return currentStage.get(); }
 
     int GetActNoByStageNo(int stageNo) const;
@@ -34,8 +35,9 @@ public:
     const std::vector<int>& GetActStageList(int actNo);
     int GetTotalStageNo(int actNo, int stageNo) const;
 
+    // The lobby's debug colour buttons store an index here; stages have one colour scheme, so
+    // nothing recolours them and nothing reads it.
     void SetColorIndex(int index) { currentColorIndex = index; }
-    void ChangeStageColor() {}
 
     // Authoring tools.
     void ResizeActList(int count) { actList.resize(count > 0 ? count : 0); }

@@ -154,6 +154,7 @@ void CharacterList::ReleaseCharacter(GameObject* object, int no) {
     if (auto* p = object->GetComponent<PlayerThrow>()) p->ResetState();
     object->SetActive(false);
     object->transform().SetParent(&transform(), true);
+    scene().Recycle(object);  // refs from this use (delayed calls, targets) resolve to none
     const auto* flight = object->GetComponent<PlayerThrow>();
     if (flight && flight->skinNo != skinNo_ && no >= 1 && no <= 199) {
         // Dressed in a skin no longer worn: it leaves instead of going back into a pool.

@@ -63,7 +63,8 @@ public:
     // number without a pool.
     GameObject* GetCharacter(int no, bool checkAnimInsPool);
     GameObject* GetCharacterAnimIns(int no);
-    // Back to the pool of `no`: reset, deactivated, parented here, appended at the end. An object
+    // Back to the pool of `no`: reset, deactivated, parented here, recycled (Scene::Recycle: refs
+    // to it and its components from this use resolve to none), appended at the end. An object
     // made on demand in its instanced form goes to the instanced pool of its number instead, so
     // a standard take (a launcher seat's figure) never gets an instanced form.
     void ReleaseCharacter(GameObject* object, int no);

@@ -18,7 +18,12 @@ void UICharacterSlotInfo::SetInfo(int no) {
     characterNo = no;
     if (no == 1) refreshTime = 3;
     else if (no == 2) refreshTime = 6;
-    if (iamge && no >= 1 && no <= static_cast<int>(portraitColors.size())) iamge->color = portraitColors[no - 1];
+    if (disc && no >= 1 && no <= static_cast<int>(portraitColors.size())) disc->color = portraitColors[no - 1];
+    if (iamge) {
+        CharacterList* list = CharacterList::instance();
+        iamge->texture = list ? list->GetUIImage(no) : 0;
+        iamge->color = iamge->texture ? Vec4(1) : Vec4(0);
+    }
 }
 
 void UICharacterSlotInfo::BindSeat(StageCharacterSlot* seat) {

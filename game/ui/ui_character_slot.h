@@ -32,8 +32,10 @@ public:
     void Use();
     void OnSelect() {}
 
+    // The character's picture (GetUIImage of the character pools), over a disc in
+    // portraitColors[n - 1]; without a picture the disc alone stands for it.
     ui::Image* iamge = nullptr;
-    // The picture of character n is a disc in portraitColors[n - 1].
+    ui::Image* disc = nullptr;
     std::vector<Vec4> portraitColors;
     ui::Slider* gauge = nullptr;
     int characterNo = 0;

@@ -193,10 +193,7 @@ void UILobby::OnDebugAds() {
 }
 
 void UILobby::OnDebugColor(int index) {
-    if (StageManager* sm = StageManager::instance()) {
-        sm->SetColorIndex(index);
-        sm->ChangeStageColor();
-    }
+    if (StageManager* sm = StageManager::instance()) sm->SetColorIndex(index);
 }
 
 void UILobby::OnDebugHidePlayUI() {

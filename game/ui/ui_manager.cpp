@@ -59,6 +59,8 @@ void UIManager::NoteScreen(const std::string& name, bool popup) {
     if (popup || shownScreens.empty() || shownScreens.back() != name) shownScreens.push_back(name);
     lastScreenFrame_ = frame;
     lastWasPopup_ = popup;
+    // Kept current, so a report read during the run (the web page's) lists them too.
+    RunReport::Get().screens = shownScreens;
 }
 
 bool UIManager::LobbyShown() const {

@@ -62,8 +62,7 @@ public:
 
     void SetBattleMsg(const std::string& msg);
     void SetCharacterSlotInfo(const std::vector<int>& list);
-    void SetStageEnemys(int /*count*/) {}
-    void RemoveEnemy(int /*index*/) {}
+    // The HUD counts no enemies: each enemy carries its own health bar (AllocEnemyHPUI).
     ui::Joystick* Joystick() const { return m_joystick; }
     void OnMessage(const UIMessage& message);
 

@@ -68,6 +68,19 @@ TEST_F(SingletonTest, DestroyedInstanceIsReplacedOnNextLookUp) {
     EXPECT_TRUE(Chained::IsInstance());
 }
 
+// The registration is checked in the instance's own scene, as a Ref is: another runtime made
+// current neither hides a live instance nor gets a second one made in its scene.
+TEST_F(SingletonTest, TheRegisteredInstanceIsCheckedInItsOwnScene) {
+    Chained* mine = Chained::instance();
+    auto other = std::make_unique<Runtime>();  // now current
+    GameObject* lookalike = other->scene().CreateObject("lookalike");
+    EXPECT_TRUE(Chained::IsInstance());
+    EXPECT_EQ(Chained::instance(), mine);
+    EXPECT_TRUE(other->scene().roots() == std::vector<GameObject*>{lookalike}) << "nothing made there";
+    scene().DestroyImmediate(&mine->gameObject());
+    EXPECT_FALSE(Chained::IsInstance());
+}
+
 TEST_F(SingletonTest, AfterQuitLookUpLogsAndReturnsNothing) {
     Chained* c = Chained::instance();
     Lasting* l = Lasting::instance();

@@ -2,6 +2,7 @@
 
 #include "data_fixture.h"
 #include "engine/platform/text_services.h"
+#include "engine/platform/files.h"
 #include "game/data/csv_reader.h"
 
 namespace sk::game {
@@ -116,7 +117,7 @@ TEST_F(CsvReadTest, ReadNewFindsTheFileDecodesItAndReportsMissingFiles) {
         EXPECT_EQ(rows, nullptr);
     });
     EXPECT_TRUE(called);
-    EXPECT_TRUE(Logged("no file Table/Nothing"));
+    EXPECT_TRUE(Logged("[W] no file Table/Nothing (file: " + DataFolder::Root() + "/Table/Nothing.csv)"));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(LocalizationTest, ChoosesTheLanguageColumnWithItsFallbacks) {
         Log::ClearCaptured();
         ASSERT_NE(Start(file, c.lang, c.china, c.unify), nullptr);
         EXPECT_EQ(StringsTolvane::Get("hello"), c.expected);
-        EXPECT_EQ(Logged("may have a typo in the language header"), c.warned);
+        EXPECT_EQ(Logged("[W] Localization error: Your Resources/Strings.txt file may have a typo in the language header. Language name: \""), c.warned);
         EXPECT_EQ(Logged("[I] Localization: the device language \"xx_YY\" is not one the game knows; using English"),
                   std::string(c.lang) == "xx_YY");
         scene().DestroyImmediate(&StringsTolvane::Instance()->gameObject());
@@ -79,11 +79,24 @@ TEST_F(LocalizationTest, FileProblemsAreLoggedAndLookUpsShowThePlaceholder) {
         const char* lookup;  // the text of "k", or the placeholder
     };
     const Case cases[] = {
-        {"lines end with LF only", "id\tEnglish\nk\tK\n", "must have at least 2 rows", "<err-localization>"},
-        {"no id column", "key\tEnglish\rk\tK\r", "does not contain the \"id\" header", "<err-localization>"},
+        // The messages keep their wording word for word (log readers match it); the real path follows.
+        {"lines end with LF only", "id\tEnglish\nk\tK\n",
+         "[E] Localization error: Your translation file (Assets/Resources/Strings.tsv) must have at least 2 rows, "
+         "including the header row and at least one row of translations. Please consult the Readme in "
+         "Packages/Localization for setup details. (file: ",
+         "<err-localization>"},
+        {"no id column", "key\tEnglish\rk\tK\r",
+         "[E] Localization error: Your Resources/Strings.txt file does not contain the \"id\" header in the first row (file: ",
+         "<err-localization>"},
         {"no fallback column", "id\tKorean\rk\t케이\r", "has no \"English\" column", "<err-localization>"},
-        {"empty file", "", "Could not split your translation file", "<err-localization>"},
-        {"duplicate stops", "id\tEnglish\rk\tK\rk\tK2\rz\tZ\r", "has a duplicate element: k.", "K"},
+        {"empty file", "",
+         "[E] Localization error: Could not split your translation file by lines.  Please make sure your file "
+         "(Assets/Resources/Strings.tsv) is correctly formatted.  Please consult the Readme in "
+         "Packages/Localization for setup details. (file: ",
+         "<err-localization>"},
+        {"duplicate stops", "id\tEnglish\rk\tK\rk\tK2\rz\tZ\r",
+         "[E] Localization error: Your Resources/Strings.txt file has a duplicate element: k.  Each id must be unique. (file: ",
+         "K"},
         {"CR LF lines", "id\tEnglish\r\nk\tK\r\n", nullptr, "K"},
         {"line break escape", "id\tEnglish\rk\ttwo\\nlines\r", nullptr, "two\nlines"},
         {"short row skipped", "id\tEnglish\rz\rk\tK\r", nullptr, "K"},
@@ -109,8 +122,10 @@ TEST_F(LocalizationTest, MissingFileAndNoInstance) {
     StringsTolvane::ParseStringsFile(SystemLanguage::English, false, "Strings");
     EXPECT_TRUE(Logged("[W] Localization warning: Could not load your translation file.  Localization instance not started yet."));
     StringsTolvane::Instance();
-    EXPECT_TRUE(Logged("Please make sure there is a valid file located in " + TempDir() +
-                       "/assets/Resources/LocalString/Strings.txt."));
+    EXPECT_TRUE(Logged("[E] Localization error: Could not load your translation file.  Please make sure there is a "
+                       "valid file located in Resources/Strings.txt.  Please consult the Readme in "
+                       "Packages/Localization for setup details. (file: " +
+                       TempDir() + "/assets/Resources/LocalString/Strings.txt)"));
     EXPECT_NE(scene().FindObjectOfType<StringsTolvane>(), nullptr);
     EXPECT_EQ(StringsTolvane::Instance()->gameObject().name, "LocalizationController (generated)");
     EXPECT_EQ(StringsTolvane::Get("Name_Skin_7"), "<err-localization>");

@@ -93,7 +93,7 @@ TEST_F(StageCatalogueTest, LoadStageClampsAndReplaces) {
     StageManager* sm = MakeCatalogue({10, 10, 5});
     struct { int asked; bool ads; int loaded; } cases[] = {{0, false, 1}, {99, false, 25}, {2, true, 2}, {7, false, 7}};
     for (const auto& c : cases) {
-        sm->LoadStage(c.asked, false, c.ads);
+        sm->LoadStage(c.asked, c.ads);
         ASSERT_NE(sm->GetCurrentStage(), nullptr);
         EXPECT_EQ(sm->GetCurrentStage()->gameObject().name, "Stage " + std::to_string(c.loaded));
         Step();  // the replaced stage goes at the end of the frame
@@ -112,7 +112,7 @@ TEST_F(StageCatalogueTest, AStageThatDidNotLoadIsSkippedInPlay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         Log::ClearCaptured();
-        sm->LoadStage(c.asked, false, false);
+        sm->LoadStage(c.asked, false);
         ASSERT_NE(sm->GetCurrentStage(), nullptr);
         EXPECT_EQ(sm->GetCurrentStage()->gameObject().name, "Stage " + std::to_string(c.played));
         EXPECT_EQ(sm->loadedStageNo, c.played);

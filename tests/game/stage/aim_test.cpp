@@ -242,7 +242,7 @@ TEST_F(AimTest, SeatsGiveTheirCharactersBackWhenTheStageGoes) {
     CharacterList* pools = CharacterList::instance();
     const int before = pools->characterPool[1].size();
     PlayerThrow* seated = stage->slotList[0]->player.get();
-    StageManager::instance()->LoadStage(2, false, false);
+    StageManager::instance()->LoadStage(2, false);
     EXPECT_EQ(pools->characterPool[1].size(), before) << "the old seat's character came back for the new seat";
     EXPECT_NE(StageManager::instance()->GetCurrentStage()->slotList.at(0)->player.get(), nullptr);
     Step();

@@ -120,6 +120,31 @@ TEST_F(PoolTest, AReleasedCharacterIsResetAndDrawsNoOldTrail) {
     EXPECT_LE(again->trail->pointCount(), 1);
 }
 
+// What held a character in one use lets go when it goes back: taken again, it is a new object
+// to every Ref made before, and a removal its death scheduled does not take out the next use.
+TEST_F(PoolTest, RefsFromAUseResolveToNoneOnceTheCharacterIsBack) {
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    const Ref<PlayerThrow> held(p);
+    const ObjectRef heldObject(&p->gameObject());
+    const Ref<Player> fighter(p->GetComponent<Player>());
+    ASSERT_TRUE(fighter);
+    fighter->Die(0.5f);
+    CurrentStage()->RemovePlayer(p);
+    EXPECT_EQ(held.get(), nullptr);
+    EXPECT_EQ(heldObject.get(), nullptr);
+    EXPECT_EQ(fighter.get(), nullptr);
+    Pools()->characterPoolAnimIns[101] = {};
+    Pools()->characterPoolAnimIns[101].push_back(&p->gameObject());
+    PlayerThrow* again = Take(1, Vec3(-60, 3, 0));
+    ASSERT_EQ(again, p);
+    EXPECT_EQ(held.get(), nullptr);
+    EXPECT_EQ(Ref<PlayerThrow>(again).get(), again);
+    Advance(1);
+    bool inPlay = false;
+    for (const auto& r : CurrentStage()->playerList) inPlay = inPlay || r.get() == again;
+    EXPECT_TRUE(inPlay) << "the old death's removal found nothing to remove";
+}
+
 TEST_F(PoolTest, TheNotReadyLookComesAndGoes) {
     PlayerThrow* p = Take(1, Vec3(60, 3, 0), false);
     auto* fighter = p->GetComponent<Player>();

@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
+#include "engine/anim/animator.h"
 #include "engine/platform/ad_sdk.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderers.h"
 #include "engine/platform/device.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
@@ -14,6 +19,9 @@
 #include "game/flow/game_manager.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"
+#include "game/throw/character_list.h"
+#include "game/ui/ui_character_slot.h"
+#include "game/ui/ui_play.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_gold_throw.h"
 #include "game/ui/ui_lobby.h"
@@ -815,6 +823,84 @@ TEST_F(PlayFeelTest, ATapOnAReadySeatThrowsAtTheDefaultAimPoint) {
     // A drag moves the aim off it.
     ASSERT_NE(Throw(1, Vec2(80, 300)), nullptr);
     EXPECT_GT(glm::distance(RunReport::Get().throws.back().target, aim), 0.5f) << "a drag";
+}
+
+}  // namespace
+}  // namespace sk::game
+
+namespace sk::game {
+namespace {
+
+// ---- 3D previews and portraits ----------------------------------------------------------------
+
+// The camera that draws into render target `texture`, or null.
+Camera* CameraDrawing(Scene& s, uint32_t texture) {
+    for (Camera* c : s.FindObjectsOfType<Camera>())
+        if (c->targetTexture == texture) return c;
+    return nullptr;
+}
+
+TEST_F(InventoryTest, TheShopPreviewIsTheAnimatedModelDrawnIntoATexture) {
+    BootToPlayableLobby();
+    TapLobby("Button_Inventory");
+    GameObject* preview = Inv()->create3DInstance.get();
+    ASSERT_NE(preview, nullptr);
+    Transform* view = preview->transform().Find("Model");
+    ASSERT_NE(view, nullptr);
+    const uint32_t texture = view->gameObject().GetComponent<ui::Image>()->texture;
+    ASSERT_TRUE(RenderTargets::IsTarget(texture)) << "the popup shows a render target";
+    Camera* cam = CameraDrawing(scene(), texture);
+    ASSERT_NE(cam, nullptr);
+    EXPECT_TRUE(cam->isActiveAndEnabled());
+    // The model the camera looks at: the play model under its animator, in "Idle".
+    Transform* model = cam->transform().parent()->Find("Model");
+    ASSERT_NE(model, nullptr);
+    auto* anim = model->gameObject().GetComponent<Animator>();
+    ASSERT_NE(anim, nullptr);
+    Step(2);
+    EXPECT_EQ(anim->GetCurrentStateName(), "Idle");
+    EXPECT_GT(model->gameObject().GetComponentsInChildren<MeshRenderer>().size(), 5u);
+    // Out of the stage camera's reach, so the lane never shows it.
+    Camera* stageCam = StageManager::instance()->GetCurrentStage()->GetCamera()->GetComponent<Camera>();
+    EXPECT_GT(glm::distance(model->position(), stageCam->transform().position()), stageCam->farClipPlane);
+
+    // Another skin replaces the preview; the old one's camera and texture go with it.
+    TapCell(2);
+    Step();
+    EXPECT_FALSE(RenderTargets::IsTarget(texture));
+    EXPECT_EQ(CameraDrawing(scene(), texture), nullptr);
+    ASSERT_TRUE(Inv()->create3DInstance.get());
+    const uint32_t second = Inv()->create3DInstance.get()->transform().Find("Model")->gameObject().GetComponent<ui::Image>()->texture;
+    EXPECT_TRUE(RenderTargets::IsTarget(second));
+    // Closed, the popup keeps no preview drawing.
+    Pm()->ClosePopup(false);
+    Step();
+    EXPECT_EQ(CameraDrawing(scene(), second), nullptr);
+}
+
+TEST_F(PopupsTest, TheHudStripShowsEachCharactersPortrait) {
+    BootToPlayableLobby();
+    CharacterList* list = CharacterList::instance();
+    ASSERT_GT(list->CharacterAmount(), 0);
+    std::set<uint32_t> seen;
+    for (int no = 1; no <= list->CharacterAmount(); ++no) {
+        const uint32_t t = list->GetUIImage(no);
+        EXPECT_TRUE(RenderTargets::IsTarget(t)) << no;
+        seen.insert(t);
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(list->CharacterAmount())) << "one portrait per character";
+    EXPECT_EQ(list->GetUIImage(list->CharacterAmount() + 1), 0u);
+    // The portraits were drawn at start; their cameras stand down after, the pictures stay.
+    for (uint32_t t : seen) EXPECT_EQ(CameraDrawing(scene(), t), nullptr);
+    ASSERT_TRUE(Play()->StartPlay());
+    UIManager::instance()->StartPlay();
+    Advance(0.3);
+    UICharacterSlot* strip = UIManager::instance()->GetPlayUI()->characterSlot;
+    ASSERT_FALSE(strip->itemList.empty());
+    for (UICharacterSlotInfo* cell : strip->itemList) {
+        EXPECT_EQ(cell->iamge->texture, list->GetUIImage(cell->characterNo));
+        EXPECT_EQ(cell->iamge->color, Vec4(1));
+    }
 }
 
 }  // namespace

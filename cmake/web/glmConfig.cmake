@@ -1,0 +1,5 @@
+if(NOT TARGET glm::glm)
+  add_library(glm::glm INTERFACE IMPORTED)
+  set_target_properties(glm::glm PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${SK_WEB_HOST_INCLUDE}")
+endif()
+set(glm_FOUND TRUE)
