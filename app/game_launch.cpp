@@ -13,7 +13,6 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/ui_message.h"
 #include "game/stage/stage_manager.h"
-#include "game/ui/ui_lobby.h"
 #include "game/ui/ui_play.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_manager.h"
@@ -49,10 +48,8 @@ public:
             scene().Destroy(this);
             return;
         }
-        game::UILobby* lobby = ui->GetLobbyUI();
-        ui::Button* button = lobby ? lobby->startPlayButton : nullptr;
-        auto* rt = button ? button->gameObject().GetComponent<ui::RectTransform>() : nullptr;
-        if (!rt || !rt->laidOut() || !button->gameObject().activeInHierarchy()) return;
+        ui::RectTransform* rt = ui::FindShownTop(scene(), "lobby.start");
+        if (!rt) return;
         const Vec2* c = rt->screenCorners();
         at_ = (c[0] + c[2]) * 0.5f;
         in.FingerDown(kFinger, at_);
@@ -70,7 +67,7 @@ private:
 // is switched off again.
 class AutoEnd : public Component {
 public:
-    std::string button;  // "Button_DebugClear" or "Button_DebugFail"
+    std::string button;  // the widget id: "play.debug_clear" or "play.debug_fail"
     void Update() override {
         game::GamePlayManager* play = game::GamePlayManager::instance();
         game::UIManager* ui = game::UIManager::instance();
@@ -82,10 +79,8 @@ public:
             send(bus, game::UIMessageDefine::EnableDebugUI);
             step_ = 1;
         } else if (step_ == 1) {
-            GameObject* debug = ui->GetPlayUI()->debugUI;
-            Transform* t = debug ? debug->transform().Find(button) : nullptr;
-            auto* rt = t ? t->gameObject().GetComponent<ui::RectTransform>() : nullptr;
-            if (!rt || !rt->laidOut()) return;
+            ui::RectTransform* rt = ui::FindShownTop(scene(), button);
+            if (!rt) return;
             const Vec2* c = rt->screenCorners();
             at_ = (c[0] + c[2]) * 0.5f;
             in.FingerDown(kFinger, at_);
@@ -154,9 +149,11 @@ LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     ui::UiSystem* uiSystem = ui::UiSystem::Install(runtime);
     if (RenderSystem* rs = RenderSystem::Current()) rs->AddOverlay(uiSystem);
 
-    if (!game::BuildGameScene(runtime.scene(), o.assetsDir, o.stageFile))
-        return {1, o.stageFile.empty() ? "no stage could be loaded from " + o.assetsDir + "/stages"
-                                       : "the stage file " + o.stageFile + " could not be played (see the log)"};
+    // A stage file refused by the stage checks is a bad --stage-file value (2, the field named
+    // in the log); a file the game cannot play without is missing or unusable (1).
+    std::string why;
+    bool refused = false;
+    if (!game::BuildGameScene(runtime.scene(), o.assetsDir, o.stageFile, &why, &refused)) return {refused ? 2 : 1, why};
     // Checked before boot, so a refused run leaves the data folder as it was.
     if (const int count = game::StageManager::instance()->GetStageCount(); o.stage && *o.stage > count)
         return {2, "--stage needs a stage number from 1 to " + std::to_string(count) + ", not \"" +
@@ -174,7 +171,7 @@ LaunchResult LaunchGame(Runtime& runtime, const Options& o, bool windowed) {
     if (!o.popup.empty()) runtime.scene().CreateObject("AutoPopup")->AddComponent<AutoPopup>()->name = o.popup;
     if (!o.endStage.empty()) {
         auto* autoEnd = runtime.scene().CreateObject("AutoEnd")->AddComponent<AutoEnd>();
-        autoEnd->button = o.endStage == "clear" ? "Button_DebugClear" : "Button_DebugFail";
+        autoEnd->button = o.endStage == "clear" ? "play.debug_clear" : "play.debug_fail";
     }
     return {};
 }

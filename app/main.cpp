@@ -25,8 +25,9 @@
 #include "engine/render/render_system.h"
 #include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
-#include "game/core/run_report.h"
+#include "game/core/game_events.h"
 #include "game/data/user_data_manager.h"
+#include "game/tools/run_report.h"
 #include "game/tools/touch_script.h"
 #ifdef __EMSCRIPTEN__
 #include "game/ui/ui_manager.h"
@@ -36,7 +37,22 @@
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
-void onSignal(int) { g_interrupted = 1; }
+volatile std::sig_atomic_t g_signal = 0;
+// The loop ends at the next frame; a frame (or anything else) still busy a second later does
+// not hold the run: it ends there. Every save is committed as it is made, so nothing is lost
+// but the exit-time files (report, recording).
+void onAlarm(int) {
+    static const char text[] = "slingkeep: still busy 1 s after the signal; ending now\n";
+    [[maybe_unused]] ssize_t n = ::write(2, text, sizeof text - 1);
+    ::_exit(128 + static_cast<int>(g_signal));
+}
+void onSignal(int sig) {
+    if (g_interrupted) ::_exit(128 + sig);  // a second signal: at once
+    g_interrupted = 1;
+    g_signal = sig;
+    std::signal(SIGALRM, onAlarm);
+    ::alarm(1);
+}
 
 #ifndef __EMSCRIPTEN__
 std::string exeDir(const char* argv0) {
@@ -118,6 +134,11 @@ int Start(Run& run, int argc, char** argv) {
     const bool logFile = true;
 #endif
     std::error_code ec;
+    // A data folder that is a file (or anything but a folder) is a bad value, said as such.
+    if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
+        std::fprintf(stderr, "slingkeep: --data-dir %s is a file, not a folder\n", o.dataDir.c_str());
+        return 2;
+    }
     std::filesystem::create_directories(o.dataDir, ec);
     sk::Log::SetMinimumLevel(o.logLevel);
     if (logFile && !sk::Log::OpenFile(o.dataDir + "/slingkeep.log"))
@@ -203,6 +224,8 @@ int Finish(Run& run) {
         run.runtime.Quit();
         if (!o.screenshot.empty()) rc = 1;
     }
+    // The quit's own events (the saved gold) come after the last frame's drain.
+    sk::game::GameEvents::Get().Drain();
     if (!o.report.empty()) {
         ReportNow(run);
         std::string error;

@@ -1,6 +1,7 @@
 // Per-frame cost of the scene engine: its two hot loops (resuming routines, updating
 // components), a whole frame of a crowded scene with every engine system installed, and the
-// churn of objects made from a template and destroyed every frame. Each iteration is one full
+// churn of objects made from a template and destroyed every frame, and many objects destroyed
+// at once before their first frame. Each iteration is one full
 // runtime frame; allocs_per_frame counts every operator new during the timed frames.
 #include <benchmark/benchmark.h>
 
@@ -227,6 +228,33 @@ void BM_SceneChurn(benchmark::State& state) {
                                           static_cast<double>(state.iterations() * n);
 }
 BENCHMARK(BM_SceneChurn)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A stage of `n` entries (three components each) made and destroyed again before its first
+// frame, so every component is still waiting for its Start when it goes: a stage file of many
+// entries loaded and unloaded at once. The cost per entry stays flat from 2,000 to 20,000 when
+// destruction is linear.
+void BM_DestroyBeforeStart(benchmark::State& state) {
+    Runtime rt;
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject* stage = rt.scene().CreateObject("Stage");
+        for (int i = 0; i < n; ++i) {
+            GameObject* o = rt.scene().CreateObject("entry", &stage->transform());
+            o->AddComponent<Spinner>();
+            o->AddComponent<Host>();
+            o->AddComponent<Spinner>();
+        }
+        state.ResumeTiming();
+        rt.scene().DestroyImmediate(stage);
+        state.PauseTiming();
+        rt.Frame(1.0f / 60.0f);  // the graveyard goes
+        state.ResumeTiming();
+    }
+    state.counters["per_entry"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyBeforeStart)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -82,7 +82,8 @@ AnalyticsSdk& AnalyticsSdk::Instance() {
 void AnalyticsSdk::Reset() { *this = AnalyticsSdk(); }
 
 std::string AnalyticsSdk::OutputPath() const {
-    return path_.empty() ? (std::filesystem::path(Platform::DataDir()) / "analytics.jsonl").string() : path_;
+    if (!path_.empty()) return path_;
+    return Platform::DataDir().empty() ? std::string() : (std::filesystem::path(Platform::DataDir()) / "analytics.jsonl").string();
 }
 
 void AnalyticsSdk::Initialize() { initialized_ = true; }
@@ -168,6 +169,7 @@ void AnalyticsSdk::AddAdEvent(GAAdAction action, GAAdType type, const std::strin
 
 void AnalyticsSdk::Append(const std::string& line) {
     std::string path = OutputPath();
+    if (path.empty()) return;  // no data folder: the events are not kept
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::string data = line + "\n";

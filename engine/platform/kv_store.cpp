@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -97,11 +99,12 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
     std::string error;
-    const bool locked = TakeLock(path);
+    const Lock lock = TakeLock(path, error);
+    const bool locked = lock == Lock::Taken;
     // SQLite deletes or rewrites the companions of a file it closes: what they held is read
     // first, so that a store kept aside keeps them as they were.
     const Companions companions = locked ? ReadCompanions(path) : Companions{};
-    Open result = locked ? OpenFile(path, error) : Open::InUse;
+    Open result = locked ? OpenFile(path, error) : lock == Lock::Held ? Open::InUse : Open::Unavailable;
     if (result == Open::Bad) {
         const std::string why = error;
         if (MoveAside(path, companions, error)) {
@@ -119,18 +122,27 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
             return;
         case Open::InUse:
             inUse_ = true;
-            Log::Warning("prefs: the data folder " + folder +
-                         " is in use by another running copy of the game; this run does not save");
-            // This run starts from what the other copy has stored, read once and kept in memory.
-            if (OpenMemory()) CopyFrom(path);
-            return;
+            notSaving_ = "the data folder " + folder + " is in use by another running copy of the game";
+            Log::Warning("prefs: " + notSaving_ + "; this run does not save");
+            break;
         case Open::Bad:
         case Open::Unavailable:
+            // The failed open may have made the companions a WAL store is read through; this
+            // run holds the lock, so what it made is nobody's and goes.
+            if (locked) {
+                std::error_code ec;
+                const char* suffix[] = {"-wal", "-shm"};
+                for (int i = 0; i < 2; ++i)
+                    if (!companions[i]) std::filesystem::remove(path + suffix[i], ec);
+            }
+            notSaving_ = "the store " + path + " cannot be written (" + error + ")";
             Log::Error("prefs: cannot use the store " + path + " (" + error +
-                       "); the file is left untouched and this run keeps its settings in memory only");
+                       "); the file is left untouched and this run reads what it holds and saves nothing");
             break;
     }
-    OpenMemory();
+    // This run starts from what is stored, read once and kept in memory; the file is never
+    // written (a file moved aside as unusable has nothing worth reading).
+    if (OpenMemory() && result != Open::Bad) CopyFrom(path, result != Open::InUse);
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -148,23 +160,29 @@ void KeyValueStore::Close() {
 }
 
 // One running copy per store: a lock file beside it, held for the life of this object. The
-// kernel drops the lock when the process ends, however it ends. Without a writable folder
-// there is no lock, and the store cannot open for writing either.
-bool KeyValueStore::TakeLock(const std::string& path) {
+// kernel drops the lock when the process ends, however it ends. A lock file that cannot be
+// opened (a read-only folder, a lock file this user may not open) takes no lock, so this run
+// cannot know that it is the only one: it must not write, and `why` says what stopped it.
+KeyValueStore::Lock KeyValueStore::TakeLock(const std::string& path, std::string& why) {
 #ifdef __EMSCRIPTEN__
     // In the browser the page holds the lock for its tab (web/index.html): the Web Locks API,
     // released by the browser however the tab ends.
     (void)path;
-    return WebPage::StoreLockHeld();
+    (void)why;
+    return WebPage::StoreLockHeld() ? Lock::Taken : Lock::Held;
 #endif
-    const int fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return true;
+    const std::string lockPath = path + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "its lock file " + lockPath + " cannot be opened: " + std::strerror(errno);
+        return Lock::Unopenable;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return false;
+        return Lock::Held;
     }
     lockFd_ = fd;
-    return true;
+    return Lock::Taken;
 }
 
 KeyValueStore::Companions KeyValueStore::ReadCompanions(const std::string& path) {
@@ -267,7 +285,9 @@ KeyValueStore::Open KeyValueStore::OpenFile(const std::string& path, std::string
     }
     // FULL syncs the log at every commit: a finished write survives a kill or a power cut.
     // The empty write transaction finds out now whether another connection holds the store.
-    for (const char* sql : {"PRAGMA synchronous=FULL",
+    // The log is folded back into the file once it holds 32 pages (after the commit that got
+    // it there) and cut back to 64 kB when it is reused, so it cannot fill a small disk.
+    for (const char* sql : {"PRAGMA synchronous=FULL", "PRAGMA wal_autocheckpoint=32", "PRAGMA journal_size_limit=65536",
                             "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
                             "BEGIN IMMEDIATE", "COMMIT"})
         if ((rc = execCode(db_, sql, error)) != SQLITE_OK) return fail(rc);
@@ -289,27 +309,62 @@ bool KeyValueStore::OpenMemory() {
     return true;
 }
 
-void KeyValueStore::CopyFrom(const std::string& path) {
+namespace {
+
+// Copies the store at `path` into `db` (an open in-memory database); false when it could not.
+bool backupInto(sqlite3* db, const std::string& path, int flags) {
     sqlite3* src = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    bool ok = false;
+    if (sqlite3_open_v2(path.c_str(), &src, flags, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(src, 250);
-        for (sqlite3_stmt** s : {&get_, &set_, &delete_, &deleteAll_}) {
-            sqlite3_finalize(*s);
-            *s = nullptr;
-        }
-        if (sqlite3_backup* b = sqlite3_backup_init(db_, "main", src, "main")) {
-            sqlite3_backup_step(b, -1);
-            sqlite3_backup_finish(b);
-        }
-        std::string error;
-        // A copy that failed or has another shape leaves an empty store.
-        if (!Prepare(error)) {
-            exec(db_, "DROP TABLE IF EXISTS prefs", error);
-            exec(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)", error);
-            Prepare(error);
+        if (sqlite3_backup* b = sqlite3_backup_init(db, "main", src, "main")) {
+            ok = sqlite3_backup_step(b, -1) == SQLITE_DONE;
+            ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
         }
     }
     sqlite3_close_v2(src);
+    return ok;
+}
+
+// A store in WAL mode cannot be read in place where its -shm companion can be neither found
+// nor made (a read-only folder, a full disk): it is read from a copy, with its log, in a
+// scratch folder (memory-backed where the system has one), which is removed afterwards.
+bool backupFromCopy(sqlite3* db, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
+    std::string pattern = (base / "slingkeep-store-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return false;
+    const fs::path dir(pattern);
+    bool ok = fs::copy_file(path, dir / "prefs.sqlite3", ec) && !ec;
+    if (ok && fs::exists(path + "-wal", ec)) ok = fs::copy_file(path + "-wal", dir / "prefs.sqlite3-wal", ec) && !ec;
+    if (ok) ok = backupInto(db, (dir / "prefs.sqlite3").string(), SQLITE_OPEN_READWRITE);
+    fs::remove_all(dir, ec);
+    return ok;
+}
+
+}  // namespace
+
+void KeyValueStore::CopyFrom(const std::string& path, bool leaveFolder) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;  // nothing stored yet
+    for (sqlite3_stmt** s : {&get_, &set_, &delete_, &deleteAll_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    // Read in place, SQLite makes the companions it lacks: where this run must leave the
+    // folder as it is, it reads a copy first.
+    const bool read = leaveFolder ? backupFromCopy(db_, path) || backupInto(db_, path, SQLITE_OPEN_READONLY)
+                                  : backupInto(db_, path, SQLITE_OPEN_READONLY) || backupFromCopy(db_, path);
+    if (!read)
+        Log::Error("prefs: what the store " + path + " holds cannot be read; this run starts from nothing stored");
+    std::string error;
+    // A copy that failed or has another shape leaves an empty store.
+    if (!Prepare(error)) {
+        exec(db_, "DROP TABLE IF EXISTS prefs", error);
+        exec(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)", error);
+        Prepare(error);
+    }
 }
 
 bool KeyValueStore::Prepare(std::string& error) {
@@ -420,7 +475,11 @@ std::unique_ptr<KeyValueStore>& current() {
 
 KeyValueStore& Store() {
     auto& s = current();
-    if (!s) {
+    if (!s && Platform::DataDir().empty()) {
+        // No data folder configured: a store for this run only, never a file in the working
+        // directory.
+        s = std::make_unique<KeyValueStore>(":memory:");
+    } else if (!s) {
         std::error_code ec;
         std::filesystem::create_directories(Platform::DataDir(), ec);
         s = std::make_unique<KeyValueStore>((std::filesystem::path(Platform::DataDir()) / "prefs.sqlite3").string());

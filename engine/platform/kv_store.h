@@ -8,8 +8,11 @@
 //   - another running copy of the game holds the store (its lock file <file>.lock, or a
 //     busy/locked database): the file is never touched, this run says the data folder is in
 //     use and works on an in-memory copy of what is stored, saving nothing;
-//   - the file cannot be opened for writing (read-only folder, I/O error): left untouched, this
-//     run keeps its settings in memory.
+//   - the file cannot be opened for writing (read-only folder or file, a disk full at start, a
+//     lock file that cannot be opened, I/O error): left untouched, this run works on an
+//     in-memory copy of what is stored, saving nothing.
+// The write-ahead log is kept small: a size limit for what stays after a checkpoint, and a
+// checkpoint after commits once it has grown.
 #pragma once
 
 #include <array>
@@ -35,6 +38,9 @@ public:
     bool persistent() const { return persistent_; }
     // The file is held by another running copy of the game (this store is memory-only).
     bool inUse() const { return inUse_; }
+    // Why this run saves nothing (the store lives in memory); empty for a file store, and for
+    // ":memory:" asked for.
+    const std::string& notSaving() const { return notSaving_; }
     // Where an unusable file was moved aside at opening; empty when nothing was moved.
     const std::string& keptAside() const { return keptAside_; }
     const std::string& path() const { return path_; }
@@ -60,8 +66,11 @@ public:
 private:
     enum class Open { Ok, Bad, InUse, Unavailable };
     Open OpenFile(const std::string& path, std::string& error);
-    bool TakeLock(const std::string& path);
-    void CopyFrom(const std::string& path);
+    enum class Lock { Taken, Held, Unopenable };
+    Lock TakeLock(const std::string& path, std::string& why);
+    // Fills the in-memory store with what the file holds; `leaveFolder`: without making any
+    // file beside it (read from a scratch copy where possible).
+    void CopyFrom(const std::string& path, bool leaveFolder);
     using Companions = std::array<std::optional<std::string>, 2>;  // -wal, -shm
     static Companions ReadCompanions(const std::string& path);
     bool MoveAside(const std::string& path, const Companions& companions, std::string& error);
@@ -75,6 +84,7 @@ private:
     bool persistent_ = false;
     bool inUse_ = false;
     std::string keptAside_;
+    std::string notSaving_;
     int lockFd_ = -1;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;

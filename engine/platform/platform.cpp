@@ -9,7 +9,8 @@ namespace {
 PlatformSettings& settings() {
     static PlatformSettings s = [] {
         PlatformSettings d;
-        d.dataDir = std::string(".");
+        // No data folder until one is configured: nothing is written into the working
+        // directory by a program that never says where its data goes.
         d.assetsDir = std::string("assets");
         return d;
     }();
@@ -37,7 +38,6 @@ const char* AdsModeName(AdsMode mode) {
 
 void Platform::Configure(const PlatformSettings& s) {
     PlatformSettings copy = s;
-    if (copy.dataDir.empty()) copy.dataDir = std::string(".");
     settings() = std::move(copy);
     Prefs::Close();
     AdSdk::Instance().ApplyMode(s.ads);

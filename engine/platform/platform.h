@@ -16,7 +16,7 @@ std::optional<AdsMode> ParseAdsMode(std::string_view text);
 const char* AdsModeName(AdsMode mode);
 
 struct PlatformSettings {
-    std::string dataDir;     // user data: prefs.sqlite3, analytics.jsonl
+    std::string dataDir;     // user data: prefs.sqlite3, analytics.jsonl; empty: none (kept in memory, not written)
     std::string assetsDir;   // the read-only data folder
     std::string language;    // device language name ("Korean") or locale ("ko_KR"); empty: environment
     bool offline = false;    // network reported unreachable

@@ -284,7 +284,7 @@ void Scene::EnableComponent(Component* c) {
     c->live_ = true;
     Register(c);
     if (!c->started_ && c->startSlot_ < 0) {
-        c->startSlot_ = 1;
+        c->startSlot_ = static_cast<int32_t>(pendingStarts_.size());
         pendingStarts_.push_back(c);
     }
     c->JoinSystems();
@@ -330,6 +330,15 @@ void Scene::RunStarts() {
         c->Start();
     }
     pendingStarts_.clear();
+}
+
+// A component waiting for its Start knows its place in the queue: leaving it is one step, however
+// many are queued (a stage of thousands of objects destroyed at once).
+void Scene::ForgetStart(Component* c) {
+    if (c->startSlot_ < 0) return;
+    if (static_cast<size_t>(c->startSlot_) < pendingStarts_.size() && pendingStarts_[c->startSlot_] == c)
+        pendingStarts_[c->startSlot_] = nullptr;
+    c->startSlot_ = -1;
 }
 
 void Scene::RunFixedUpdate() { Walk(fixedList_, &Component::FixedUpdate); }
@@ -379,8 +388,7 @@ void Scene::DestroyComponentNow(Component* c) {
     if (c->live_) DisableComponent(c);
     c->destroyed_ = true;
     if (c->awoken_) c->OnDestroy();
-    for (Component*& p : pendingStarts_)
-        if (p == c) p = nullptr;
+    ForgetStart(c);
     FreeSlot(c->handle_);
     // It stays in its object's list, marked destroyed, until the end of the frame: loops that
     // walk the list by index (activation, destruction, events) must not see it shift.
@@ -421,8 +429,7 @@ void Scene::DestroyObjectNow(GameObject* o) {
     for (GameObject* t : tree) {
         routines_.StopAllOf(t->routineHead_);  // anything an OnDestroy started
         for (auto& c : t->components_) {
-            for (Component*& p : pendingStarts_)
-                if (p == c.get()) p = nullptr;
+            ForgetStart(c.get());
             FreeSlot(c->handle_);  // a no-op for components destroyed on their own before
         }
         FreeSlot(t->handle_);

@@ -147,7 +147,8 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<GameObject*> roots_;
     UpdateList fixedList_, updateList_, lateList_;
-    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> pendingStarts_;  // a queued component's startSlot_ is its index here
+    void ForgetStart(Component* c);
     std::vector<Handle> pendingDestroyObjects_;
     std::vector<Handle> pendingDestroyComponents_;
     // Destroyed objects and components whose memory is released at the end of the frame, so

@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/scene/object.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/ui_system.h"
 
 namespace sk::ui {
@@ -59,6 +60,34 @@ bool RectTransform::ContainsScreenPoint(Vec2 s) const {
     if (s.x < clip_.x || s.y < clip_.y || s.x > clip_.z || s.y > clip_.w) return false;
     const Vec2 l = ScreenToLocal(s) - rectMin();
     return l.x >= 0 && l.y >= 0 && l.x <= size_.x && l.y <= size_.y;
+}
+
+namespace {
+void CollectShown(const Transform& t, std::string_view id, std::vector<RectTransform*>& out) {
+    for (Transform* c : t.children()) {
+        if (!c->gameObject().activeSelf()) continue;
+        auto* rt = c->gameObject().GetComponent<RectTransform>();
+        if (rt && rt->laidOut() && !rt->id.empty() && rt->id == id) out.push_back(rt);
+        CollectShown(*c, id, out);
+    }
+}
+}  // namespace
+
+std::vector<RectTransform*> FindShown(const Scene& scene, std::string_view id) {
+    std::vector<RectTransform*> out;
+    for (GameObject* root : scene.roots()) {
+        if (!root || !root->activeSelf()) continue;
+        auto* rt = root->GetComponent<RectTransform>();
+        if (!rt) continue;
+        if (rt->laidOut() && rt->id == id && !id.empty()) out.push_back(rt);
+        CollectShown(root->transform(), id, out);
+    }
+    return out;
+}
+
+RectTransform* FindShownTop(const Scene& scene, std::string_view id) {
+    std::vector<RectTransform*> all = FindShown(scene, id);
+    return all.empty() ? nullptr : all.back();
 }
 
 }  // namespace sk::ui

@@ -9,8 +9,16 @@
 // come from the last layout.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
+
+namespace sk {
+class Scene;
+}
 
 namespace sk::ui {
 
@@ -24,6 +32,10 @@ public:
     // Local depth: among siblings, a higher depth draws later (above) and is hit first; equal
     // depths keep sibling order.
     int depth = 0;
+    // A stable name for tools and scripts to find this element by ("lobby.start"), set by the
+    // layout that builds it; empty for most. Unlike the object's name or its path in the tree,
+    // it stays when a layout is rearranged.
+    std::string id;
 
     // Pivot offset from the anchor reference point, in the parent's units.
     Vec2 anchoredPosition() const;
@@ -84,5 +96,12 @@ private:
     bool blocksRaycasts_ = true;
     bool laidOut_ = false;
 };
+
+// The elements with `id` that are shown: active in the hierarchy and laid out (at least once),
+// in hierarchy order, so of two siblings the later one is drawn above. Walks only the scene's
+// UI trees (roots with a RectTransform), skipping hidden branches.
+std::vector<RectTransform*> FindShown(const Scene& scene, std::string_view id);
+// The last of those (the one drawn on top), or null.
+RectTransform* FindShownTop(const Scene& scene, std::string_view id);
 
 }  // namespace sk::ui

@@ -11,6 +11,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/clip.h"
 #include "engine/base/log.h"
+#include "game/content/json_text.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/layers.h"
@@ -100,8 +101,14 @@ CharacterCatalogueDef LoadCharacterCatalogue(const std::string& assetsDir) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    const json j = json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    std::string parseError;
+    const json j = ParseJsonText(ss.str(), parseError).value_or(json());
+    if (!parseError.empty()) {
+        Log::Error(path + ": " + parseError);
+        ++cat.errors;
+        return cat;
+    }
+    if (!j.is_object()) {
         Log::Error(path + ": not a JSON object");
         ++cat.errors;
         return cat;

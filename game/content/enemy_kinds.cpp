@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "game/content/json_text.h"
 
 namespace sk::game {
 namespace {
@@ -248,8 +249,14 @@ const std::vector<std::string>& RequiredEnemyFlags() {
 
 EnemyKindTable ParseEnemyKinds(const std::string& body, const std::string& path) {
     EnemyKindTable table;
-    json j = json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("kinds") || !j.at("kinds").is_object()) {
+    std::string parseError;
+    json j = ParseJsonText(body, parseError).value_or(json());
+    if (!parseError.empty()) {
+        Log::Error("enemy kinds " + path + ": " + parseError + "; no enemy kind is loaded");
+        table.errors = 1;
+        return table;
+    }
+    if (!j.is_object() || !j.contains("kinds") || !j.at("kinds").is_object()) {
         Log::Error("enemy kinds " + path + ": needs an object {\"kinds\": {...}}; no enemy kind is loaded");
         table.errors = 1;
         return table;

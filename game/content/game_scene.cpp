@@ -29,16 +29,25 @@
 
 namespace sk::game {
 
-bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::string& stageFile) {
+bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::string& stageFile, std::string* why,
+                    bool* refused) {
+    auto refuse = [why](const std::string& text) {
+        Log::Error(text + "; the game cannot start");
+        if (why) *why = text;
+        return false;
+    };
+    // Without a character there is no seat to throw from, and no stage can be won.
+    CharacterCatalogueDef characterDefs = LoadCharacterCatalogue(assetsDir);
+    if (characterDefs.characters.empty())
+        return refuse("the character file " + assetsDir + "/characters/characters.json gives no character");
     CatalogueDef cat = stageFile.empty() ? LoadCatalogue(assetsDir) : LoadStageFile(stageFile, assetsDir);
     int stages = 0;
     for (const ActDef& a : cat.acts)
         for (const StageDef& s : a.stages) stages += s.loaded ? 1 : 0;
-    if (stages == 0) {
-        Log::Error("no stage could be loaded from " + (stageFile.empty() ? assetsDir + "/stages" : stageFile) +
-                   "; the game cannot start");
-        return false;
-    }
+    if (refused) *refused = !stageFile.empty() && cat.refused > 0;
+    if (stages == 0)
+        return refuse(stageFile.empty() ? "no stage could be loaded from " + assetsDir + "/stages"
+                                        : "the stage file " + stageFile + " could not be played (see the log)");
 
     GameObject* light = scene.CreateObject("Directional Light");
     light->transform().SetRotation(Math::Euler(48, -32, 0));
@@ -57,9 +66,8 @@ bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::strin
     Physics::IgnoreLayerCollision(Layers::Player, Layers::Player);
     RenderSystem* rs = RenderSystem::For(scene);
     auto* characters = scene.CreateObject("CharacterList")->AddComponent<CharacterList>();
-    const CharacterCatalogueDef characterCatalogue = LoadCharacterCatalogue(assetsDir);
-    FillCharacterList(*characters, characterCatalogue, rs ? &rs->crowd() : nullptr);
-    BuildCharacterPortraits(*characters, characterCatalogue);
+    FillCharacterList(*characters, characterDefs, rs ? &rs->crowd() : nullptr);
+    BuildCharacterPortraits(*characters, characterDefs);
     scene.CreateObject("EffectManager")->AddComponent<EffectManager>()->EffectList = BuildEffectTemplates();
     BuildAimPreview(scene);
 

@@ -11,6 +11,10 @@ namespace sk::game {
 
 // False when no stage could be loaded (the game cannot run without one). With `stageFile`, that
 // one stage file (checked like a catalogue stage) is the whole catalogue: one act of one stage.
-bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::string& stageFile = "");
+// False when a file the game cannot be played without is missing or unusable (the stages, the
+// enemy kinds they use, the characters of the launcher); `why` then names it, and `refused` is
+// set when it is the stage file given alone that failed the stage checks.
+bool BuildGameScene(Scene& scene, const std::string& assetsDir, const std::string& stageFile = "", std::string* why = nullptr,
+                    bool* refused = nullptr);
 
 }  // namespace sk::game

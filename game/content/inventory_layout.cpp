@@ -30,34 +30,71 @@ std::shared_ptr<AnimationClip> focusClip() {
     return clip;
 }
 
+// The parts a skin cell and a rope cell share. A state's background, filling the cell.
+GameObject* cellBackground(Scene& s, GameObject& root, const char* name, const Vec4& color) {
+    RectTransform* rt = Fill(s, name, root);
+    Panel(rt->gameObject(), color, 36, 12)->raycastTarget = false;
+    return &rt->gameObject();
+}
+
+// An outline around the cell (`inset` from its edge; negative lies outside), drawn over it and
+// never a tap target.
+GameObject* cellOutline(Scene& s, GameObject& root, const char* name, float width, const Vec4& color,
+                        float inset = 0, float radius = 36) {
+    RectTransform* rt = Fill(s, name, root, inset);
+    auto* o = Panel(rt->gameObject(), Vec4(0), radius);
+    o->outlineWidth = width;
+    o->outlineColor = color;
+    o->raycastTarget = false;
+    return &rt->gameObject();
+}
+
+// One foot per state at the cell's bottom.
+GameObject* cellFoot(Scene& s, GameObject& root, const char* name, const Vec4& color) {
+    RectTransform* rt = Element(s, name, root, Vec2(220, 70), Vec2(0.5f, 0), Vec2(0, 48));
+    Panel(rt->gameObject(), color, 35)->raycastTarget = false;
+    return &rt->gameObject();
+}
+
+// The price's foot, with the amount the cell fills in.
+template <typename C>
+void priceFoot(Scene& s, GameObject& root, C& cell) {
+    cell.Button_Unlock = cellFoot(s, root, "Button_Unlock", Palette::Accent());
+    CoinFigure price = MakeCoinFigure(s, *cell.Button_Unlock, "Price", Vec2(200, 60), Vec2(0.5f), Vec2(0), 40, Vec4(0));
+    cell.text_Price = price.amount;
+}
+
+template <typename C>
+void selectFeet(Scene& s, GameObject& root, C& cell) {
+    cell.Button_Selectable = cellFoot(s, root, "Button_Selectable", Palette::Calm());
+    Label(s, *cell.Button_Selectable, "Text", "Select", 40, Vec4(1), "Label_Select");
+    cell.Button_Selected = cellFoot(s, root, "Button_Selected", Hex(0x36b45a));
+    Label(s, *cell.Button_Selected, "Text", "Selected", 40, Vec4(1), "Label_Selected");
+}
+
+// The focus frame and the whole cell as the tap target.
+template <typename C>
+void frameAndTapTarget(Scene& s, GameObject& root, C& cell) {
+    cell.selectFrame = cellOutline(s, root, "selectFrame", 8, Palette::Accent(), -8, 42);
+    RectTransform* hit = Fill(s, "Button_Select", root);
+    Panel(hit->gameObject(), Vec4(0), 36)->raycastTarget = true;
+    auto* b = hit->gameObject().AddComponent<ui::Button>();
+    OnClick<C>(b, &cell, [](C& c) { c.OnSelect(); });
+}
+
 Template cellTemplate() {
     return Template{"UI_ItemInventoryCharacter", [](GameObject& root) {
         Scene& s = root.scene();
         root.layer = 5;
         root.AddComponent<RectTransform>()->sizeDelta = kCell;
         auto* cell = root.AddComponent<Cell>();
-        auto bg = [&](const char* name, const Vec4& color) {
-            RectTransform* rt = Fill(s, name, root);
-            Panel(rt->gameObject(), color, 36, 12)->raycastTarget = false;
-            return &rt->gameObject();
-        };
-        cell->BG_Unlock = bg("BG_Unlock", Hex(0xfff1c9));
-        cell->BG_Lock = bg("BG_Lock", Hex(0xc9ced8));
-        cell->BG_Selectable = bg("BG_Selectable", Hex(0xdbe8ff));
-        cell->BG_Selected = bg("BG_Selected", Hex(0xcff2d6));
+        cell->BG_Unlock = cellBackground(s, root, "BG_Unlock", Hex(0xfff1c9));
+        cell->BG_Lock = cellBackground(s, root, "BG_Lock", Hex(0xc9ced8));
+        cell->BG_Selectable = cellBackground(s, root, "BG_Selectable", Hex(0xdbe8ff));
+        cell->BG_Selected = cellBackground(s, root, "BG_Selected", Hex(0xcff2d6));
         // The outlines: a thin ink line, or a thick green one on the skin in use.
-        RectTransform* normal = Fill(s, "outline_normal", root);
-        auto* n = Panel(normal->gameObject(), Vec4(0), 36);
-        n->outlineWidth = 4;
-        n->outlineColor = Hex(0x24304f, 0.35f);
-        n->raycastTarget = false;
-        cell->outline_normal = &normal->gameObject();
-        RectTransform* sel = Fill(s, "outline_Selected", root);
-        auto* o = Panel(sel->gameObject(), Vec4(0), 36);
-        o->outlineWidth = 10;
-        o->outlineColor = Hex(0x36b45a);
-        o->raycastTarget = false;
-        cell->outline_Selected = &sel->gameObject();
+        cell->outline_normal = cellOutline(s, root, "outline_normal", 4, Hex(0x24304f, 0.35f));
+        cell->outline_Selected = cellOutline(s, root, "outline_Selected", 10, Hex(0x36b45a));
 
         // The picture: the skin's preview, scaled into the cell.
         RectTransform* pic = Element(s, "image", root, Vec2(360, 420), Vec2(0.5f, 1), Vec2(0, -30));
@@ -71,33 +108,11 @@ Template cellTemplate() {
         cell->Grade_Legend = GradeBadge(s, root, "Grade_Legend", 2, Vec2(150, 44), Vec2(0, 1), Vec2(14, -14));
 
         // One foot per state: the price, a lock, "Select", or "Selected".
-        auto foot = [&](const char* name, const Vec4& color) {
-            RectTransform* rt = Element(s, name, root, Vec2(220, 70), Vec2(0.5f, 0), Vec2(0, 48));
-            Panel(rt->gameObject(), color, 35)->raycastTarget = false;
-            return &rt->gameObject();
-        };
-        cell->Button_Unlock = foot("Button_Unlock", Palette::Accent());
-        CoinFigure price = MakeCoinFigure(s, *cell->Button_Unlock, "Price", Vec2(200, 60), Vec2(0.5f), Vec2(0), 40, Vec4(0));
-        cell->text_Price = price.amount;
-        cell->Button_Lock = foot("Button_Lock", Hex(0x8a93a8));
+        priceFoot(s, root, *cell);
+        cell->Button_Lock = cellFoot(s, root, "Button_Lock", Hex(0x8a93a8));
         IconImage(s, *cell->Button_Lock, "Icon", ui::Icon::Lock, Vec2(54), Vec2(0.5f), Vec2(0));
-        cell->Button_Selectable = foot("Button_Selectable", Palette::Calm());
-        Label(s, *cell->Button_Selectable, "Text", "Select", 40, Vec4(1), "Label_Select");
-        cell->Button_Selected = foot("Button_Selected", Hex(0x36b45a));
-        Label(s, *cell->Button_Selected, "Text", "Selected", 40, Vec4(1), "Label_Selected");
-
-        RectTransform* frame = Fill(s, "selectFrame", root, -8);
-        auto* f = Panel(frame->gameObject(), Vec4(0), 42);
-        f->outlineWidth = 8;
-        f->outlineColor = Palette::Accent();
-        f->raycastTarget = false;
-        cell->selectFrame = &frame->gameObject();
-
-        // The whole cell is the tap target.
-        RectTransform* hit = Fill(s, "Button_Select", root);
-        Panel(hit->gameObject(), Vec4(0), 36)->raycastTarget = true;
-        auto* b = hit->gameObject().AddComponent<ui::Button>();
-        OnClick<Cell>(b, cell, [](Cell& c) { c.OnSelect(); });
+        selectFeet(s, root, *cell);
+        frameAndTapTarget(s, root, *cell);
 
         auto* clips = root.AddComponent<ClipPlayer>();
         clips->playAutomatically = false;
@@ -116,46 +131,17 @@ Template ropeCellTemplate() {
         root.layer = 5;
         root.AddComponent<RectTransform>()->sizeDelta = kCell;
         auto* cell = root.AddComponent<UI_ItemInventoryRope>();
-        auto bg = [&](const char* name, const Vec4& color) {
-            RectTransform* rt = Fill(s, name, root);
-            Panel(rt->gameObject(), color, 36, 12)->raycastTarget = false;
-            return &rt->gameObject();
-        };
-        cell->BG_Unlock = bg("BG_Unlock", Hex(0xfff1c9));
-        cell->BG_Selectable = bg("BG_Selectable", Hex(0xdbe8ff));
-        cell->BG_Selected = bg("BG_Selected", Hex(0xcff2d6));
-        RectTransform* sel = Fill(s, "outline_Selected", root);
-        auto* o = Panel(sel->gameObject(), Vec4(0), 36);
-        o->outlineWidth = 10;
-        o->outlineColor = Hex(0x36b45a);
-        o->raycastTarget = false;
-        cell->outline_Selected = &sel->gameObject();
+        cell->BG_Unlock = cellBackground(s, root, "BG_Unlock", Hex(0xfff1c9));
+        cell->BG_Selectable = cellBackground(s, root, "BG_Selectable", Hex(0xdbe8ff));
+        cell->BG_Selected = cellBackground(s, root, "BG_Selected", Hex(0xcff2d6));
+        cell->outline_Selected = cellOutline(s, root, "outline_Selected", 10, Hex(0x36b45a));
         RectTransform* pic = Element(s, "image", root, Vec2(360, 420), Vec2(0.5f, 1), Vec2(0, -20));
         pic->pivot = Vec2(0.5f, 1);
         pic->transform().SetLocalScale(Vec3(0.45f));
         cell->previewAnchor = &pic->transform();
-        auto foot = [&](const char* name, const Vec4& color) {
-            RectTransform* rt = Element(s, name, root, Vec2(220, 70), Vec2(0.5f, 0), Vec2(0, 48));
-            Panel(rt->gameObject(), color, 35)->raycastTarget = false;
-            return &rt->gameObject();
-        };
-        cell->Button_Unlock = foot("Button_Unlock", Palette::Accent());
-        CoinFigure price = MakeCoinFigure(s, *cell->Button_Unlock, "Price", Vec2(200, 60), Vec2(0.5f), Vec2(0), 40, Vec4(0));
-        cell->text_Price = price.amount;
-        cell->Button_Selectable = foot("Button_Selectable", Palette::Calm());
-        Label(s, *cell->Button_Selectable, "Text", "Select", 40, Vec4(1), "Label_Select");
-        cell->Button_Selected = foot("Button_Selected", Hex(0x36b45a));
-        Label(s, *cell->Button_Selected, "Text", "Selected", 40, Vec4(1), "Label_Selected");
-        RectTransform* frame = Fill(s, "selectFrame", root, -8);
-        auto* f = Panel(frame->gameObject(), Vec4(0), 42);
-        f->outlineWidth = 8;
-        f->outlineColor = Palette::Accent();
-        f->raycastTarget = false;
-        cell->selectFrame = &frame->gameObject();
-        RectTransform* hit = Fill(s, "Button_Select", root);
-        Panel(hit->gameObject(), Vec4(0), 36)->raycastTarget = true;
-        auto* b = hit->gameObject().AddComponent<ui::Button>();
-        OnClick<UI_ItemInventoryRope>(b, cell, [](UI_ItemInventoryRope& c) { c.OnSelect(); });
+        priceFoot(s, root, *cell);
+        selectFeet(s, root, *cell);
+        frameAndTapTarget(s, root, *cell);
     }};
 }
 

@@ -235,6 +235,7 @@ UILobby* BuildLobby(Scene& s, GameObject& root) {
                                                    .icon = ui::Icon::Play, .radius = 60});
     on(start, &UILobby::OnStartPlay);
     lobby->startPlayButton = start;
+    WidgetId(start, "lobby.start");
     {
         auto* breathe = start->gameObject().AddComponent<ClipPlayer>();
         auto clip = std::make_shared<AnimationClip>("Breathe");

@@ -193,6 +193,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
     clear->onClick.AddListener([] {
         if (GamePlayManager* p = GamePlayManager::instance()) p->StageClear(false, 3);
     });
+    WidgetId(clear, "play.debug_clear");
     ui::Button* fail = MakeButton(s, debug->gameObject(),
                                   ButtonDef{.name = "Button_DebugFail", .size = Vec2(190, 120), .anchor = Vec2(0, 0.5f),
                                             .pos = Vec2(320, 0), .color = Palette::Danger(), .text = "Fail",
@@ -200,6 +201,7 @@ UIPlay* BuildPlayHUD(Scene& s, GameObject& root) {
     fail->onClick.AddListener([] {
         if (GamePlayManager* p = GamePlayManager::instance()) p->StageFail();
     });
+    WidgetId(fail, "play.debug_fail");
     ObjectRef stickRef(&stick->gameObject());
     ui::Button* stickToggle = MakeButton(
         s, debug->gameObject(),

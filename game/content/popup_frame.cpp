@@ -10,7 +10,11 @@ namespace sk::game {
 using Shapes::Hex;
 using ui::RectTransform;
 
-RectTransform* PopupRoot(Scene& s, GameObject& layer, const std::string& name) { return Fill(s, name, layer); }
+RectTransform* PopupRoot(Scene& s, GameObject& layer, const std::string& name) {
+    RectTransform* root = Fill(s, name, layer);
+    root->id = "popup";
+    return root;
+}
 
 PopupCard MakePopupCard(Scene& s, UIPopup& popup, Vec2 size, Vec2 pos, const std::string& title,
                         const std::string& key, const Vec4& ribbon, std::function<void()> onClose,
@@ -33,6 +37,7 @@ PopupCard MakePopupCard(Scene& s, UIPopup& popup, Vec2 size, Vec2 pos, const std
                                                    .anchor = Vec2(1, 1), .pos = Vec2(-10, 10),
                                                    .color = Hex(0x5b6478), .text = {}, .keyword = {}, .icon = ui::Icon::Cross,
                                                    .radius = 65});
+        WidgetId(c.close, "popup.close");
         if (onClose) c.close->onClick.AddListener(onClose);
         else OnClick<UIPopup>(c.close, &popup, [](UIPopup& p) { p.OnClosePopup(); });
     }

@@ -169,6 +169,7 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
     GameObject& g = layer->gameObject();
     Panel(g, Hex(0x0b1020, 0.62f), 0)->raycastTarget = true;  // the stage under it takes no touches
     UIGameResult* r = g.AddComponent<UIGameResult>();
+    WidgetId(g, "result");
     Ref<UIGameResult> ref(r);
     auto on = [ref](ui::Button* b, void (UIGameResult::*fn)()) {
         b->onClick.AddListener([ref, fn] {
@@ -185,6 +186,7 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
 
     // ---- clear ----
     GameObject* clear = card(s, holder->gameObject(), "GameResultClear", Vec2(940, 1300));
+    WidgetId(*clear, "result.clear");
     r->gameResultClear = clear;
     r->stageComplete = banner(s, *clear, "StageComplete", Hex(0x4cc36a), "Stage Clear!", "Label_StageClear");
     r->actComplete = banner(s, *clear, "ActComplete", Hex(0xa35be0), "Act Complete!", "Label_ActComplete");
@@ -204,6 +206,7 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
                                                        .icon = ui::Icon::Arrow});
     on(next, &UIGameResult::OnNext);
     r->button_Next = &next->gameObject();
+    WidgetId(next, "result.next");
     ui::Button* retry = MakeButton(s, *clear, ButtonDef{.name = "Button_ReTry", .size = Vec2(140, 140),
                                                         .anchor = Vec2(0, 0), .pos = Vec2(60, 60),
                                                         .color = Hex(0x5b6478), .text = {}, .keyword = {},
@@ -213,6 +216,7 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
 
     // ---- fail ----
     GameObject* fail = card(s, holder->gameObject(), "GameResultFail", Vec2(900, 1000));
+    WidgetId(*fail, "result.fail");
     r->gameResultFail = fail;
     banner(s, *fail, "StageFail", Palette::Danger(), "Stage Failed", "Label_StageFail");
     RectTransform* broken = Element(s, "Icon_Fail", *fail, Vec2(240), Vec2(0.5f, 1), Vec2(0, -220));
@@ -226,12 +230,14 @@ UIGameResult* BuildResultScreen(Scene& s, GameObject& hud) {
                                                          .keyword = "Label_Restart", .fontSize = 66,
                                                          .icon = ui::Icon::Retry, .radius = 56});
     on(restart, &UIGameResult::OnRestartStage);
+    WidgetId(restart, "result.restart");
     ui::Button* skip = MakeButton(s, *fail, ButtonDef{.name = "Button_Skip", .size = Vec2(440, 140),
                                                       .anchor = Vec2(0.5f, 0), .pos = Vec2(0, 100),
                                                       .color = Palette::Calm(), .text = "Skip",
                                                       .keyword = "Label_Skip", .fontSize = 54,
                                                       .icon = ui::Icon::Video});
     on(skip, &UIGameResult::OnSkipStage);
+    WidgetId(skip, "result.skip");
 
     // A promotion area this screen only ever hides.
     RectTransform* promo = Element(s, "CrossPromo", g, Vec2(300, 160), Vec2(1, 0), Vec2(-170, 260));

@@ -1,11 +1,14 @@
 #include "game/content/stage_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "game/content/json_text.h"
 
 namespace sk::game {
 namespace {
@@ -17,16 +20,23 @@ struct FieldError {
     std::string field, why;
 };
 
+// A number as the game keeps it: a float, which must be finite (1e39 is not).
+float finite(const json& j, const std::string& field) {
+    const float v = j.get<float>();
+    if (!std::isfinite(v)) throw FieldError{field, "needs a finite number"};
+    return v;
+}
+
 Vec3 vec3(const json& j, const std::string& field) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         throw FieldError{field, "needs three numbers [x, y, z]"};
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {finite(j[0], field), finite(j[1], field), finite(j[2], field)};
 }
 
 Vec2 vec2(const json& j, const std::string& field) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw FieldError{field, "needs two numbers [w, h]"};
-    return {j[0].get<float>(), j[1].get<float>()};
+    return {finite(j[0], field), finite(j[1], field)};
 }
 
 const json& need(const json& j, const std::string& key, const std::string& field) {
@@ -40,7 +50,7 @@ float number(const json& j, const std::string& key, const std::string& field, st
         throw FieldError{field, "is missing"};
     }
     if (!j.at(key).is_number()) throw FieldError{field, "needs a number"};
-    return j.at(key).get<float>();
+    return finite(j.at(key), field);
 }
 
 int integer(const json& j, const std::string& key, const std::string& field, std::optional<int> fallback = {}) {
@@ -78,6 +88,36 @@ constexpr size_t kMaxItems = 64;     // segments, castles, enemies, spawners, ga
 constexpr float kMaxExtent = 200;    // world units, any size or length
 constexpr int kMaxRanges = 12;
 constexpr int kMaxSpawnCount = 500;
+constexpr int kMaxSpawnTotal = 1000;  // enemies all spawners of a stage release together
+constexpr int kMaxGateAmount = 10;    // a gate's multiplier: x2 to x10
+// How far things may stand off the floor (the box around its segments, across x and along z):
+// everything of play within kPlayMargin, the camera (which looks on from behind) within
+// kCameraMargin; heights from kMinHeight up to kMaxPlayHeight, the camera's to kMaxCameraHeight.
+constexpr float kPlayMargin = 10;
+constexpr float kCameraMargin = 40;
+constexpr float kMinHeight = -10;
+constexpr float kMaxPlayHeight = 40;
+constexpr float kMaxCameraHeight = 100;
+
+struct FloorBox {
+    float x0, x1, z0, z1;
+};
+
+std::string fmt(float v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+void onFloor(const Vec3& p, const FloorBox& box, float margin, float maxHeight, const std::string& field) {
+    const bool inside = p.x >= box.x0 - margin && p.x <= box.x1 + margin && p.z >= box.z0 - margin &&
+                        p.z <= box.z1 + margin && p.y >= kMinHeight && p.y <= maxHeight;
+    if (!inside)
+        throw FieldError{field, "[" + fmt(p.x) + ", " + fmt(p.y) + ", " + fmt(p.z) + "] lies off the floor: it needs x " +
+                                    fmt(box.x0 - margin) + " to " + fmt(box.x1 + margin) + ", y " + fmt(kMinHeight) +
+                                    " to " + fmt(maxHeight) + ", z " + fmt(box.z0 - margin) + " to " +
+                                    fmt(box.z1 + margin)};
+}
 constexpr size_t kSeatLayouts = 6;   // one per launcher character count
 
 void limitCount(const json& list, const std::string& field) {
@@ -88,6 +128,27 @@ void positiveSize(const Vec3& v, const std::string& field) {
     for (int i = 0; i < 3; ++i)
         if (!(v[i] > 0) || v[i] > kMaxExtent)
             throw FieldError{field, "needs sizes above 0 and at most " + std::to_string(int(kMaxExtent))};
+}
+
+// Every position of the stage on (or near enough to) its floor: a thing far off the lane can
+// never be reached, so the stage could never end.
+void CheckOnFloor(const StageDef& s) {
+    FloorBox box{s.floor[0].x - s.floor[0].width / 2, s.floor[0].x + s.floor[0].width / 2, s.floor[0].z0, s.floor[0].z1};
+    for (const FloorSegmentDef& d : s.floor) {
+        box.x0 = std::min(box.x0, d.x - d.width / 2);
+        box.x1 = std::max(box.x1, d.x + d.width / 2);
+        box.z0 = std::min(box.z0, d.z0);
+        box.z1 = std::max(box.z1, d.z1);
+    }
+    auto play = [&](const Vec3& p, const std::string& field) { onFloor(p, box, kPlayMargin, kMaxPlayHeight, field); };
+    for (size_t i = 0; i < s.castles.size(); ++i) play(s.castles[i].position, at("castles", i) + ".position");
+    for (size_t i = 0; i < s.enemies.size(); ++i) play(s.enemies[i].position, at("enemies", i) + ".position");
+    for (size_t i = 0; i < s.spawners.size(); ++i) play(s.spawners[i].position, at("spawners", i) + ".position");
+    for (size_t i = 0; i < s.gates.size(); ++i) play(s.gates[i].position, at("gates", i) + ".position");
+    if (s.pickup) play(s.pickup->position, "pickup.position");
+    play(s.launcherPivot, "launcher.pivot");
+    play(s.throwPos, "launcher.throwPos");
+    onFloor(s.cameraPosition, box, kCameraMargin, kMaxCameraHeight, "camera.position");
 }
 
 StageDef parse(const json& j, const std::string& path) {
@@ -179,6 +240,7 @@ StageDef parse(const json& j, const std::string& path) {
     }
 
     const json& spawners = array(j, "spawners", "spawners", false);
+    int spawnTotal = 0;
     limitCount(spawners, "spawners");
     for (size_t i = 0; i < spawners.size(); ++i) {
         const std::string f = at("spawners", i);
@@ -189,6 +251,9 @@ StageDef parse(const json& j, const std::string& path) {
         d.term = number(spawners[i], "term", f + ".term");
         if (d.count < 0 || d.count > kMaxSpawnCount) throw FieldError{f + ".count", "needs 0 to " + std::to_string(kMaxSpawnCount)};
         if (d.term < 0) throw FieldError{f + ".term", "needs at least 0"};
+        spawnTotal += d.count;
+        if (spawnTotal > kMaxSpawnTotal)
+            throw FieldError{f + ".count", "brings the stage's spawners above " + std::to_string(kMaxSpawnTotal) + " enemies"};
         s.spawners.push_back(d);
     }
 
@@ -203,8 +268,8 @@ StageDef parse(const json& j, const std::string& path) {
         const json& amounts = array(gates[i], "amounts", f + ".amounts", true);
         g.amounts.clear();
         for (size_t k = 0; k < amounts.size(); ++k) {
-            if (!amounts[k].is_number_integer() || amounts[k].get<int>() < 1)
-                throw FieldError{at(f + ".amounts", k), "needs a whole number of at least 1"};
+            if (!amounts[k].is_number_integer() || amounts[k].get<int64_t>() < 1 || amounts[k].get<int64_t>() > kMaxGateAmount)
+                throw FieldError{at(f + ".amounts", k), "needs a whole number from 1 to " + std::to_string(kMaxGateAmount)};
             g.amounts.push_back(amounts[k].get<int>());
         }
         if (g.amounts.empty()) throw FieldError{f + ".amounts", "needs at least one multiplier"};
@@ -244,6 +309,7 @@ StageDef parse(const json& j, const std::string& path) {
     s.cameraEuler = vec3(need(camera, "rotation", "camera.rotation"), "camera.rotation");
     s.cameraFov = number(camera, "fov", "camera.fov", 50.0f);
     if (s.cameraFov <= 1 || s.cameraFov >= 170) throw FieldError{"camera.fov", "needs a field of view between 1 and 170"};
+    CheckOnFloor(s);
     return s;
 }
 
@@ -270,7 +336,8 @@ bool safeRelative(const std::string& rel) {
     return true;
 }
 
-std::optional<StageDef> loadStagePath(const std::string& path, const EnemyKindTable& kinds, int& errors) {
+// `refused`, when given, counts a file that was read but failed the stage checks.
+std::optional<StageDef> loadStagePath(const std::string& path, const EnemyKindTable& kinds, int& errors, int* refused = nullptr) {
     std::string body, error;
     if (!readFile(path, body)) {
         Log::Error("stage file " + path + ": cannot be read");
@@ -278,6 +345,7 @@ std::optional<StageDef> loadStagePath(const std::string& path, const EnemyKindTa
         return std::nullopt;
     }
     auto def = ParseStage(body, path, error);
+    if (!def && refused) ++*refused;
     if (def) error = CheckEnemyKinds(*def, kinds);
     if (!def || !error.empty()) {
         Log::Error("stage file " + path + ": " + error + "; the stage keeps its number and is skipped in play");
@@ -321,11 +389,13 @@ std::vector<Vec3> DefaultSlotLayout(int count, float spacing) {
 }
 
 std::optional<StageDef> ParseStage(const std::string& body, const std::string& path, std::string& error) {
-    json j = json::parse(body, nullptr, false);
-    if (j.is_discarded()) {
-        error = "(file): is not valid JSON";
+    std::string parseError;
+    std::optional<json> parsed = ParseJsonText(body, parseError);
+    if (!parsed) {
+        error = "(file): " + parseError;
         return std::nullopt;
     }
+    const json& j = *parsed;
     try {
         return parse(j, path);
     } catch (const FieldError& e) {
@@ -351,7 +421,7 @@ CatalogueDef LoadStageFile(const std::string& path, const std::string& assetsDir
     cat.kinds = LoadEnemyKinds(assetsDir);
     ActDef act;
     act.name = "Stage file";
-    if (auto s = loadStagePath(path, *cat.kinds, cat.errors)) act.stages.push_back(std::move(*s));
+    if (auto s = loadStagePath(path, *cat.kinds, cat.errors, &cat.refused)) act.stages.push_back(std::move(*s));
     cat.acts.push_back(std::move(act));
     return cat;
 }
@@ -366,8 +436,14 @@ CatalogueDef LoadCatalogue(const std::string& assetsDir) {
         ++cat.errors;
         return cat;
     }
-    json j = json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("acts") || !j["acts"].is_array()) {
+    std::string parseError;
+    json j = ParseJsonText(body, parseError).value_or(json());
+    if (!parseError.empty()) {
+        Log::Error("stage catalogue " + dir + "/catalogue.json: " + parseError);
+        ++cat.errors;
+        return cat;
+    }
+    if (!j.is_object() || !j.contains("acts") || !j["acts"].is_array()) {
         Log::Error("stage catalogue " + dir + "/catalogue.json: acts is missing or not a list");
         ++cat.errors;
         return cat;

@@ -2,7 +2,11 @@
 // stage files) and the second list, and one file per stage with the lane, the castles, the
 // enemies, the spawners, the gates, the launcher, the seat layouts and the camera. Parsing
 // gives plain records with their defaults; a file that does not parse or lacks a field is
-// reported with its path and the field. A stage's number is its place in the catalogue, so a
+// reported with its path and the field. Every position must be finite and stand on or near
+// the floor: things of play (castles, enemies, spawners, gates, the pickup, the launcher) at most
+// 10 units off the box around the floor's segments across and along the lane, at heights -10
+// to 40; the camera at most 40 units off it, up to a height of 100. Gate multipliers are 1 to
+// 10, a spawner releases at most 500 enemies and a stage's spawners 1,000 together. A stage's number is its place in the catalogue, so a
 // failed file keeps its entry (marked not loaded) and the stages after it keep theirs.
 #pragma once
 
@@ -99,6 +103,7 @@ struct CatalogueDef {
     std::vector<ActDef> acts;
     std::vector<StageDef> second;
     int errors = 0;  // files left out
+    int refused = 0;  // of those, files read that failed the stage checks (a stage file given alone)
     std::shared_ptr<const EnemyKindTable> kinds;  // the enemy kinds the stages were checked against
 };
 

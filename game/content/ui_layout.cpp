@@ -106,6 +106,9 @@ UIGlobal* buildGlobal(Scene& s, GameObject& root) {
     global->notifyAdsFail = notice(s, g, "NotifyAdsFail", "No video available right now", "Label_AdsFail", -260);
     global->notifyInternetFail = notice(s, g, "NotifyInternetFail", "No internet connection", "Label_InternetFail", -260);
     global->notifyNotEnoughGold = notice(s, g, "NotifyNotEnoughGold", "Not enough gold", "Label_NotEnoughGold", -260);
+    global->notifyNotSaving = notice(s, g, "NotifyNotSaving", "Progress will not be saved", "Label_NotSaving", -260);
+    global->notifySaveFailed = notice(s, g, "NotifySaveFailed", "Progress could not be saved", "Label_SaveFailed", -260);
+    global->notifySaveResumed = notice(s, g, "NotifySaveResumed", "Progress is saved again", "Label_SaveResumed", -260);
 
     RectTransform* debug = Element(s, "DebugUI", g, Vec2(420, 140), Vec2(0, 0), Vec2(240, 110));
     Panel(debug->gameObject(), Hex(0x000000, 0.55f), 20);
@@ -190,6 +193,7 @@ UIPopupManager* buildPopups(Scene& s, GameObject& root, GameObject*& overlays) {
     manager->PopupBG = &bg->gameObject();
     manager->Pop_Transition = transition;
     manager->Pop_InitLoading = &init->gameObject();
+    init->id = "loading";
     manager->Pop_Loading = &load->gameObject();
     manager->Pop_StageList = stageList;
     manager->Pop_Setting = setting;

@@ -175,4 +175,9 @@ CoinFigure MakeCoinFigure(Scene& s, GameObject& parent, const std::string& name,
     return f;
 }
 
+GameObject& WidgetId(GameObject& o, const char* id) {
+    if (auto* rt = o.GetComponent<ui::RectTransform>()) rt->id = id;
+    return o;
+}
+
 }  // namespace sk::game

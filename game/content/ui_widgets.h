@@ -71,6 +71,13 @@ struct ButtonDef {
 // white with a dark outline, an optional icon left of it (or centred without a caption). The
 // engine's press look shrinks it while held; a short scale pop plays on each click.
 ui::Button* MakeButton(Scene& s, GameObject& parent, const ButtonDef& def);
+// Gives the element of `o` its stable id (ui::RectTransform::id), which the bot and touch
+// scripts find it by; returns `o`.
+GameObject& WidgetId(GameObject& o, const char* id);
+inline Component* WidgetId(Component* c, const char* id) {
+    if (c) WidgetId(c->gameObject(), id);
+    return c;
+}
 
 // Adds a 0.25 s ease-out grow to `o` (scale from `from` to 1), played whenever `o` is shown
 // through PlayAppear. Returns the tween.

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "game/core/game_events.h"
 #include "game/core/singleton.h"
 
 namespace sk::game {
@@ -39,11 +41,21 @@ public:
     void AddListener(OnMessage listener) { listenerList.push_back(std::move(listener)); }
     // Removes the first registration with the same target and method; a missing one is ignored.
     void RemoveListener(const void* target, int method);
+    // A listener that ends with the returned handle: keep it as a member of the listener's
+    // owner, and the registration goes when the owner does (or the bus, whichever is first).
+    [[nodiscard]] Subscription Subscribe(std::function<void(const UIMessage&)> fn);
     // Calls every listener in registration order, re-reading the list length before each call,
     // so a listener added during a dispatch is reached in the same dispatch.
     void ProcessMessage(const UIMessage& message);
 
     std::vector<OnMessage> listenerList;
+
+private:
+    struct Token {
+        UIMessageProcess* bus = nullptr;
+    };
+    std::shared_ptr<Token> token_ = std::make_shared<Token>(Token{this});
+    int nextSubscription_ = 1;
 };
 
 }  // namespace sk::game

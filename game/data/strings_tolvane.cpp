@@ -123,11 +123,21 @@ bool StringsTolvane::FindColumns(const std::vector<std::string>& header, SystemL
         return FindColumns(header, isChina ? SystemLanguage::ChineseSimplified : SystemLanguage::English);
     }
     if (translationIdx == -1) {
-        std::string valid;
-        for (int i = 0; i < 42; ++i) valid += std::string(i ? ", " : "") + LanguageName(static_cast<SystemLanguage>(i));
-        Log::Warning("Localization error: Your Resources/Strings.txt file may have a typo in the language header. "
-                     "Language name: \"" + std::string(LanguageName(language)) + "\". Valid language names include:\n" + valid +
-                     Where());
+        // A language the game knows that the file does not translate, or a header name that is
+        // no language (a typo): said apart, so the name asked for is never called unknown.
+        std::string columns, typos;
+        for (size_t i = 0; i < header.size(); ++i) {
+            if (static_cast<int>(i) == idIdx) continue;
+            columns += (columns.empty() ? "" : ", ") + header[i];
+            const auto named = LanguageFromName(header[i]);
+            if (!named || *named == SystemLanguage::Unknown) typos += (typos.empty() ? "\"" : ", \"") + header[i] + "\"";
+        }
+        const std::string using_ = LanguageName(isChina ? SystemLanguage::ChineseSimplified : SystemLanguage::English);
+        Log::Info("Localization: Resources/Strings.txt has no " + std::string(LanguageName(language)) + " column (it has " +
+                  columns + "); using " + using_ + Where());
+        if (!typos.empty())
+            Log::Warning("Localization error: Your Resources/Strings.txt file may have a typo in the language header: " + typos +
+                         " is no language name" + Where());
         SystemLanguage fallback = isChina ? SystemLanguage::ChineseSimplified : SystemLanguage::English;
         if (language == fallback) {
             // The fallback column itself is missing: searching again would never end.

@@ -1,6 +1,7 @@
 #include "game/data/table_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/log.h"
 #include "engine/platform/files.h"
@@ -27,6 +28,13 @@ public:
         }
         return *v;
     }
+    // An integer that must lie in lo..hi (the row is skipped otherwise).
+    int32_t Int(const std::string& column, int32_t lo, int32_t hi) {
+        const int32_t v = Int(column);
+        if (ok_ && (v < lo || v > hi))
+            Fail(column, std::to_string(v) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+        return v;
+    }
     std::string Str(const std::string& column) {
         auto it = row_.find(column);
         if (it == row_.end()) {
@@ -49,6 +57,12 @@ private:
     size_t index_;
     bool ok_ = true;
 };
+
+// What the game's numbers can be: item numbers (characters, ropes, collectibles), counts of
+// stages or acts, and gold (a price or a reward) well inside the saved 32-bit balance.
+constexpr int32_t kMaxNo = 9999;
+constexpr int32_t kMaxCount = 100000;
+constexpr int32_t kMaxGold = 100000000;
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -113,17 +127,19 @@ void TableManager::LoadCharacterRows(const std::vector<CsvRow>& rows, const std:
     for (size_t i = 0; i < rows.size(); ++i) {
         RowReader r(rows[i], file, i);
         Table_CharacterInfo info;
-        info.no = r.Int("No");
-        info.grade = r.Int("Grade");
-        info.ropeNo = r.Int("RopeNo");
-        info.isStageReward = r.Int("IsStageReward");
-        info.unlockStageNo = r.Int("UnlockStageNo");
-        info.priceType = static_cast<PriceType>(r.Int("PriceType"));
-        info.price = r.Int("Price");
-        info.sortOrder = r.Int("SortOrder");
+        info.no = r.Int("No", 1, kMaxNo);
+        info.grade = r.Int("Grade", 1, 3);  // the three grade badges
+        info.ropeNo = r.Int("RopeNo", 0, kMaxNo);
+        info.isStageReward = r.Int("IsStageReward", 0, 1);
+        info.unlockStageNo = r.Int("UnlockStageNo", 0, kMaxCount);
+        info.priceType = static_cast<PriceType>(r.Int("PriceType", 0, 2));
+        info.price = r.Int("Price", 0, kMaxGold);
+        info.sortOrder = r.Int("SortOrder", -kMaxCount, kMaxCount);
         if (!r.ok()) continue;
         // The first row with a number wins.
-        characterList.emplace(info.no, info);
+        if (!characterList.emplace(info.no, info).second)
+            Log::Warning("table data: " + r.where() + ": character " + std::to_string(info.no) +
+                         " is listed twice (the first one is kept)");
     }
 }
 
@@ -131,13 +147,20 @@ void TableManager::LoadStageRewardRows(const std::vector<CsvRow>& rows, const st
     for (size_t i = 0; i < rows.size(); ++i) {
         RowReader r(rows[i], file, i);
         Table_StageRewardInfo info;
-        info.no = r.Int("No");
+        info.no = r.Int("No", 0, kMaxCount);
         info.stageProgressCount = r.Int("StageProgressCount");
-        info.itemType = static_cast<ItemType>(r.Int("ItemType"));
-        info.itemNo = r.Int("ItemNo");
         // A segment of no stages would never be reached and would stall the ladder walk.
         if (r.ok() && info.stageProgressCount < 1) r.Fail("StageProgressCount", "a segment needs at least 1 stage");
+        if (r.ok() && info.stageProgressCount > kMaxCount) r.Int("StageProgressCount", 1, kMaxCount);
+        info.itemType = static_cast<ItemType>(r.Int("ItemType", 1, 2));  // a character or a rope
+        info.itemNo = r.Int("ItemNo", 1, kMaxNo);
         if (!r.ok()) continue;
+        // The ladder keeps file order; a repeated row number is a copy-paste slip worth a word.
+        for (const auto& earlier : stageRewardList)
+            if (earlier.no == info.no) {
+                Log::Warning("table data: " + r.where() + ": reward row " + std::to_string(info.no) + " is listed twice");
+                break;
+            }
         stageRewardList.push_back(info);
     }
 }
@@ -146,18 +169,19 @@ void TableManager::LoadStuffInvenRows(const std::vector<CsvRow>& rows, const std
     for (size_t i = 0; i < rows.size(); ++i) {
         RowReader r(rows[i], file, i);
         Table_StuffInvenInfo info;
-        info.no = r.Int("No");
+        info.no = r.Int("No", 1, kMaxCount);
         info.name = r.Str("Name");
-        info.actNo = r.Int("ActNo");
+        info.actNo = r.Int("ActNo", 1, kMaxCount);
         for (int slot = 1; slot <= 3; ++slot) {
-            int32_t item = r.Int("Item" + twoDigits(slot));
-            int32_t stage = r.Int("StageNo" + twoDigits(slot));
+            // 0 or less leaves the slot empty.
+            int32_t item = r.Int("Item" + twoDigits(slot), std::numeric_limits<int32_t>::min(), kMaxNo);
+            int32_t stage = item >= 1 ? r.Int("StageNo" + twoDigits(slot), 1, kMaxCount) : r.Int("StageNo" + twoDigits(slot));
             if (item >= 1) {
                 info.items.push_back(item);
                 info.stageNo.push_back(stage);
             }
         }
-        info.rewardGold = r.Int("RewardGold");
+        info.rewardGold = r.Int("RewardGold", 0, kMaxGold);
         if (r.ok() && stuffInvenList.count(info.no))
             r.Fail("No", "collection " + std::to_string(info.no) + " is listed twice (the first one is kept)");
         if (!r.ok()) continue;

@@ -127,6 +127,7 @@ std::vector<std::string> ClampToRange(UserData& d, const UserDataLimits& limits)
     clampField("stageRewardIndex", d.stageRewardIndex, 0, limits.rewardCount >= 0 ? limits.rewardCount : kMax, notes);
     clampField("stageRewardStep", d.stageRewardStep, 0, kMax, notes);
     clampField("immortalCount", d.immortalCount, 0, kMax, notes);
+    clampField("pendingGold", d.pendingGold, 0, kMax, notes);
     dropUnknown("characterList", "no known character", d.characterList, known, notes);
     dropUnknown("unlockCharacterList", "no known character", d.unlockCharacterList, known, notes);
     auto positive = [](int32_t no) { return no >= 1; };
@@ -179,6 +180,7 @@ std::string ToJson(const UserData& v) {
     j["stuffList"] = stuff;
     j["notifyKeyList"] = v.notifyKeyList;
     j["immortalCount"] = v.immortalCount;
+    if (v.pendingGold != 0) j["pendingGold"] = v.pendingGold;
     return j.dump();
 }
 
@@ -209,7 +211,8 @@ std::optional<UserData> UserDataFromJson(const std::string& text) {
               readIntList(*j, "unlockCharacterList", d.unlockCharacterList) &&
               readIntList(*j, "characterList", d.characterList) && readIntList(*j, "webList", d.webList) &&
               readIntList(*j, "accuireStuffActList", d.accuireStuffActList) &&
-              readIntList(*j, "notifyKeyList", d.notifyKeyList) && readInt(*j, "immortalCount", d.immortalCount);
+              readIntList(*j, "notifyKeyList", d.notifyKeyList) && readInt(*j, "immortalCount", d.immortalCount) &&
+              readInt(*j, "pendingGold", d.pendingGold);
     if (!ok) return std::nullopt;
     if (auto it = j->find("stuffList"); it != j->end() && !it->is_null()) {
         if (!it->is_array()) return std::nullopt;

@@ -37,6 +37,10 @@ struct UserData {
     std::vector<UserStuffInfo> stuffList;
     std::vector<int32_t> notifyKeyList;
     int32_t immortalCount = 0;
+    // The base reward of a clear whose result screen has not paid it yet: saved with the stage
+    // advance, paid by the result screen or, when the game ended on it, at the next boot.
+    // Written only while nonzero, so a record without one reads and writes as before.
+    int32_t pendingGold = 0;
 };
 
 struct UserEtcInfo {

@@ -7,6 +7,7 @@
 #include "engine/platform/build_settings.h"
 #include "engine/platform/kv_store.h"
 #include "engine/time/clock.h"
+#include "game/core/game_events.h"
 #include "game/data/aes256_cipher.h"
 #include "game/data/table_manager.h"
 
@@ -49,8 +50,25 @@ bool UserDataManager::KeepUnreadable(const std::string& storeKey, const std::str
     return kept;
 }
 
+void UserDataManager::OnApplicationQuit() {
+    // Before boot has loaded the record, what the store holds (the record the game would load).
+    std::optional<UserData> record;
+    if (IsLoaded())
+        record = userData;
+    else
+        record = ReadStored();
+    if (!record) record = UserData{};
+    GameEvents::Emit(events::ProgressHeld{record->gold, record->playStage, record->stageLoop, record->pendingGold});
+    SceneboundSingleton<UserDataManager>::OnApplicationQuit();
+}
+
 void UserDataManager::Load() {
     storeProgress_ = storeSettings_ = true;
+    saveFailing_ = false;
+    if (!Prefs::Store().notSaving().empty()) {
+        Log::Warning("save data: progress will not be saved this run: " + Prefs::Store().notSaving());
+        Tell(SaveNotice::NotSaving);
+    }
     const auto stored = Prefs::ReadString(kGameDataKey);
     bool fresh = true;
     if (stored.failed()) {
@@ -94,6 +112,7 @@ void UserDataManager::Load() {
         userData.webList.push_back(1);
         Save();
     }
+    loaded_ = true;
     const auto etc = Prefs::ReadString(kEtcInfoKey);
     if (etc.failed()) {
         storeSettings_ = false;
@@ -115,9 +134,36 @@ void UserDataManager::Load() {
     }
 }
 
+std::optional<UserData> UserDataManager::ReadStored() {
+    const auto stored = Prefs::ReadString(kGameDataKey);
+    if (!stored.found() || stored.value.empty()) return std::nullopt;
+    auto plain = AES256Cipher::TryDecrypt(stored.value, key());
+    if (!plain) return std::nullopt;
+    return UserDataFromJson(*plain);
+}
+
 void UserDataManager::Save() {
     if (!storeProgress_) return;
-    Prefs::SetString(kGameDataKey, AES256Cipher::AES_encrypt(ToJson(userData), key()));
+    Wrote(Prefs::SetString(kGameDataKey, AES256Cipher::AES_encrypt(ToJson(userData), key())), kGameDataKey);
+}
+
+std::string UserDataManager::NotSavingReason() const { return Prefs::Store().notSaving(); }
+
+void UserDataManager::Tell(SaveNotice notice) {
+    if (onSaveNotice) onSaveNotice(notice);
+}
+
+void UserDataManager::Wrote(bool ok, const char* storeKey) {
+    if (ok == !saveFailing_) return;
+    saveFailing_ = !ok;
+    if (!ok) {
+        Log::Warning(std::string("save data: the ") + storeKey +
+                     " could not be saved; progress is kept in memory and saved again at the next change");
+        Tell(SaveNotice::SaveFailed);
+    } else {
+        Log::Info(std::string("save data: saving works again (") + storeKey + " saved)");
+        Tell(SaveNotice::SaveResumed);
+    }
 }
 
 void UserDataManager::SaveStage(int32_t stageNo) {
@@ -265,7 +311,7 @@ void UserDataManager::ResetAllData() { Prefs::DeleteAll(); }
 
 void UserDataManager::SaveEtcInfo() {
     if (!storeSettings_) return;
-    Prefs::SetString(kEtcInfoKey, ToJson(etcInfo));
+    Wrote(Prefs::SetString(kEtcInfoKey, ToJson(etcInfo)), kEtcInfoKey);
 }
 
 void UserDataManager::SetSoundState(int32_t state) {

@@ -11,6 +11,8 @@
 // text is the only copy: the game runs from fresh defaults without writing that key this run.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "game/core/singleton.h"
@@ -26,8 +28,16 @@ public:
     // The AES key of the progress record: a build setting (SK_SAVE_KEY), never logged.
     static const std::string& key();
 
+    // The run ends: the saved gold, as of now, goes out with the stage, loop and pending reward, as a ProgressHeld event.
+    void OnApplicationQuit() override;
+
     // Progress.
     void Load();
+    // Load has run (the record is the stored one, or the first-run defaults).
+    bool IsLoaded() const { return loaded_; }
+    // The stored progress record as it is, read without changing anything; none when nothing
+    // readable is stored.
+    static std::optional<UserData> ReadStored();
     void Save();
     int32_t PlayStage() const { return userData.playStage; }
     int32_t StageLoop() const { return userData.stageLoop; }
@@ -90,6 +100,16 @@ public:
     int32_t GetBuyAllInOneState() const { return etcInfo.buyAllInOne; }
     void SetBuyAllInOneState();
 
+    // What the player is told about saving, once each time it changes: this run saves nothing
+    // (the store cannot be written or is in use; at load), a save just failed, saving works
+    // again after failures.
+    enum class SaveNotice { NotSaving, SaveFailed, SaveResumed };
+    std::function<void(SaveNotice)> onSaveNotice;
+    // True while the last write of a record failed.
+    bool IsSaveFailing() const { return saveFailing_; }
+    // Why this run saves nothing; empty while it saves.
+    std::string NotSavingReason() const;
+
     UserData userData;
     UserEtcInfo etcInfo;
 
@@ -100,6 +120,11 @@ private:
     // not be backed up: the key is then left as it is and changes stay in memory.
     bool storeProgress_ = true;
     bool storeSettings_ = true;
+    // Follows each write: the first failure and the first success after failures are told.
+    void Wrote(bool ok, const char* storeKey);
+    void Tell(SaveNotice notice);
+    bool saveFailing_ = false;
+    bool loaded_ = false;
 };
 
 }  // namespace sk::game

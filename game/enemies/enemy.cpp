@@ -10,8 +10,7 @@
 #include "engine/time/clock.h"
 #include "game/core/game_config.h"
 #include "game/core/delays.h"
-#include "game/core/run_report.h"
-#include "game/services/sound_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/character_animation_event.h"
 #include "game/enemies/enemy_collider.h"
@@ -224,7 +223,7 @@ void Enemy::OnAttack() {
 
 void Enemy::OnHit(float damage, bool hitEye) {
     if (attackPlayer || die) return;
-    SoundManager::PlayEffect("hit");
+    GameEvents::Emit(events::EnemyHit{});
     currentHP -= damage;
     if (UIEnemyHP* bar = hpUI.get()) bar->SetHP(std::max(0.0f, currentHP) / totalHP);
     if (currentHP <= 0) {
@@ -236,7 +235,7 @@ void Enemy::OnHit(float damage, bool hitEye) {
         SetEyeLayersWeight(0);
         if (animator) animator->Play(AnimStates::Die);
         if (currentEye) currentEye->OnDie();
-        RunReport::Get().EnemyKilled();
+        GameEvents::Emit(events::EnemyDied{});
         if (Battlefield* stage = GetStage()) stage->RemoveEnemy(this);
         Ref<Enemy> self(this);
         if (Delays* delays = Delays::instance())

@@ -5,7 +5,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/delays.h"
 #include "game/core/play_flow.h"
-#include "game/services/sound_manager.h"
+#include "game/core/game_events.h"
 #include "game/enemies/stage_castle.h"
 #include "game/enemies/battlefield.h"
 
@@ -25,7 +25,7 @@ void StageCastleBlockRange::SetInfo(StageCastle* parent, std::vector<Collider*>&
 void StageCastleBlockRange::Destroy() {
     if (broken || !PlayFlow::IsStartPlay()) return;
     broken = true;
-    SoundManager::PlayEffect("block_break");
+    GameEvents::Emit(events::BlockBroken{});
     if (Battlefield* stage = Battlefield::Of(*this)) stage->ShakeCamera();
     std::vector<ObjectRef> pieces;
     for (GameObject* block : blockList) {

@@ -14,7 +14,7 @@
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
 #include "game/core/delays.h"
-#include "game/core/run_report.h"
+#include "game/core/game_events.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/fighters/character_collider.h"
@@ -294,7 +294,7 @@ Routine Player::Move2(Vec3 point, std::function<void()> finish) {
 void Player::Die(float delay) {
     if (die) return;
     die = true;
-    ++RunReport::Get().deaths;
+    GameEvents::Emit(events::CharacterDied{});
     StopRoutine(moveEnemyCo);
     StopRoutine(attackCo);
     if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);

@@ -1,9 +1,11 @@
 #include "game/flow/game_manager.h"
 
+#include "engine/base/log.h"
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "game/core/delays.h"
 #include "game/flow/game_play_manager.h"
+#include "game/flow/reward_rules.h"
 #include "game/services/sound_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
@@ -98,7 +100,26 @@ void GameManager::LoadComplete() {
     UIManager* ui = UIManager::instance();
     GamePlayManager* play = GamePlayManager::instance();
     if (!user || !ui || !play) return;  // quitting: the services are gone
+    // What the player is told about saving: at boot once the loading screen has gone, later
+    // at once.
+    Ref<GameManager> self(this);
+    user->onSaveNotice = [self](UserDataManager::SaveNotice notice) {
+        GameManager* gm = self.get();
+        if (!gm) return;
+        if (!gm->bootFinished) {
+            gm->bootNotice_ = static_cast<int>(notice);
+            return;
+        }
+        if (UIManager* u = UIManager::instance())
+            if (UIGlobal* global = u->GetGlobalUI()) global->ShowSaveNotice(static_cast<int>(notice));
+    };
     user->Load();
+    // A clear whose result screen never paid (the game ended on it) is paid now, once.
+    if (const int32_t paid = rewards::PayPendingReward(user->userData); paid > 0) {
+        user->Save();
+        Log::Info("save data: the last clear's reward of " + std::to_string(paid) +
+                  " gold, never taken on its result screen, is paid now");
+    }
     CheckStageReward();
     ui->LoadInit();
     // The lobby shows the saved stage's strip once the play flow knows it.
@@ -113,21 +134,19 @@ void GameManager::LoadComplete() {
     Delay(1.0f, [] {
         if (UIManager* u = UIManager::instance())
             if (UIPopupManager* pm = u->GetPopupManager()) pm->HideInitLoading();
+        GameManager* gm = instance();
+        if (!gm || gm->bootNotice_ < 0) return;
+        if (UIManager* u = UIManager::instance())
+            if (UIGlobal* global = u->GetGlobalUI()) global->ShowSaveNotice(gm->bootNotice_);
+        gm->bootNotice_ = -1;
     });
 }
 
 bool GameManager::CheckStageReward() {
     UserDataManager* user = UserDataManager::instance();
-    TableManager* tables = TableManager::instance();
-    bool moved = false;
     if (!user) return false;
-    while (const Table_StageRewardInfo* info = tables->GetStageRewardInfo(user->GetStageRewardIndex())) {
-        const bool owned = (info->itemType == ItemType::rope && user->IsWeb(info->itemNo)) ||
-                           (info->itemType == ItemType::character && user->IsCharacter(info->itemNo));
-        if (!owned) break;
-        user->IncStageRewardIndex();
-        moved = true;
-    }
+    const bool moved = rewards::SettleOwnedRewards(user->userData, TableManager::instance()->stageRewardList);
+    if (moved) user->Save();
     return moved;
 }
 

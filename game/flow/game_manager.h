@@ -44,6 +44,7 @@ public:
     bool isChina = false;
     bool sandBox = false;
     bool bootFinished = false;  // the last load has reported back and the play flow is set up
+    int bootNotice_ = -1;       // a saving notice told during boot, shown once the loading screen is gone
 
 private:
     void Boot();

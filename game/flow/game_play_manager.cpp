@@ -9,18 +9,16 @@
 #include "engine/time/clock.h"
 #include "game/core/play_flow.h"
 #include "game/flow/game_manager.h"
-#include "game/core/run_report.h"
-#include "game/services/sound_manager.h"
+#include "game/core/game_events.h"
+#include "game/flow/reward_rules.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
-#include "game/services/analytics.h"
 #include "game/services/tolvane_applovin_max.h"
 #include "game/stage/stage_manager.h"
 #include "game/stage/stage.h"
 #include "game/throw/character_list.h"
 #include "game/throw/slingshot.h"
 #include "game/ui/ui_global.h"
-#include "game/ui/ui_game_result.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_play.h"
 #include "game/ui/ui_popup_manager.h"
@@ -92,8 +90,8 @@ std::string GamePlayManager::StageName() const {
 
 void GamePlayManager::SendProgression(int status) {
     GameManager* gm = GameManager::instance();
-    if (!gm || gm->DebugMode) return;
-    if (Analytics* a = Analytics::instance()) a->LogEventGAProgression(static_cast<GAProgressionStatus>(status), EventLevel());
+    if (!gm) return;
+    GameEvents::Emit(events::Progression{status, EventLevel(), gm->DebugMode});
 }
 
 void GamePlayManager::ResetFlags(bool replayFlag) {
@@ -155,8 +153,8 @@ bool GamePlayManager::StartPlay() {
 
 void GamePlayManager::BeginPlay() {
     if (input) input->SetEnable(true);
-    RunReport::Get().PlayStarted(adsStageNo > 0 ? adsStageNo : stageNo, Time::time(), adsStageNo > 0 ? "bonus" : "main",
-                                 StageName());
+    GameEvents::Emit(events::StageStarted{adsStageNo > 0 ? adsStageNo : stageNo, Time::time(),
+                                          adsStageNo > 0 ? "bonus" : "main", StageName()});
     if (Stage* s = CurrentStage()) s->StartPlay();
     if (UIPlay* h = hud()) h->StartPlay();
     startPlay = true;
@@ -205,78 +203,55 @@ void GamePlayManager::StageClear(bool skipStage, float resultPopupTime) {
     if (!startPlay) return;
     const int playedEvent = stageNoEvent;
     const int playedStageNo = stageNo;
-    RunReport::Get().StageEnded("clear", Time::time());
+    GameEvents::Emit(events::StageEnded{"clear", Time::time(), skipStage});
     startPlay = false;
     inputEnable = false;
     if (Stage* s = CurrentStage()) s->ClearStage();
-    if (!skipStage) SoundManager::PlayEffect("clear");  // a skipped stage passes without a fanfare
     SendProgression(static_cast<int>(GAProgressionStatus::Complete));
 
     UserDataManager* u = user();
     StageManager* sm = StageManager::instance();
     if (!u || !sm) return;  // quitting
-    resultInfo.clear = true;
-    resultInfo.actClear = false;
-    resultInfo.rewardGold = 100;
     if (adsStageNo > 0) {
-        // A bonus stage pays its gold and nothing else moves: no progress, no reward ladder.
+        // A bonus stage pays its gold and nothing else moves: no progress, no reward ladder. Its
+        // base reward is held in the record all the same, so the result screen's end is no loss.
+        rewards::HoldBonusReward(u->userData, resultInfo);
+        u->Save();
         ShowResultAfter(resultPopupTime);
         return;
     }
     clearedStageNo = playedStageNo;
     clearedStageNoEvent = playedEvent;
-    AdvanceStage();
-    if (playedEvent == 1) resultInfo.isFirstStage = true;
-    if (u->GetImmortalCount() > 0) u->DecImmortalCount();
-    resultInfo.actClear = sm->IsActLastStage(playedStageNo);
+    // The advance, its base reward (pending until the result screen pays it), the ladder step
+    // and its unlocks go into the record together and are saved in one commit.
+    rewards::ClearedStage cleared;
+    cleared.stageNo = playedStageNo;
+    cleared.countedNo = playedEvent;
+    cleared.stageCount = sm->GetStageCount();
+    std::vector<int32_t> actSizes;
+    for (const ActList& act : sm->actList) actSizes.push_back(static_cast<int32_t>(act.stageList.size()));
+    cleared.actClear = rewards::IsActClear(playedStageNo, actSizes);
     // A collectible left in the stage: the result also offers to play the stage again for it.
-    if (Stage* s = CurrentStage()) resultInfo.missStuff = s->stageStuff && s->stageStuff->IsMissed();
-    FillRewardGauge();
-    if (resultInfo.rewardItemNo > 0 && resultInfo.rewardComplete && resultInfo.rewardItemType == ItemType::character) {
-        u->AddNotifyKey(resultInfo.rewardItemNo + 1000);
-        u->AddUnlockCharacter(resultInfo.rewardItemNo);
-    }
+    if (Stage* s = CurrentStage()) cleared.missStuff = s->stageStuff && s->stageStuff->IsMissed();
+    stageNo = rewards::ApplyStageClear(u->userData, cleared, TableManager::instance()->stageRewardList, resultInfo);
+    u->Save();
+    CountAdvance();
     ShowResultAfter(resultPopupTime);
 }
 
-void GamePlayManager::FillRewardGauge() {
-    // Each clear is one step of the current segment of the stage-reward ladder; the segment's
-    // last step completes it and the ladder moves on to the next reward the player lacks.
-    UserDataManager* u = user();
-    if (!u) return;
-    const Table_StageRewardInfo* info = TableManager::instance()->GetStageRewardInfo(u->GetStageRewardIndex());
-    if (!info || info->stageProgressCount < 1) return;
-    const float count = static_cast<float>(info->stageProgressCount);
-    const int step = std::min(u->GetStageRewardStep(), info->stageProgressCount - 1);
-    resultInfo.rewardItemType = info->itemType;
-    resultInfo.rewardItemNo = info->itemNo;
-    resultInfo.rewardProgressCurrent = 100.0f * static_cast<float>(step) / count;
-    resultInfo.rewardProgressAdd = 100.0f / count;
-    resultInfo.rewardComplete = step + 1 >= info->stageProgressCount;
-    if (!resultInfo.rewardComplete) {
-        u->IncStageRewardStep();
-        return;
-    }
-    if (info->itemType == ItemType::rope) {
-        u->AddNotifyKey(info->itemNo + 2000);
-        u->AddWeb(info->itemNo);
-    }
-    u->IncStageRewardIndex();
-    if (GameManager* gm = GameManager::instance()) gm->CheckStageReward();
+void GamePlayManager::CountAdvance() {
+    if (stageNo == 1) stageNoEvent = EventNo(1);  // wrapped: the first stage of the next pass
+    else if (stageNoEvent < std::numeric_limits<int32_t>::max()) ++stageNoEvent;
 }
 
 void GamePlayManager::AdvanceStage() {
     UserDataManager* u = user();
     StageManager* sm = StageManager::instance();
     if (!u || !sm) return;  // quitting
-    ++stageNo;
-    if (stageNoEvent < std::numeric_limits<int32_t>::max()) ++stageNoEvent;
-    u->SaveStage(stageNo);
-    if (stageNo > sm->GetStageCount()) {
-        stageNo = 1;
-        u->IncStageLoop();
-        stageNoEvent = EventNo(1);
-    }
+    // The stage and, past the last one, the pass count in one commit.
+    stageNo = rewards::AdvanceStage(u->userData, stageNo, sm->GetStageCount());
+    u->Save();
+    CountAdvance();
 }
 
 void GamePlayManager::ShowResultAfter(float seconds) {
@@ -288,18 +263,17 @@ void GamePlayManager::ShowResultAfter(float seconds) {
 
 void GamePlayManager::StageFail() {
     if (!startPlay) return;
-    RunReport::Get().StageEnded("fail", Time::time());
+    GameEvents::Emit(events::StageEnded{"fail", Time::time()});
     if (Stage* s = CurrentStage()) s->ClearStage();
     startPlay = false;
     inputEnable = false;
-    SoundManager::PlayEffect("fail");
     SendProgression(static_cast<int>(GAProgressionStatus::Fail));
     ShowResultAfter(3.0f);
 }
 
 void GamePlayManager::ExitPlay(bool exitForce) {
     if (exitForce && !startPlay) return;
-    RunReport::Get().StageEnded("none", Time::time());
+    GameEvents::Emit(events::StageEnded{"none", Time::time()});
     startPlay = false;
     GoLobby();
 }
@@ -400,14 +374,13 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
     if (!watched) {
         skipStageStart = false;
         if (failed && ui && ui->GetGlobalUI()) ui->GetGlobalUI()->ShowAdsFail();
-        if (UIPlay* h = hud())
-            if (h->gameResult) h->gameResult->OnSkipFailed();
+        if (UIPlay* h = hud()) h->SkipFailed();
         return;
     }
     if (startPlay) {
         startPlay = false;
         inputEnable = false;
-        RunReport::Get().StageEnded("none", Time::time());
+        GameEvents::Emit(events::StageEnded{"none", Time::time(), true});
         if (Stage* s = CurrentStage()) s->ClearStage();
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
         if (adsStageNo == 0) AdvanceStage();
@@ -416,8 +389,7 @@ void GamePlayManager::FinishSkip(bool watched, bool failed) {
         SendProgression(static_cast<int>(GAProgressionStatus::Complete));
         if (adsStageNo == 0) AdvanceStage();
     }
-    if (UIPlay* h = hud())
-        if (h->gameResult) h->gameResult->gameObject().SetActive(false);
+    if (UIPlay* h = hud()) h->HideResult();
     GoLobby();
 }
 

@@ -82,9 +82,9 @@ private:
     void BeginPlay();
     // Stage number + 1 (and the saved progress), wrapping to stage 1 of the next pass.
     void AdvanceStage();
+    // The counted stage number after an advance to `stageNo`.
+    void CountAdvance();
     void ShowResultAfter(float seconds);
-    // The reward gauge of a clear: the ladder's current segment, one step further.
-    void FillRewardGauge();
     // The skip's video ended: `watched` to the end, or `failed` to show at all.
     void FinishSkip(bool watched, bool failed);
     // The loaded stage's launcher takes the selected rope.

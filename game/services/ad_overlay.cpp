@@ -82,6 +82,7 @@ void AdOverlay::Awake() {
     cross->icon = ui::Icon::Cross;
     cross->color = Vec4(0.2f, 0.2f, 0.25f, 1);
     closeButton = closeImage->gameObject().AddComponent<ui::Button>();
+    rt->id = "ad.close";
     closeButton->onClick.AddListener([] { AdSdk::Instance().CloseShownAd(); });
     fullScreen->SetActive(false);
 

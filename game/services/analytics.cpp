@@ -22,6 +22,19 @@ void Analytics::Initialize(bool appTracking, std::function<void()> onFinish) {
     FacebookPemraSdkInitialize();
 }
 
+void Analytics::Awake() {
+    // First: a second copy destroys itself while it registers, and its subscription with it.
+    progression_ = GameEvents::Get().On<events::Progression>([this](const events::Progression& p) {
+        if (!p.debug) LogEventGAProgression(static_cast<GAProgressionStatus>(p.status), p.level);
+    });
+    SceneboundSingleton<Analytics>::Awake();
+}
+
+void Analytics::OnDestroy() {
+    progression_.Reset();
+    SceneboundSingleton<Analytics>::OnDestroy();
+}
+
 void Analytics::GAInit() {
     AnalyticsSdk& ga = AnalyticsSdk::Instance();
     ga.Initialize();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/platform/analytics_sdk.h"
+#include "game/core/game_events.h"
 #include "game/core/singleton.h"
 
 namespace sk::game {
@@ -25,6 +26,9 @@ public:
     std::function<void()> finish;
 
     Analytics();
+    // Follows the play's progression events (start, complete, fail), then registers.
+    void Awake() override;
+    void OnDestroy() override;
 
     void Initialize(bool appTracking, std::function<void()> finish);
     void InitAdjust();
@@ -47,6 +51,7 @@ public:
     void LogErrorEvent(const std::string& msg);
 
 private:
+    Subscription progression_;
     void GAInit();
     void FacebookPemraSdkInitialize();
 };

@@ -31,6 +31,25 @@ static_assert(std::size(kLimits) == static_cast<size_t>(GameSound::Count));
 
 }  // namespace
 
+void SoundManager::Awake() {
+    // First: a second copy destroys itself while it registers, and its subscription with it.
+    events_ = GameEvents::Get().OnAny([this](const GameEvent& e) { OnEvent(e); });
+    SceneboundSingleton<SoundManager>::Awake();
+}
+
+void SoundManager::OnEvent(const GameEvent& event) {
+    using namespace events;
+    if (std::holds_alternative<Thrown>(event)) Play(GameSound::Throw);
+    else if (std::holds_alternative<GatePassed>(event)) Play(GameSound::Gate);
+    else if (std::holds_alternative<EnemyHit>(event)) Play(GameSound::Hit);
+    else if (std::holds_alternative<BlockBroken>(event)) Play(GameSound::BlockBreak);
+    else if (const auto* end = std::get_if<StageEnded>(&event)) {
+        // A skipped stage passes without a fanfare; a stage left for the lobby is silent.
+        if (end->result == "clear" && !end->skipped) Play(GameSound::Clear);
+        else if (end->result == "fail") Play(GameSound::Fail);
+    }
+}
+
 bool SoundManager::EnsureClips() {
     if (!Audio::IsOpen()) return false;
     if (built_) return true;
@@ -91,6 +110,7 @@ int SoundManager::PlayingCount(GameSound sound) const {
 }
 
 void SoundManager::OnDestroy() {
+    events_.Reset();
     StopMusic();
     SceneboundSingleton<SoundManager>::OnDestroy();
 }

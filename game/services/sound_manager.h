@@ -1,5 +1,6 @@
-// The game's sounds: plays an effect by name at the moment it belongs to (a throw, a gate
-// passed, a hit, a castle block breaking, a coin, a clear, a fail), keeps the music looping
+// The game's sounds: plays an effect at the moment it belongs to (a throw, a gate passed, a
+// hit, a castle block breaking, a clear, a fail: heard from the game's events at the frame's
+// drain; a coin: asked for by the fly-out), keeps the music looping
 // while the game runs, and owns the sound switch of the settings. The sounds are rendered once,
 // the first time one is asked for while the audio output is open; with the output closed
 // (headless, no device) every call is a cheap no-op.
@@ -9,8 +10,9 @@
 #include <string_view>
 
 #include "engine/platform/audio_mixer.h"
-#include "game/services/sound_builder.h"
+#include "game/core/game_events.h"
 #include "game/core/singleton.h"
+#include "game/services/sound_builder.h"
 
 namespace sk::game {
 
@@ -37,9 +39,13 @@ public:
     // Voices of `sound` sounding now (0 with the output closed).
     int PlayingCount(GameSound sound) const;
 
+    // Subscribes to the play's events, then registers.
+    void Awake() override;
     void OnDestroy() override;
 
 private:
+    void OnEvent(const GameEvent& event);
+    Subscription events_;
     bool EnsureClips();
 
     std::array<int, static_cast<size_t>(GameSound::Count)> clips_{};

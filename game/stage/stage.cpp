@@ -12,8 +12,7 @@
 #include "game/core/game_config.h"
 #include "game/core/delays.h"
 #include "game/core/play_flow.h"
-#include "game/core/run_report.h"
-#include "game/services/sound_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/design_space.h"
 #include "game/stage/camera_controller.h"
 #include "game/stage/stage_manager.h"
@@ -92,16 +91,20 @@ void Stage::StartPlay() {
 }
 
 void Stage::ReportSeats() const {
-    auto& seats = RunReport::Get().seats;
-    seats.clear();
+    events::SeatsPlaced placed;
     Camera* cam = cameraOf(camera);
-    if (!cam) return;
+    if (!cam) {
+        GameEvents::Emit(std::move(placed));
+        return;
+    }
+    auto& seats = placed.seats;
     for (StageCharacterSlot* slot : slotList) {
         const auto* box = slot->GetComponent<Collider>();
         const Vec3 centre = slot->transform().TransformPoint(box ? box->center() : Vec3(0));
         const Vec3 screen = cam->WorldToScreenPoint(centre);
         seats.push_back({slot->characterNo, ScreenToDesign(Vec2(screen))});
     }
+    GameEvents::Emit(std::move(placed));
 }
 
 void Stage::ClearStage() {
@@ -142,7 +145,7 @@ void Stage::RemoveCastle(GameObject* castle) {
     castleCheckList.erase(std::remove_if(castleCheckList.begin(), castleCheckList.end(),
                                          [castle](const ObjectRef& r) { return r.get() == castle; }),
                           castleCheckList.end());
-    if (castle) RunReport::Get().CastleLost();
+    if (castle) GameEvents::Emit(events::CastleLost{});
     if (!castle || castle != baseCastle) return;
     for (StageCharacterSlot* s : slotList) s->Destroyed();
     failing = true;
@@ -159,7 +162,7 @@ void Stage::RemoveCastle(GameObject* castle) {
 void Stage::AddPlayer(PlayerThrow* p) {
     if (!p) return;
     playerList.emplace_back(p);
-    RunReport::Get().CharactersInPlay(static_cast<int>(playerList.size()));
+    GameEvents::Emit(events::CharactersInPlay{static_cast<int>(playerList.size())});
 }
 
 void Stage::RemovePlayer(PlayerThrow* p) {
@@ -324,8 +327,7 @@ void Stage::OnTouchUp(const Vec3& /*pos*/) {
         return;
     }
     AddPlayer(c);
-    SoundManager::PlayEffect("throw");
-    RunReport::Get().AddThrow(Time::time(), slot->characterNo, throwTargetPoint, c);
+    GameEvents::Emit(events::Thrown{Time::time(), slot->characterNo, throwTargetPoint, c->handle()});
 }
 
 }  // namespace sk::game

@@ -8,8 +8,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
+#include "engine/time/clock.h"
 #include "game/core/game_config.h"
-#include "game/core/run_report.h"
+#include "game/core/game_events.h"
 #include "game/core/time_manager.h"
 #include "game/enemies/player_base.h"
 #include "game/enemies/battlefield.h"
@@ -127,7 +128,7 @@ void PlayerThrow::StopThrow() {
         transform().SetPositionAndRotation(mt.position(), mt.rotation());
         mt.SetLocalPositionAndRotation(moveTargetInitPos, Math::Identity());
     }
-    if (flying) RunReport::Get().FlightEnded(this, transform().position());
+    if (flying) GameEvents::Emit(events::Landed{handle(), transform().position()});
     ParkDummy();
 }
 
@@ -174,9 +175,23 @@ void PlayerThrow::GetThrowPoint(int amount) {
     }
 }
 
+namespace {
+// Gate copies made in one frame across the stage: a crowd pouring through a chain of gates
+// multiplies, and past this many the copies of that frame are not made (the frame stays short).
+constexpr int kMaxCopiesPerFrame = 200;
+uint64_t g_copyFrame = 0;
+int g_copiesThisFrame = 0;
+}  // namespace
+
 void PlayerThrow::Copy(int amount) {
+    if (Time::frameCount() != g_copyFrame) {
+        g_copyFrame = Time::frameCount();
+        g_copiesThisFrame = 0;
+    }
+    amount = std::min(amount, kMaxCopiesPerFrame - g_copiesThisFrame);
     GetThrowPoint(amount);
     if (amount <= 0) return;
+    g_copiesThisFrame += amount;
     CharacterList* list = CharacterList::instance();
     Battlefield* stage = Battlefield::Current();
     for (int i = 0; i < amount; ++i) {
@@ -196,7 +211,7 @@ void PlayerThrow::Copy(int amount) {
             copy->dummy->transform().SetRotation(dummy ? dummy->rotation() : Math::Identity());
         }
         copy->ThrowCopy(this, throwPointList[static_cast<size_t>(i)]);
-        ++RunReport::Get().copies;
+        GameEvents::Emit(events::Copied{});
         if (copy->multiplyCollider && multiplyCollider) copy->multiplyCollider->CopyList(*multiplyCollider);
     }
 }

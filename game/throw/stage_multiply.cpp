@@ -8,7 +8,7 @@
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "game/core/game_config.h"
-#include "game/services/sound_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/time_manager.h"
 #include "game/throw/character_multiply_collider.h"
 #include "game/throw/gate_crossing.h"
@@ -97,7 +97,7 @@ void StageMultiply::Enter(CharacterMultiplyCollider& record) {
     if (!record.enabled() || record.Check(this)) return;
     record.Add(this);
     if (PlayerThrow* owner = record.GetPlayer()) owner->Copy(weaponAmount - 1);
-    SoundManager::PlayEffect("gate");
+    GameEvents::Emit(events::GatePassed{});
 }
 
 void StageMultiply::StartScroll(const Vec3& arrive, std::function<void(StageMultiply*)> finish) {

@@ -16,17 +16,11 @@
 #include "game/core/game_config.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_play_manager.h"
-#include "game/core/run_report.h"
+#include "game/tools/run_report.h"
 #include "game/tools/touch_script.h"
-#include "game/services/ad_overlay.h"
 #include "game/stage/stage.h"
 #include "game/stage/stage_manager.h"
 #include "game/throw/character_list.h"
-#include "game/ui/ui_game_result.h"
-#include "game/ui/ui_lobby.h"
-#include "game/ui/ui_manager.h"
-#include "game/ui/ui_play.h"
-#include "game/ui/ui_popup_manager.h"
 
 namespace sk::game {
 namespace {
@@ -77,20 +71,11 @@ bool LastOfList(const std::vector<RunReport::StageRun>& stages) {
     return sm && !stages.empty() && stages.back().stage >= sm->GetStageCount();
 }
 
-// The first active descendant of `t` named `name`, depth first.
-GameObject* FindActive(Transform& t, const std::string& name) {
-    for (Transform* c : t.children()) {
-        if (!c->gameObject().activeInHierarchy()) continue;
-        if (c->gameObject().name == name) return &c->gameObject();
-        if (GameObject* o = FindActive(*c, name)) return o;
-    }
-    return nullptr;
-}
-
-bool Pressable(GameObject* o) {
-    if (!o || !o->activeInHierarchy()) return false;
-    auto* rt = o->GetComponent<ui::RectTransform>();
-    return rt && rt->laidOut();
+// What the bot presses: a shown widget (ui::FindShown) that takes presses.
+bool Interactable(const ui::RectTransform* rt) {
+    if (!rt) return false;
+    const auto* button = rt->GetComponent<ui::Button>();
+    return (!button || button->interactable) && rt->interactable();
 }
 
 }  // namespace
@@ -167,9 +152,11 @@ void AutoplayBot::Finger(int phase, const Vec2& screen) {
     finger_ = at;
 }
 
-bool AutoplayBot::Tap(GameObject* o) {
-    if (!Pressable(o) || Time::time() < nextThrow_) return false;
-    const Vec2* c = o->GetComponent<ui::RectTransform>()->screenCorners();
+ui::RectTransform* AutoplayBot::Shown(const char* id) const { return ui::FindShownTop(scene(), id); }
+
+bool AutoplayBot::Tap(ui::RectTransform* rt) {
+    if (!rt || Time::time() < nextThrow_) return false;
+    const Vec2* c = rt->screenCorners();
     liftAt_ = (c[0] + c[2]) * 0.5f;
     Finger(0, liftAt_);
     lift_ = true;
@@ -207,14 +194,11 @@ void AutoplayBot::Update() {
     LogFinishedStages();
     GamePlayManager* play = GamePlayManager::instance();
     GameManager* gm = GameManager::instance();
-    UIManager* ui = UIManager::instance();
-    if (!play || !gm || !ui || !gm->bootFinished || !play->initLoad) return;
+    if (!play || !gm || !gm->bootFinished || !play->initLoad) return;
 
     // An ad on screen: wait for it, and close it once it lets itself be closed.
     if (AdSdk::Instance().shown()) {
-        if (AdSdk::Instance().CanClose())
-            if (AdOverlay* overlay = scene().FindObjectOfType<AdOverlay>(); overlay && overlay->closeButton)
-                Tap(&overlay->closeButton->gameObject());
+        if (AdSdk::Instance().CanClose()) Tap(Shown("ad.close"));
         return;
     }
 
@@ -236,40 +220,36 @@ void AutoplayBot::Update() {
         return;
     }
 
-    UIPlay* hud = ui->GetPlayUI();
-    UIGameResult* result = hud ? hud->gameResult : nullptr;
-    if (result && result->gameObject().activeInHierarchy()) {
-        if (result->buttonLock) return;
+    // The result screen: its card says clear or fail; its buttons do not press while it is
+    // busy (the gauge filling, a press already taken).
+    if (Shown("result")) {
+        const bool clear = Shown("result.clear") != nullptr;
+        ui::RectTransform* button = Shown(clear ? "result.next" : "result.restart");
+        if (button && !Interactable(button)) return;
         const auto& stages = RunReport::Get().stages;
         const int played = static_cast<int>(stages.size());
-        const bool clear = result->resultInfo.clear;
         const bool lastOfList = LastOfList(stages);
         if (!clear) {
             if (stageLimit > 0 && played >= stageLimit) return Finish("the stage limit is reached");
             if (fails_ >= maxFailsInARow) return Finish("stage " + std::to_string(stages.back().stage) + " failed " +
                                                         std::to_string(fails_) + " times in a row");
-            Transform* t = result->transform().Find("Card/GameResultFail/Button_Restart");
-            Tap(t ? &t->gameObject() : nullptr);
+            Tap(button);
             return;
         }
-        if (Tap(result->button_Next) && ((stageLimit > 0 && played >= stageLimit) || (stageLimit == 0 && lastOfList)))
+        if (Tap(button) && ((stageLimit > 0 && played >= stageLimit) || (stageLimit == 0 && lastOfList)))
             quitAfterPay_ = true;
         return;
     }
 
     // The lobby: press start once the loading screens are gone.
-    if (UIPopupManager* pm = ui->GetPopupManager()) {
-        if (pm->Pop_InitLoading && pm->Pop_InitLoading->activeInHierarchy()) return;
-        // A popup the lobby opened by itself (the rating request, a new character) covers the
-        // start button: close it as a player would, with its close button.
-        if (!pm->currentPopup.empty()) {
-            if (UIPopup* top = pm->currentPopup.back())
-                Tap(FindActive(top->transform(), "Button_Close"));
-            return;
-        }
+    if (Shown("loading")) return;
+    // A popup the lobby opened by itself (the rating request, a new character) covers the
+    // start button: close the top one as a player would, with its close button.
+    if (Shown("popup")) {
+        Tap(Shown("popup.close"));
+        return;
     }
-    UILobby* lobby = ui->GetLobbyUI();
-    if (lobby && lobby->startPlayButton) Tap(&lobby->startPlayButton->gameObject());
+    if (ui::RectTransform* start = Shown("lobby.start"); start && Interactable(start)) Tap(start);
 }
 
 void AutoplayBot::TrackEnemies(Stage& stage) {

@@ -14,7 +14,10 @@
 
 namespace sk {
 class Camera;
+namespace ui {
+class RectTransform;
 }
+}  // namespace sk
 
 namespace sk::game {
 
@@ -51,8 +54,11 @@ private:
     void TrackEnemies(Stage& stage);
     // The enemy to throw at next: the one nearest the castles, listed enemies first.
     const Tracked* ChooseTarget() const;
-    // Presses the button on `o` (down this frame, up the next); false while it is not pressable.
-    bool Tap(GameObject* o);
+    // The shown widget with this id, the top one of several (ui::FindShownTop), or null.
+    ui::RectTransform* Shown(const char* id) const;
+    // Presses the widget `rt` at its centre (down this frame, up the next); false for none, or
+    // while the last press is too recent.
+    bool Tap(ui::RectTransform* rt);
     void Finger(int phase, const Vec2& screen);
     void LogFinishedStages();
     void Finish(const std::string& why);

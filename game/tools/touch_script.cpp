@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/time/clock.h"
-#include "game/core/run_report.h"
+#include "game/tools/run_report.h"
 
 namespace sk::game {
 namespace {

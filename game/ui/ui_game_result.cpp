@@ -7,12 +7,14 @@
 #include "engine/platform/device.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
-#include "game/core/run_report.h"
+#include "game/core/game_events.h"
 #include "game/flow/game_play_manager.h"
+#include "game/flow/reward_rules.h"
 #include "game/core/time_manager.h"
 #include "game/data/table_manager.h"
 #include "game/data/user_data_manager.h"
@@ -153,13 +155,20 @@ void UIGameResult::OnDisable() {
     if (!adsRemoved()) show(crossPromo, false);
 }
 
+void UIGameResult::LockButtons(bool lock) {
+    buttonLock = lock;
+    // A locked screen's buttons do not press, and a player (or the bot) sees them so.
+    if (buttons_.empty()) buttons_ = gameObject().GetComponentsInChildren<ui::Button>(true);
+    for (ui::Button* b : buttons_) b->interactable = !lock;
+}
+
 void UIGameResult::ShowResult(const GameResultInfo& info) {
     if (!init) {
         init = true;
         show(crossPromo, false);
     }
     resultInfo = info;
-    buttonLock = false;
+    LockButtons(false);
     gameObject().SetActive(true);
     UIManager* ui = UIManager::instance();
     if (ui) ui->NoteScreen(info.clear ? "result_clear" : "result_fail");
@@ -183,7 +192,7 @@ void UIGameResult::ShowResult(const GameResultInfo& info) {
 
     if (rewardMultiplier) rewardMultiplier->InitInfo(info.rewardGold);
     if (info.rewardItemNo > 0 && info.rewardComplete) {
-        buttonLock = true;
+        LockButtons(true);
         if (rewardMultiplier) rewardMultiplier->SetButtonLock(true);
     }
     if (rewardMultiplier) {
@@ -242,7 +251,7 @@ Routine UIGameResult::GaugeFill() {
         if (!adsRemoved()) show(crossPromo, false);
         if (UIManager* ui = UIManager::instance())
             if (UIPopupManager* pm = ui->GetPopupManager()) pm->OpenPopup_NewCharacter(resultInfo.rewardItemNo, [] {});
-        buttonLock = false;
+        LockButtons(false);
         if (rewardMultiplier) rewardMultiplier->SetButtonLock(false);
     }
 }
@@ -260,8 +269,12 @@ void UIGameResult::ShowInterstitialIfDue() {
 }
 
 void UIGameResult::PayAndLeave(int gold, bool restart) {
-    if (UserDataManager* u = UserDataManager::instance()) u->AddGold(gold);
-    RunReport::Get().GoldPaid(gold);
+    // The gold and the settled pending reward of the clear in one commit.
+    if (UserDataManager* u = UserDataManager::instance()) {
+        rewards::PayResult(u->userData, gold, resultInfo.rewardGold);
+        u->Save();
+    }
+    GameEvents::Emit(events::GoldPaid{gold});
     // The screen stays until the coins have landed on the counter, so the player sees them
     // arrive before the transition covers the screen.
     float stay = 0.1f;
@@ -286,20 +299,20 @@ void UIGameResult::PayAndLeave(int gold, bool restart) {
 
 void UIGameResult::OnGetGoldReward(int multiplyValue) {
     if (buttonLock) return;
-    buttonLock = true;
-    PayAndLeave(multiplyValue * resultInfo.rewardGold, false);
+    LockButtons(true);
+    PayAndLeave(rewards::ResultGold(resultInfo.rewardGold, multiplyValue), false);
 }
 
 void UIGameResult::OnNext() {
     if (buttonLock) return;
-    buttonLock = true;
+    LockButtons(true);
     if (rewardMultiplier) rewardMultiplier->Stop();
     PayAndLeave(resultInfo.rewardGold, false);
 }
 
 void UIGameResult::OnRestartStage() {
     if (buttonLock) return;
-    buttonLock = true;
+    LockButtons(true);
     PayAndLeave(resultInfo.rewardGold, true);
 }
 
@@ -307,10 +320,10 @@ void UIGameResult::OnSkipStage() {
     if (buttonLock) return;
     GamePlayManager* play = GamePlayManager::instance();
     if (!play) return;
-    buttonLock = true;
+    LockButtons(true);
     play->SkipStage(true);
     // Refused (no network): the notice shows and the buttons stay usable.
-    if (!play->skipStageStart) buttonLock = false;
+    if (!play->skipStageStart) LockButtons(false);
 }
 
 }  // namespace sk::game

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <vector>
+
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
 #include "game/flow/game_result_info.h"
@@ -18,6 +20,7 @@
 namespace sk {
 class ClipPlayer;
 namespace ui {
+class Button;
 class Image;
 class Text;
 }  // namespace ui
@@ -82,7 +85,9 @@ public:
     void OnRestartStage();
     void OnSkipStage();
     // The skip's video was not watched: the buttons work again.
-    void OnSkipFailed() { buttonLock = false; }
+    void OnSkipFailed() { LockButtons(false); }
+    // Sets buttonLock and shows it on the screen's buttons (not interactable while locked).
+    void LockButtons(bool lock);
 
     GameObject* gameResultClear = nullptr;
     GameObject* gameResultFail = nullptr;
@@ -118,6 +123,8 @@ private:
     // Pays `gold`, starts the fly-out, and after 0.1 s hands over to the HUD.
     void PayAndLeave(int gold, bool restart);
     void ShowInterstitialIfDue();
+
+    std::vector<ui::Button*> buttons_;  // of this screen's own tree, gathered at the first lock
 };
 
 }  // namespace sk::game

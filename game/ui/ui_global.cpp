@@ -2,6 +2,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
+#include "game/core/game_events.h"
 #include "game/flow/game_manager.h"
 #include "game/data/user_data_manager.h"
 #include "game/ui/rolling_number.h"
@@ -20,12 +21,16 @@ void UIGlobal::Awake() {
     show(notifyAdsFail, false);
     show(notifyInternetFail, false);
     show(notifyNotEnoughGold, false);
+    for (GameObject* n : {notifyNotSaving, notifySaveFailed, notifySaveResumed}) show(n, false);
     if (UIMessageProcess* bus = UIMessageProcess::instance())
-        bus->AddListener({this, 0, [this](const UIMessage& m) { OnMessage(m); }});
+        messages_ = bus->Subscribe([this](const UIMessage& m) { OnMessage(m); });
     show(debugUI, false);
 }
 
 void UIGlobal::Start() { show(goldIcon, false); }
+
+// At once: a destroyed overlay is not called again, even before its object is freed.
+void UIGlobal::OnDestroy() { messages_.Reset(); }
 
 void UIGlobal::ShowGoldUI(bool on) {
     show(goldUI, on);
@@ -49,6 +54,7 @@ Vec3 UIGlobal::GetGoldIconPos() const { return goldUI ? goldUI->transform().posi
 
 void UIGlobal::ShowNotice(GameObject* notice) {
     if (!notice) return;
+    GameEvents::Emit(events::NoticeShown{notice->name});
     show(notice, true);
     if (auto* appear = notice->GetComponent<TweenCurve>()) appear->Play(true);
     ObjectRef ref(notice);
@@ -63,6 +69,15 @@ void UIGlobal::ShowGoldNotEnough() {
 void UIGlobal::ShowAdsFail() { ShowNotice(notifyAdsFail); }
 void UIGlobal::ShowInternetFail() { ShowNotice(notifyInternetFail); }
 void UIGlobal::ShowNotEnoughGold() { ShowNotice(notifyNotEnoughGold); }
+
+void UIGlobal::ShowSaveNotice(int notice) {
+    GameObject* notices[] = {notifyNotSaving, notifySaveFailed, notifySaveResumed};
+    if (notice < 0 || notice > 2) return;
+    // One at a time: a newer word about saving replaces the one still showing.
+    for (GameObject* n : notices)
+        if (n && n != notices[notice]) n->SetActive(false);
+    ShowNotice(notices[notice]);
+}
 
 void UIGlobal::OnMessage(const UIMessage& message) {
     if (message.messageID == UIMessageDefine::EnableDebugUI) show(debugUI, true);

@@ -17,6 +17,7 @@ class UIGlobal : public Component {
 public:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     void ShowGoldUI(bool show);
     void SetGoldAmount(int amount);
@@ -25,6 +26,9 @@ public:
     void ShowAdsFail();
     void ShowInternetFail();
     void ShowNotEnoughGold();
+    // The notices about saving: this run saves nothing (0), a save failed (1), saving works
+    // again (2); the numbers of UserDataManager::SaveNotice.
+    void ShowSaveNotice(int notice);
     void OnMessage(const UIMessage& message);
 
     GameObject* goldUI = nullptr;
@@ -34,9 +38,13 @@ public:
     GameObject* notifyAdsFail = nullptr;
     GameObject* notifyInternetFail = nullptr;
     GameObject* notifyNotEnoughGold = nullptr;
+    GameObject* notifyNotSaving = nullptr;
+    GameObject* notifySaveFailed = nullptr;
+    GameObject* notifySaveResumed = nullptr;
     GameObject* debugUI = nullptr;
 
 private:
+    Subscription messages_;  // the bus outlives the screens; this ends the registration with them
     void ShowNotice(GameObject* notice);
 };
 

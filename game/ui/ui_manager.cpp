@@ -5,7 +5,7 @@
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "game/core/design_space.h"
-#include "game/core/run_report.h"
+#include "game/core/game_events.h"
 #include "game/data/user_data_manager.h"
 #include "game/enemies/ui_enemy_hp.h"
 #include "game/ui/ui_global.h"
@@ -47,20 +47,20 @@ void UIManager::Awake() {
 }
 
 void UIManager::OnApplicationQuit() {
-    RunReport& report = RunReport::Get();
-    report.screens = shownScreens;
-    if (auto* user = gameObject().scene().FindObjectOfType<UserDataManager>()) report.gold = user->Gold();
+    // The initial loading screen, drawn above everything, is all a run that ends before boot
+    // has finished has shown.
+    if (PopupManager && PopupManager->IsInitLoadingShown()) GameEvents::Emit(events::EndedWhileLoading{});
     SceneboundSingleton<UIManager>::OnApplicationQuit();
 }
 
 void UIManager::NoteScreen(const std::string& name, bool popup) {
     const uint64_t frame = Time::frameCount();
-    if (!popup && !lastWasPopup_ && !shownScreens.empty() && frame == lastScreenFrame_) shownScreens.pop_back();
+    const bool replacesLast = !popup && !lastWasPopup_ && !shownScreens.empty() && frame == lastScreenFrame_;
+    if (replacesLast) shownScreens.pop_back();
     if (popup || shownScreens.empty() || shownScreens.back() != name) shownScreens.push_back(name);
+    GameEvents::Emit(events::ScreenShown{name, popup, replacesLast});
     lastScreenFrame_ = frame;
     lastWasPopup_ = popup;
-    // Kept current, so a report read during the run (the web page's) lists them too.
-    RunReport::Get().screens = shownScreens;
 }
 
 bool UIManager::LobbyShown() const {

@@ -29,7 +29,7 @@ class UIPopupManager;
 class UIManager : public SceneboundSingleton<UIManager> {
 public:
     void Awake() override;
-    // Hands the screens shown and the saved gold to the run report.
+    // A run that ends under the initial loading screen has shown only that.
     void OnApplicationQuit() override;
 
     ui::UiCamera* GetCamera() const { return camera; }

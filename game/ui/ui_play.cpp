@@ -92,6 +92,14 @@ void UIPlay::StartPlay() {
     }
 }
 
+void UIPlay::SkipFailed() {
+    if (gameResult) gameResult->OnSkipFailed();
+}
+
+void UIPlay::HideResult() {
+    if (gameResult) gameResult->gameObject().SetActive(false);
+}
+
 void UIPlay::ShowResult(const GameResultInfo& info) {
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     if (battleMsg) battleMsg->SetText("");

@@ -46,6 +46,10 @@ public:
     // tutorial hand points at the first seat on the very first stage.
     void StartPlay();
     void ShowResult(const GameResultInfo& info);
+    // The result's skip: the video did not play to its end (the buttons press again), or it
+    // did (the result goes; the lobby comes next).
+    void SkipFailed();
+    void HideResult();
     // Shows or hides the hand and places it at the UI world point of `screenPos`.
     void ShowTutorial(bool show, const Vec3& screenPos);
 

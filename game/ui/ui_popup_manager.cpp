@@ -121,6 +121,7 @@ void UIPopupManager::ShowLoadingUI(bool enable) {
 }
 
 void UIPopupManager::HideInitLoading() { show(Pop_InitLoading, false); }
+bool UIPopupManager::IsInitLoadingShown() const { return Pop_InitLoading && Pop_InitLoading->activeInHierarchy(); }
 
 namespace {
 // Puts `popup` on the stack, then lets it fill itself with `open`.

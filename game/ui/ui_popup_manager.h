@@ -31,6 +31,7 @@ public:
     void ClosePopupAll();
     void ShowTransition(std::function<void(std::function<void()>)> ready, std::function<void()> finish);
     void ShowLoadingUI(bool enable);
+    bool IsInitLoadingShown() const;
     void HideInitLoading();
     void OpenPopup_SelectStage();
     void OpenPopup_Inventory();

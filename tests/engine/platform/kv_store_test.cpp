@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -275,6 +276,36 @@ TEST_F(KeyValueStoreTest, AFailedReadIsToldApartFromAMissingKey) {
 
     RunOnFile(storePath(), "ALTER TABLE prefs_away RENAME TO prefs");
     EXPECT_EQ(store.ReadString("GameData").value, "progress");
+}
+
+TEST_F(KeyValueStoreTest, TheWriteAheadLogStaysSmallWhateverIsWritten) {
+    // A progress record rewritten many times, as a long session does.
+    KeyValueStore store(storePath());
+    ASSERT_TRUE(store.persistent());
+    const std::string record(1500, 'g');
+    uintmax_t largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(store.SetString("GameData", record + std::to_string(i)));
+        std::error_code ec;
+        largest = std::max(largest, fs::file_size(storePath() + "-wal", ec));
+    }
+    EXPECT_LE(largest, 256u * 1024) << "the log grew to " << largest << " bytes";
+    EXPECT_EQ(store.GetString("GameData"), record + "2999");
+}
+
+TEST_F(KeyValueStoreTest, WithoutADataFolderNothingIsWrittenWhereTheProgramRuns) {
+    // A program (a tool, a showcase) that uses the store before saying where its data goes.
+    const fs::path here = fs::current_path();
+    fs::create_directories(TempDir() + "/cwd");
+    fs::current_path(TempDir() + "/cwd");
+    Platform::Configure(PlatformSettings{});
+    EXPECT_TRUE(Prefs::SetString("EtcUserInfo", "{}"));
+    EXPECT_EQ(Prefs::GetString("EtcUserInfo"), "{}");
+    EXPECT_FALSE(Prefs::Store().persistent());
+    EXPECT_TRUE(Prefs::Store().notSaving().empty()) << "a store for this run only is not a failure to tell";
+    Prefs::Close();
+    EXPECT_TRUE(fs::is_empty(TempDir() + "/cwd"));
+    fs::current_path(here);
 }
 
 }  // namespace

@@ -219,6 +219,31 @@ TEST_F(LifecycleTest, DisabledComponentKeepsStartUntilEnabled) {
     EXPECT_THAT(g_calls, ElementsAre("R.OnEnable", "R.Start", "R.Update", "R.LateUpdate"));
 }
 
+TEST_F(LifecycleTest, ComponentsDestroyedBeforeTheirStartNeverStartAndTheRestStartOnce) {
+    // Queued for Start in this order; some go before the frame, one object at once, one
+    // disabled and enabled again (it keeps its place).
+    GameObject* o = scene().CreateObject("o");
+    GameObject* gone = scene().CreateObject("gone");
+    auto* a = o->AddComponent<Recorder>("a");
+    auto* b = o->AddComponent<Recorder>("b");
+    gone->AddComponent<Recorder>("g1");
+    gone->AddComponent<Recorder>("g2");
+    auto* c = o->AddComponent<Recorder>("c");
+    auto* d = o->AddComponent<Recorder>("d");
+    d->SetEnabled(false);
+    d->SetEnabled(true);
+    scene().DestroyImmediate(a);
+    scene().DestroyImmediate(gone);
+    scene().DestroyImmediate(c);
+    g_calls.clear();
+    Step();
+    EXPECT_THAT(g_calls, ElementsAre("b.Start", "d.Start", "b.Update", "d.Update", "b.LateUpdate", "d.LateUpdate"));
+    scene().DestroyImmediate(b);
+    g_calls.clear();
+    Step();
+    EXPECT_THAT(g_calls, ElementsAre("d.Update", "d.LateUpdate"));
+}
+
 TEST_F(LifecycleTest, DeactivatingAParentDisablesTheSubtree) {
     GameObject* p = scene().CreateObject("p");
     GameObject* c = scene().CreateObject("c", &p->transform());

@@ -40,7 +40,8 @@ TEST_F(LocalizationTest, ChoosesTheLanguageColumnWithItsFallbacks) {
     const Case cases[] = {
         {"Korean", false, false, "안녕", false},
         {"English", false, false, "Hello", false},
-        {"German", false, false, "Hello", true},
+        // A language the game knows that the file does not translate: said so, no typo blamed.
+        {"German", false, false, "Hello", false},
         {"ChineseTraditional", false, true, "ni hao (unified)", false},
         {"ChineseTraditional", false, false, "ni hao (traditional)", false},
         {"English", true, false, "ni hao (simplified)", false},
@@ -56,8 +57,15 @@ TEST_F(LocalizationTest, ChoosesTheLanguageColumnWithItsFallbacks) {
         EXPECT_EQ(Logged("[W] Localization error: Your Resources/Strings.txt file may have a typo in the language header. Language name: \""), c.warned);
         EXPECT_EQ(Logged("[I] Localization: the device language \"xx_YY\" is not one the game knows; using English"),
                   std::string(c.lang) == "xx_YY");
+        EXPECT_EQ(Logged("has no German column (it has English, Korean, Chinese, ChineseSimplified, ChineseTraditional); "
+                         "using English"),
+                  std::string(c.lang) == "German");
         scene().DestroyImmediate(&StringsTolvane::Instance()->gameObject());
     }
+    // A header name that is no language is the file's typo, named.
+    Log::ClearCaptured();
+    ASSERT_NE(Start("id\tEnglsh\tKorean\rhello\tHello\t안녕\r", "German", false, false), nullptr);
+    EXPECT_TRUE(Logged("may have a typo in the language header: \"Englsh\" is no language name"));
 }
 
 TEST_F(LocalizationTest, OverrideLanguageAndCapsLockList) {

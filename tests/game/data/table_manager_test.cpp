@@ -144,5 +144,45 @@ TEST_F(TableTest, ShippedTablesLoadCleanly) {
     }
 }
 
+TEST_F(TableTest, ValuesOutOfRangeSkipTheirRowNamingRowAndColumnAndRepeatsAreWarned) {
+    const std::string bom = "\xEF\xBB\xBF";
+    WriteAsset("Table/Table_CharacterList.csv",
+               bom + "No,Grade,RopeNo,IsStageReward,UnlockStageNo,PriceType,Price,SortOrder\n"
+                     "1,1,1,0,0,0,0,1\n"
+                     "2,-2147483648,1,0,0,2,500,2\n"   // row 3: the grade the result screen indexes with
+                     "3,1,1,0,0,2,-500,3\n"            // row 4: a negative price
+                     "4,1,1,0,0,7,100,4\n"             // row 5: no such price type
+                     "1,2,1,0,0,2,900,5\n");           // row 6: character 1 again
+    WriteAsset("Table/Table_StageReward.csv", bom + "No,StageProgressCount,ItemType,ItemNo\n"
+                                                    "1,5,1,3\n"
+                                                    "2,2000000000,1,5\n"  // row 3
+                                                    "3,5,9,5\n"           // row 4
+                                                    "1,6,2,2\n");         // row 5: row number 1 again
+    WriteAsset("Table/Table_StageStuffInvenList.csv",
+               bom + "No,Name,ActNo,Item01,StageNo01,Item02,StageNo02,Item03,StageNo03,RewardGold\n"
+                     "1,Charms,1,1,3,0,0,0,-7,500\n"     // an empty slot's stage is not looked at
+                     "2,Relics,2,4,2,5,5,6,8,-1000\n"    // row 3: a negative reward
+                     "3,Jewels,3,7,4,8,7,9,10,2147483647\n");  // row 4: a reward past any balance
+    Load();
+    const char* refused[] = {
+        "Table/Table_CharacterList.csv row 3, column Grade: -2147483648 is out of range 1..3",
+        "Table/Table_CharacterList.csv row 4, column Price: -500 is out of range",
+        "Table/Table_CharacterList.csv row 5, column PriceType: 7 is out of range 0..2",
+        "Table/Table_StageReward.csv row 3, column StageProgressCount: 2000000000 is out of range",
+        "Table/Table_StageReward.csv row 4, column ItemType: 9 is out of range 1..2",
+        "Table/Table_StageStuffInvenList.csv row 3, column RewardGold: -1000 is out of range",
+        "Table/Table_StageStuffInvenList.csv row 4, column RewardGold: 2147483647 is out of range",
+    };
+    for (const char* r : refused) EXPECT_EQ(LogCount(std::string("[E] table data error: ") + r), 1) << r;
+    EXPECT_EQ(LogCount("[W] table data: Table/Table_CharacterList.csv row 6: character 1 is listed twice (the first one is kept)"), 1);
+    EXPECT_EQ(LogCount("[W] table data: Table/Table_StageReward.csv row 5: reward row 1 is listed twice"), 1);
+    EXPECT_EQ(tables().characterList.size(), 1u);
+    EXPECT_EQ(tables().GetCharacterInfo(1)->price, 0);
+    EXPECT_EQ(tables().stageRewardList.size(), 2u);
+    EXPECT_EQ(tables().GetStuffInvenCount(), 1);
+    ASSERT_NE(tables().GetStuffInvenInfo(1), nullptr);
+    EXPECT_EQ(tables().GetStuffInvenInfo(1)->items, std::vector<int32_t>{1});
+}
+
 }  // namespace
 }  // namespace sk::game

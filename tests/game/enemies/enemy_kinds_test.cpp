@@ -78,6 +78,10 @@ TEST_F(EnemyKindsTest, BadKindsAreNamedByTheirFieldAndLeftOut) {
     }
     const EnemyKindTable broken = ParseEnemyKinds("{nope", "kinds.json");
     EXPECT_TRUE(broken.kinds.empty());
+    // Text that is not JSON is said to be so, where reading stopped; JSON of another shape is not
+    // an object of kinds.
+    EXPECT_EQ(Log::CountCaptured("enemy kinds kinds.json: is not valid JSON (line 1, column "), 1);
+    EXPECT_TRUE(ParseEnemyKinds("[1, 2]", "kinds.json").kinds.empty());
     EXPECT_EQ(Log::CountCaptured("enemy kinds kinds.json: needs an object"), 1);
 }
 

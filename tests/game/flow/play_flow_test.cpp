@@ -10,6 +10,7 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/device.h"
+#include "game/core/game_events.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_global.h"
 #include "game/ui/ui_manager.h"
@@ -24,7 +25,9 @@ using ::testing::ElementsAre;
 class PlayFlowTest : public test::GameWorld {
 protected:
     // "Start 7", "Complete replay_5": the progression events written so far.
+    // The analytics log, once the events pending from this frame have been delivered.
     std::vector<std::string> Progression() {
+        GameEvents::Get().Drain();
         std::vector<std::string> out;
         std::ifstream in(TempDir() + "/analytics.jsonl");
         std::string line;

@@ -6,9 +6,10 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
-#include "game/services/sound_manager.h"
+#include "game/core/game_events.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/stage_castle_block_range.h"
+#include "game/services/sound_manager.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_gold_throw.h"
 #include "game/ui/ui_manager.h"
@@ -21,6 +22,11 @@ namespace {
 class SoundTest : public test::GameWorld {
 protected:
     SoundManager* Sound() { return SoundManager::instance(); }
+    // Voices of `sound` once this frame's events have reached the sound manager.
+    int Heard(GameSound sound) {
+        GameEvents::Get().Drain();
+        return Sound()->PlayingCount(sound);
+    }
     test::PulledAudio audio;
 };
 
@@ -66,9 +72,9 @@ TEST_F(SoundTest, AThrowPlaysItsWhoosh) {
     const Vec3 seat = stage->camera->GetComponent<Camera>()->WorldToScreenPoint(
         slot->transform().TransformPoint(slot->GetComponent<BoxCollider>()->center()));
     stage->OnTouchDown(Vec3(seat.x, seat.y, 0));
-    EXPECT_EQ(Sound()->PlayingCount(GameSound::Throw), 0) << "picking a seat is silent";
+    EXPECT_EQ(Heard(GameSound::Throw), 0) << "picking a seat is silent";
     stage->OnTouchUp(Vec3(seat.x, seat.y, 0));
-    EXPECT_EQ(Sound()->PlayingCount(GameSound::Throw), 1);
+    EXPECT_EQ(Heard(GameSound::Throw), 1);
 }
 
 TEST_F(SoundTest, HitsBreaksAndLandingCoinsPlayTheirs) {
@@ -77,14 +83,14 @@ TEST_F(SoundTest, HitsBreaksAndLandingCoinsPlayTheirs) {
     ASSERT_FALSE(stage->enemyList.empty());
     Enemy* enemy = stage->enemyList[0];
     enemy->OnHit(1, false);
-    EXPECT_EQ(Sound()->PlayingCount(GameSound::Hit), 1);
+    EXPECT_EQ(Heard(GameSound::Hit), 1);
 
     auto* range = scene().FindObjectOfType<StageCastleBlockRange>();
     ASSERT_NE(range, nullptr);
     range->Destroy();
-    EXPECT_EQ(Sound()->PlayingCount(GameSound::BlockBreak), 1);
+    EXPECT_EQ(Heard(GameSound::BlockBreak), 1);
     range->Destroy();  // a broken range breaks once
-    EXPECT_EQ(Sound()->PlayingCount(GameSound::BlockBreak), 1);
+    EXPECT_EQ(Heard(GameSound::BlockBreak), 1);
 
     // The coins chime as they land on the counter, not as they burst out.
     UIGoldThrow::instance()->StartGoldThrow(50, Vec3(0.5f, 0.5f, 0));
@@ -115,8 +121,8 @@ TEST_F(SoundTest, ClearAndFailPlayTheirsOnlyForTheFirstEnd) {
         else Play()->StageFail();
         if (c.clearFirst) Play()->StageFail();
         else Play()->StageClear(false, 3);
-        EXPECT_EQ(Sound()->PlayingCount(c.heard), 1);
-        EXPECT_EQ(Sound()->PlayingCount(c.notHeard), 0);
+        EXPECT_EQ(Heard(c.heard), 1);
+        EXPECT_EQ(Heard(c.notHeard), 0);
     }
 }
 

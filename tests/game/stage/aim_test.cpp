@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "game/core/game_config.h"
-#include "game/core/run_report.h"
+#include "game/tools/run_report.h"
 #include "game/fighters/player.h"
 #include "game/stage/stage_manager.h"
 #include "game/stage/trajectory.h"

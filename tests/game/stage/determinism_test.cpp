@@ -4,7 +4,7 @@
 // characters on the same points (physics steps at its own fixed step whatever the frame rate).
 #include <gtest/gtest.h>
 
-#include "game/core/run_report.h"
+#include "game/tools/run_report.h"
 #include "game/tools/touch_script.h"
 #include "game/stage/stage_manager.h"
 #include "game/ui/ui_manager.h"

@@ -189,6 +189,21 @@ TEST_F(GateTest, AReusedCharacterPassesEveryGateAfresh) {
     EXPECT_TRUE(p->multiplyCollider->enabled());
 }
 
+TEST_F(GateTest, CopiesInOneFrameStopAtTheirCap) {
+    // However many a gate asks for in one frame, the frame makes at most 200; the next frame
+    // makes copies again.
+    const int before = Living();
+    PlayerThrow* p = Take(1, Vec3(60, 3, 0));
+    p->Throw(Vec3(60, 3, 10), 10, -8);
+    Step();
+    p->Copy(150);
+    p->Copy(150);
+    EXPECT_EQ(Living() - before, 1 + 200);
+    Step();
+    p->Copy(3);
+    EXPECT_EQ(Living() - before, 1 + 200 + 3);
+}
+
 // A gate meets a sensor whose sphere, swept from its last pose to this one, touches the gate's
 // box: through the pane, in a step that jumps over it, at the rim by less than the radius,
 // on a turned gate; not beside it, nor short of it.

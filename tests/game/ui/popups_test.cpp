@@ -35,7 +35,7 @@
 #include "game/ui/ui_popup_stage_list.h"
 #include "game/ui/ui_popup_stuff_inventory.h"
 #include "game/ui/ui_popup_stuff_notify.h"
-#include "game/core/run_report.h"
+#include "game/tools/run_report.h"
 #include "engine/render/renderers.h"
 #include "game/fighters/player.h"
 #include "game/throw/character.h"

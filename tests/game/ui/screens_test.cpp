@@ -11,7 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/slider.h"
 #include "game/flow/game_manager.h"
-#include "game/core/run_report.h"
+#include "game/tools/run_report.h"
 #include "game/throw/character_list.h"
 #include "game/ui/ui_character_slot.h"
 #include "game/data/table_manager.h"
@@ -205,6 +205,32 @@ TEST_F(ScreensTest, ResultComesThreeSecondsAfterAClearOrAFail) {
         EXPECT_EQ(Find(std::string(kClear).substr(0, std::string(kClear).size() - 1))->activeSelf(), clear);
         EXPECT_EQ(Find(std::string(kFail).substr(0, std::string(kFail).size() - 1))->activeSelf(), !clear);
         EXPECT_EQ(Ui()->GetShownScreens().back(), clear ? "result_clear" : "result_fail");
+        Restart();
+        input().SetScreenSize(1080, 1920);
+    }
+}
+
+// What the bot reads of the result: by widget id, the card it shows and its buttons, which do
+// not press while the screen is busy (after the first accepted press).
+TEST_F(ScreensTest, TheResultShowsItsCardAndItsBusyButtonsByWidgetId) {
+    for (bool clear : {true, false}) {
+        SCOPED_TRACE(clear ? "clear" : "fail");
+        BootToPlayableLobby();
+        EXPECT_NE(ui::FindShownTop(scene(), "lobby.start"), nullptr);
+        StartFromLobby();
+        EXPECT_EQ(ui::FindShownTop(scene(), "lobby.start"), nullptr);
+        if (clear) ClearByEnemies();
+        else Play()->StageFail();
+        Advance(3.5);
+        ASSERT_NE(ui::FindShownTop(scene(), "result"), nullptr);
+        EXPECT_EQ(ui::FindShownTop(scene(), "result.clear") != nullptr, clear);
+        EXPECT_EQ(ui::FindShownTop(scene(), "result.fail") != nullptr, !clear);
+        ui::RectTransform* button = ui::FindShownTop(scene(), clear ? "result.next" : "result.restart");
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->GetComponent<ui::Button>()->interactable);
+        Tap(&button->gameObject());
+        EXPECT_TRUE(Result()->buttonLock);
+        EXPECT_FALSE(button->GetComponent<ui::Button>()->interactable) << "a locked screen's buttons show it";
         Restart();
         input().SetScreenSize(1080, 1920);
     }

@@ -1,4 +1,4 @@
-#include "game/core/run_report.h"
+#include "game/tools/run_report.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,17 +6,55 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/component.h"
 #include "engine/scene/frame_profile.h"
+#include "game/core/game_events.h"
 #include "game/core/singleton.h"
 
 namespace sk::game {
 namespace {
 nlohmann::json vec(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+// The report follows the game's events: each handler is the one place its fields change.
+Subscription Follow(RunReport& r) {
+    using namespace events;
+    return GameEvents::Get().OnAny([&r](const GameEvent& event) {
+        std::visit(
+            [&r](const auto& e) {
+                using E = std::decay_t<decltype(e)>;
+                if constexpr (std::is_same_v<E, StageStarted>) r.PlayStarted(e.stage, e.time, e.list, e.name);
+                else if constexpr (std::is_same_v<E, StageEnded>) r.StageEnded(e.result, e.time);
+                else if constexpr (std::is_same_v<E, SeatsPlaced>) {
+                    r.seats.clear();
+                    for (const auto& s : e.seats) r.seats.push_back({s.no, s.design});
+                } else if constexpr (std::is_same_v<E, Thrown>) r.AddThrow(e.time, e.seat, e.target, e.character);
+                else if constexpr (std::is_same_v<E, Landed>) r.FlightEnded(e.character, e.position);
+                else if constexpr (std::is_same_v<E, Copied>) ++r.copies;
+                else if constexpr (std::is_same_v<E, CharactersInPlay>) r.CharactersInPlay(e.count);
+                else if constexpr (std::is_same_v<E, CharacterDied>) ++r.deaths;
+                else if constexpr (std::is_same_v<E, EnemyDied>) r.EnemyKilled();
+                else if constexpr (std::is_same_v<E, CastleLost>) r.CastleLost();
+                else if constexpr (std::is_same_v<E, GoldPaid>) r.GoldPaid(e.gold);
+                else if constexpr (std::is_same_v<E, ProgressHeld>) {
+                    r.gold = e.gold;
+                    r.playStage = e.playStage;
+                    r.stageLoop = e.stageLoop;
+                    r.pendingGold = e.pendingGold;
+                } else if constexpr (std::is_same_v<E, NoticeShown>) r.notices.push_back(e.name);
+                else if constexpr (std::is_same_v<E, EndedWhileLoading>) r.screens = {"loading"};
+                else if constexpr (std::is_same_v<E, ScreenShown>) r.ScreenShown(e.name, e.popup, e.replacesLast);
+            },
+            event);
+    });
+}
+
+// Listening from the program's start (the report is linked only into programs that read it),
+// so the first frame's events are counted too.
+[[maybe_unused]] const bool kFollowing = (RunReport::Get(), true);
 }  // namespace
 
 RunReport& RunReport::Get() {
     static RunReport report;
+    static Subscription following = Follow(report);
     // Tests start every run from an empty report, as a fresh process does.
     static const bool registered = (SingletonStatics::RegisterReset([] { RunReport::Get().Reset(); }), true);
     (void)registered;
@@ -57,8 +95,8 @@ long long RunReport::ResidentKb() {
     return -1;
 }
 
-void RunReport::AddThrow(double now, int seat, const Vec3& target, const Component* character) {
-    throws.push_back({PlayTime(now), seat, target, std::nullopt, character ? character->handle() : Handle{}});
+void RunReport::AddThrow(double now, int seat, const Vec3& target, Handle character) {
+    throws.push_back({PlayTime(now), seat, target, std::nullopt, character});
     if (!stages.empty() && stages.back().open) ++stages.back().throws;
 }
 
@@ -74,16 +112,19 @@ void RunReport::GoldPaid(int gold) {
     if (!stages.empty()) stages.back().gold += gold;
 }
 
-void RunReport::FlightEnded(const Component* character, const Vec3& position) {
-    if (!character) return;
+void RunReport::FlightEnded(Handle h, const Vec3& position) {
     ++landings;
     landingPoints.push_back(position);
-    const Handle h = character->handle();
     for (auto it = throws.rbegin(); it != throws.rend(); ++it)
         if (it->character == h) {
             if (!it->landed) it->landed = position;
             return;
         }
+}
+
+void RunReport::ScreenShown(const std::string& name, bool popup, bool replacesLast) {
+    if (replacesLast && !screens.empty()) screens.pop_back();
+    if (popup || screens.empty() || screens.back() != name) screens.push_back(name);
 }
 
 void RunReport::CharactersInPlay(int count) { charactersMax = std::max(charactersMax, count); }
@@ -121,6 +162,11 @@ nlohmann::json RunReport::ToJson(double now) const {
     }
     j["screens"] = screens;
     j["gold"] = gold ? nlohmann::json(*gold) : nlohmann::json(nullptr);
+    auto opt = [](const std::optional<int>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); };
+    j["play_stage"] = opt(playStage);
+    j["stage_loop"] = opt(stageLoop);
+    j["pending_gold"] = opt(pendingGold);
+    j["notices"] = notices;
     if (profile) {
         nlohmann::json p;
         p["frames"] = profile->frames();

@@ -1,7 +1,8 @@
 // What one run of the game did, for automation and tests: the seed and clock, the seats a
 // script can aim from, every throw and where its flight ended, the flight counters, and the
-// result of every stage played. One per process, filled by the game as it plays; the app writes
-// it as JSON at exit (--report). Fields are an interface: add, never rename or drop.
+// result of every stage played. One per process, filled from the game's events as each frame's
+// drain delivers them (it subscribes when the program starts); the app writes it as JSON at
+// exit (--report). Fields are an interface: add, never rename or drop.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include "engine/scene/handle.h"
 
 namespace sk {
-class Component;
 class FrameProfile;
 }
 
@@ -67,6 +67,11 @@ public:
     // popups by class name), and the saved gold, both as of the end of the run.
     std::vector<std::string> screens;
     std::optional<int> gold;
+    // The saved stage to play next, passes through the list, and a clear's reward its result
+    // screen has not paid yet, as of the end of the run.
+    std::optional<int> playStage, stageLoop, pendingGold;
+    // The global notices shown, in order, by element name ("NotifyNotSaving").
+    std::vector<std::string> notices;
     std::optional<double> playStart;  // game time of the run's first play start
     std::vector<Vec3> landingPoints;  // where every flight ended, in order (not in the JSON)
     // The runtime's frame profile, written as "profile": per stage of the frame, the mean and
@@ -78,16 +83,18 @@ public:
 
     void PlayStarted(int stageNo, double now, const std::string& list = "main", const std::string& name = {});
     void StageEnded(const std::string& result, double now);
-    void AddThrow(double now, int seat, const Vec3& target, const Component* character);
+    void AddThrow(double now, int seat, const Vec3& target, Handle character);
     // The flight of `character` (a thrown one or a gate copy) ended at `position`: one more
     // landing, and the latest of its throws still open lands there.
-    void FlightEnded(const Component* character, const Vec3& position);
+    void FlightEnded(Handle character, const Vec3& position);
     void CharactersInPlay(int count);
     // Counters of the stage being played (or, for gold, the last one played: the result
     // screen pays after the stage has ended). Nothing before the first play start.
     void EnemyKilled();
     void CastleLost();
     void GoldPaid(int gold);
+    // Noting a screen, by the rule of events::ScreenShown.
+    void ScreenShown(const std::string& name, bool popup, bool replacesLast);
 
     // The process's resident memory in kB (VmRSS of /proc/self/status); -1 where it cannot be read.
     static long long ResidentKb();
