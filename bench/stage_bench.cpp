@@ -323,6 +323,7 @@ void BM_GateStorm(benchmark::State& state) {
     double live = 0, flying = 0;
     int frames = 0;
     rt.profile().Reset();
+    const int charactersBefore = CharacterList::instance()->InstantiatedCount();
     const uint64_t allocsBefore = bench::AllocationCount();
     for (auto _ : state) {
         rt.Frame(1.0f / 60);
@@ -337,6 +338,8 @@ void BM_GateStorm(benchmark::State& state) {
     state.counters["flying"] = flying / std::max(frames, 1);
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+    // Characters the pools still made while measured (each is many allocations).
+    state.counters["new_characters"] = CharacterList::instance()->InstantiatedCount() - charactersBefore;
     state.counters["objects"] = rt.scene().objectCount();
     if (PhysicsWorld* pw = PhysicsWorld::Current()) {
         state.counters["bodies"] = pw->bodyCount();

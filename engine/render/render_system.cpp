@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/texture_registry.h"
 #include "engine/render/camera.h"
@@ -66,6 +67,13 @@ uint64_t blendedKey(int sortingOrder, int renderQueue) {
 
 }  // namespace
 
+struct RenderSystem::InstanceSet {
+    MeshPtr mesh;
+    MaterialPtr material;
+    int sortingOrder = 0;
+    MemberList<InstancedMesh> copies{&InstancedMesh::setSlot_};
+};
+
 RenderSystem::RenderSystem(std::unique_ptr<Backend> backend)
     : cameras(&Camera::renderSlot_), lights(&Light::renderSlot_), renderers(&Renderer::renderSlot_),
       backend_(backend ? std::move(backend) : std::make_unique<NullBackend>()) {
@@ -86,6 +94,26 @@ RenderSystem* RenderSystem::Current() { return CurrentSystem<RenderSystem>(); }
 
 RenderSystem* RenderSystem::For(const Scene& scene) {
     return scene.runtime() ? scene.runtime()->GetSystem<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::JoinInstances(InstancedMesh& copy) {
+    for (auto& set : instanceSets_)
+        if (set->mesh == copy.mesh_ && set->material == copy.material_ && set->sortingOrder == copy.sortingOrder_) {
+            set->copies.Join(copy);
+            return;
+        }
+    auto set = std::make_unique<InstanceSet>();
+    set->mesh = copy.mesh_;
+    set->material = copy.material_;
+    set->sortingOrder = copy.sortingOrder_;
+    set->copies.Join(copy);
+    instanceSets_.push_back(std::move(set));
+}
+
+size_t RenderSystem::instancedCount() const {
+    size_t n = 0;
+    for (const auto& set : instanceSets_) n += set->copies.size();
+    return n;
 }
 
 void RenderSystem::AddOverlay(OverlaySource* source) {
@@ -303,6 +331,49 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
             break;
         }
         }
+    }
+    GatherInstances(cam, view);
+}
+
+// Each set of instanced copies: the visible copies culled one by one; opaque ones join the
+// opaque items (batched there by mesh), a blended set is one item over its copies (a group,
+// as a particle system's), sorting where its farthest copy is.
+void RenderSystem::GatherInstances(const Camera& cam, const View& view) {
+    const Vec3& eye = view.position;
+    const Vec3& camFwd = view.forward;
+    for (size_t si = 0; si < instanceSets_.size(); ++si) {
+        InstanceSet& set = *instanceSets_[si];
+        if (set.copies.empty()) continue;
+        const Mesh* mesh = set.mesh.get();
+        const Material& mat = *set.material;
+        const Vec3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+        const float localRadius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
+        const bool blended = IsBlended(mat.shader);
+        const int id = static_cast<int>(renderers.size() + si);  // after every renderer, in ties
+        const int first = static_cast<int>(particleScratch_.size());
+        float farthest = -std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i < set.copies.size(); ++i) {
+            const InstancedMesh* c = set.copies[i];
+            if (!c || !c->visible) continue;
+            if (!(cam.cullingMask & (1u << (c->gameObject().layer & 31)))) continue;
+            const Mat4& m = c->transform().localToWorldMatrix();
+            const Vec3 centre = Vec3(m * Vec4(localCentre, 1));
+            if (!sphereVisible(view.planes, centre, localRadius * maxScale(m))) continue;
+            const float distance = glm::dot(centre - eye, camFwd);
+            if (!blended) {
+                opaque_.push_back(Item{batchKey(mat.shader, mesh, mat.texture), distance, id, instanceFor(mat, m), mesh,
+                                       mat.texture, mat.shader});
+                continue;
+            }
+            farthest = std::max(farthest, distance);
+            particleScratch_.push_back(instanceFor(mat, m));
+        }
+        const int count = static_cast<int>(particleScratch_.size()) - first;
+        if (!blended || count == 0) continue;
+        groups_.push_back({id, first, count});
+        Item it{blendedKey(set.sortingOrder, mat.renderQueue), farthest, id, {}, mesh, mat.texture, mat.shader};
+        it.group = static_cast<int>(groups_.size()) - 1;
+        blended_.push_back(it);
     }
 }
 

@@ -17,6 +17,7 @@ namespace sk {
 class Camera;
 class Light;
 class Renderer;
+class InstancedMesh;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -48,6 +49,10 @@ public:
     MemberList<Camera> cameras;
     MemberList<Light> lights;
     MemberList<Renderer> renderers;
+    // Puts a copy in the set of its mesh, material and sorting order (made on first use).
+    void JoinInstances(InstancedMesh& copy);
+    // Live copies of instanced meshes, over every set.
+    size_t instancedCount() const;
 
 private:
     // One camera's pass, in named stages (each timed into the runtime's profile):
@@ -58,6 +63,7 @@ private:
     struct View;
     CameraPass MakePass(const Camera& cam, int screenW, int screenH) const;
     void Gather(const Camera& cam, const View& view);
+    void GatherInstances(const Camera& cam, const View& view);
     void SortOpaque();
     void SortBlended();
     void MergeParticles();
@@ -95,6 +101,9 @@ private:
     struct Group { int renderer; int first; int count; };
     std::vector<Group> groups_;
     std::vector<Camera*> cameraOrder_;
+    // The live copies of instanced meshes, one set per mesh, material and sorting order.
+    struct InstanceSet;
+    std::vector<std::unique_ptr<InstanceSet>> instanceSets_;
     std::vector<DrawCall> crowdDraws_;
     std::vector<std::vector<InstanceData>> crowdScratch_;
     std::vector<InstanceData> particleScratch_;

@@ -1,6 +1,7 @@
 #include "engine/render/renderers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <random>
 #include "engine/render/render_system.h"
@@ -32,6 +33,31 @@ void Renderer::JoinSystems() {
 }
 
 void Renderer::LeaveSystems() { LeaveList<Renderer>(*this, &Renderer::renderSlot_); }
+
+// ---- InstancedMesh -------------------------------------------------------------------------
+
+void InstancedMesh::Set(MeshPtr mesh, MaterialPtr material, int sortingOrder) {
+    LeaveList<InstancedMesh>(*this, &InstancedMesh::setSlot_);
+    mesh_ = std::move(mesh);
+    material_ = std::move(material);
+    sortingOrder_ = sortingOrder;
+    if (live_) Join();
+}
+
+void InstancedMesh::Join() {
+    if (!mesh_ || !material_) return;
+    if (RenderSystem* rs = SystemOf<RenderSystem>(*this)) rs->JoinInstances(*this);
+}
+
+void InstancedMesh::JoinSystems() {
+    live_ = true;
+    Join();
+}
+
+void InstancedMesh::LeaveSystems() {
+    live_ = false;
+    LeaveList<InstancedMesh>(*this, &InstancedMesh::setSlot_);
+}
 
 MeshFilter* MeshRenderer::filter() {
     Scene* s = &scene();
@@ -74,6 +100,8 @@ void TrailRenderer::LateUpdate() {
     const bool none = first_ == points_.size();
     const float gone = none ? 0.0f : glm::distance(points_.back().position, p);
     if (none || gone >= minVertexDistance) {
+        // Room for a ribbon's usual length at once, not grown point by point over its first uses.
+        if (points_.capacity() == 0) points_.reserve(kReservedPoints);
         points_.push_back({p, now});
         hasHead_ = false;
     } else {
@@ -88,6 +116,13 @@ const Mesh& TrailRenderer::BuildMesh(const Vec3& cameraPos) {
     m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
     const int n = pointCount();
     if (n >= 2) {
+        const auto verts = static_cast<size_t>(std::max(n, kReservedRibbon) * 2);
+        if (m.positions.capacity() < verts) {
+            m.positions.reserve(verts);
+            m.colors.reserve(verts);
+            m.uvs.reserve(verts);
+            m.indices.reserve(verts * 3);
+        }
         const double now = Time::time();
         for (int i = 0; i < n; ++i) {
             const Vec3 p = PointAt(i).position;
@@ -150,6 +185,14 @@ void ParticleSystem::Emit(int count) {
     const Transform& t = transform();
     const Vec3 origin = t.position();
     const Quat rot = t.rotation();
+    if (particles_.capacity() < particles_.size() + static_cast<size_t>(std::max(count, 0))) {
+        // Room for what the system can hold alive at once (every burst and the rate over a
+        // lifetime, at most its cap), taken once: a pooled effect played again allocates nothing.
+        int alive = static_cast<int>(std::ceil(rateOverTime * std::max(main.startLifetime, 0.01f))) + 1;
+        for (const Burst& b : bursts) alive += b.count;
+        const size_t want = static_cast<size_t>(std::min(main.maxParticles, std::max(alive, static_cast<int>(particles_.size()) + count)));
+        particles_.reserve(want);
+    }
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < main.maxParticles; ++i) {
         // A direction inside the cone around the object's up axis.
         const float yaw = fxRange(0.0f, 360.0f);

@@ -48,6 +48,32 @@ private:
     SystemSlot renderSlot_;  // in its render system's list, while live
 };
 
+// One copy of a mesh among many alike, such as a crowd's blob shadows: no renderer of its own
+// and no item of its own in the drawing order. The render system gathers every live copy of one
+// mesh, material and sorting order as one group, culled copy by copy, and draws it as one
+// instanced draw where the material's queue sorts (copy by copy on a device that cannot
+// instance). The mesh and material are fixed while it is enabled: Set rejoins.
+class InstancedMesh : public Component {
+public:
+    void Set(MeshPtr mesh, MaterialPtr material, int sortingOrder = 0);
+    const MeshPtr& mesh() const { return mesh_; }
+    const MaterialPtr& material() const { return material_; }
+    int sortingOrder() const { return sortingOrder_; }
+    bool visible = true;    // a switch independent of the component's enabled flag
+
+    void JoinSystems() override;
+    void LeaveSystems() override;
+
+private:
+    friend class RenderSystem;
+    void Join();
+    MeshPtr mesh_;
+    MaterialPtr material_;
+    int sortingOrder_ = 0;
+    bool live_ = false;   // between JoinSystems and LeaveSystems
+    SystemSlot setSlot_;  // in its render system's set of copies alike, while live
+};
+
 class MeshFilter : public Component {
 public:
     MeshPtr mesh;
@@ -98,6 +124,11 @@ public:
     void LateUpdate() override;
 
 private:
+    // Taken at a trail's first point: about what a thrown character's streak holds before
+    // the compaction below (32 expired ones) runs.
+    static constexpr int kReservedPoints = 48;
+    // The ribbon mesh's vertices are taken for at least this many points at once.
+    static constexpr int kReservedRibbon = 24;
     struct Point { Vec3 position; double born; };
     const Point& PointAt(int i) const {
         const size_t k = first_ + static_cast<size_t>(i);

@@ -139,7 +139,8 @@ StageCastle* BuildCastle(GameObject& parent, const CastleDef& c, const CastleLoo
         gate->AddComponent<StageCastleWall>();
     } else if (lastRange) {
         GameObject* flag = Shapes::Child(*lastRange, "Flag", Vec3(0, c.size.y * 0.5f + merlon.y, 0));
-        Part(*flag, "Pole", Primitives::Cylinder(0.04f, 1.0f, 6), Lit(Hex(0x5b4636), 0.2f), Vec3(0, 0.5f, 0));
+        static MeshPtr pole = Primitives::Cylinder(0.04f, 1.0f, 6);
+        Part(*flag, "Pole", pole, Lit(Hex(0x5b4636), 0.2f), Vec3(0, 0.5f, 0));
         GameObject* cloth = Part(*flag, "Cloth", cube, Lit(look.roof, 0.3f), Vec3(0.25f, 0.85f, 0));
         cloth->transform().SetLocalScale(Vec3(0.5f, 0.3f, 0.04f));
     }

@@ -31,6 +31,14 @@ ui::Image* shape(Scene& s, GameObject& parent, const char* name, ui::ImageShape 
 }
 
 constexpr float kStudioDepth = -2000;  // far below the lane: the stage camera sees 300 units
+// The studios' own layer: a studio camera draws its model only, not walking every drawable
+// of the stage (a play with a thousand characters) once more for each open preview.
+constexpr int kStudioLayer = 31;
+
+void setLayer(Transform& t, int layer) {
+    t.gameObject().layer = layer;
+    for (Transform* c : t.children()) setLayer(*c, layer);
+}
 int nextStudioSlot = 0;
 
 // The look of skin `no` on the model: a skin with its own colours wears them (as in play); one
@@ -67,6 +75,8 @@ GameObject* buildStudio(Scene& s, const CharacterDef& d, uint32_t target, bool p
     cam->fieldOfView = 30;
     cam->nearClipPlane = 0.1f;
     cam->farClipPlane = 30;
+    cam->cullingMask = 1u << kStudioLayer;
+    setLayer(studio->transform(), kStudioLayer);
     return studio;
 }
 

@@ -38,7 +38,7 @@ StageMultiply* BuildGate(GameObject& root, const GateDef& g, int index) {
 
     GameObject* contents = root.scene().CreateObject("Contents", &o->transform());
     static MeshPtr bar = Primitives::RoundedBox(Vec3(1), 0.08f, 2);
-    static MeshPtr pane = Primitives::Box(Vec3(1));
+    static MeshPtr pane = Shapes::UnitBox();
     const Vec4 glow = Shapes::Hex(0x39d0ff);
     const float w = g.size.x, h = g.size.y;
     for (int side = -1; side <= 1; side += 2) {

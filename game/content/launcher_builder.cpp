@@ -41,12 +41,12 @@ void buildSlingshot(GameObject& model, Slingshot& sling) {
         Part(model, "Tip", knob, Lit(Hex(0x7a5230), 0.2f), Vec3(side * 0.33f, 1.22f, 0))
             ->transform().SetLocalScale(Vec3(0.2f));
     }
-    GameObject* band = Part(model, "Band", Primitives::Box(Vec3(1)), Lit(Hex(0xe8553f), 0.3f), Vec3(0, 1.2f, -0.05f));
+    GameObject* band = Part(model, "Band", Shapes::UnitBox(), Lit(Hex(0xe8553f), 0.3f), Vec3(0, 1.2f, -0.05f));
     band->transform().SetLocalScale(Vec3(0.62f, 0.08f, 0.08f));
     sling.bandParts.push_back(band->GetComponent<MeshRenderer>());
     // Stripes across the band: the rope's second colour.
     for (int k = -1; k <= 1; ++k) {
-        GameObject* stripe = Part(model, "Stripe", Primitives::Box(Vec3(1)), Lit(Hex(0xe8553f), 0.3f),
+        GameObject* stripe = Part(model, "Stripe", Shapes::UnitBox(), Lit(Hex(0xe8553f), 0.3f),
                                   Vec3(k * 0.19f, 1.2f, -0.05f));
         stripe->transform().SetLocalScale(Vec3(0.06f, 0.09f, 0.09f));
         sling.stripeParts.push_back(stripe->GetComponent<MeshRenderer>());

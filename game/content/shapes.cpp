@@ -42,17 +42,26 @@ MaterialPtr Lit(const Vec4& color, float rim) { return cached(ShaderKind::Lit, c
 MaterialPtr Unlit(const Vec4& color) { return cached(ShaderKind::Unlit, color, 0); }
 MaterialPtr Transparent(const Vec4& color) { return cached(ShaderKind::Transparent, color, 0); }
 
+MeshPtr UnitBox() {
+    static MeshPtr box = Primitives::Box(Vec3(1));
+    return box;
+}
+
 GameObject* BlobShadow(GameObject& parent, float radius, float groundY) {
     static MeshPtr disc = Primitives::Disc(0.5f, 20);
     // Shadows lie flat under everything see-through: drawn first among the blended, in one
-    // key of their own, so a crowd's shadows go out as one instanced draw.
+    // key of their own.
     static MaterialPtr shade = [] {
         MaterialPtr m = MakeMaterial(ShaderKind::Transparent, Vec4(0.05f, 0.08f, 0.12f, 0.35f));
         m->renderQueue = -1000;
         return m;
     }();
-    GameObject* o = Part(parent, "Shadow", disc, shade, Vec3(0, groundY, 0));
+    // One copy among all the shadows, not a renderer of its own: a crowd's thousand shadows are
+    // gathered as one group.
+    GameObject* o = parent.scene().CreateObject("Shadow", &parent.transform());
+    o->transform().SetLocalPositionAndRotation(Vec3(0, groundY, 0), Math::Identity());
     o->transform().SetLocalScale(Vec3(radius * 2, 1, radius * 2));
+    o->AddComponent<InstancedMesh>()->Set(disc, shade);
     return o;
 }
 

@@ -18,6 +18,9 @@ GameObject* Part(GameObject& parent, const std::string& name, MeshPtr mesh, Mate
 MaterialPtr Lit(const Vec4& color, float rim = 0.35f);
 MaterialPtr Unlit(const Vec4& color);
 MaterialPtr Transparent(const Vec4& color);
+// The unit cube every builder shares (scaled per part): parts of one material and this mesh
+// anywhere on the stage go out in one instanced draw.
+MeshPtr UnitBox();
 // A dark soft disc just above the ground under a unit.
 GameObject* BlobShadow(GameObject& parent, float radius, float groundY = 0.02f);
 // Colour from 0xRRGGBB.

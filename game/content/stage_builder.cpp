@@ -53,7 +53,7 @@ void solid(GameObject& o, const Vec3& size, int layer, const Vec3& center = Vec3
 
 void buildFloor(GameObject& root, const StageDef& def, const Palette& pal) {
     GameObject* lane = Shapes::Child(root, "Lane");
-    static MeshPtr unit = Primitives::Box(Vec3(1));
+    static MeshPtr unit = Shapes::UnitBox();
     const float thick = 0.5f;
     for (size_t i = 0; i < def.floor.size(); ++i) {
         const FloorSegmentDef& s = def.floor[i];
@@ -109,7 +109,7 @@ void buildSpawner(GameObject& root, const SpawnerDef& d, int index, const Palett
     }
     GameObject* lintel = Part(*o, "Lintel", block, Lit(pal.stone[1], 0.2f), Vec3(0, 2.55f, 0));
     lintel->transform().SetLocalScale(Vec3(2.8f, 0.4f, 0.6f));
-    GameObject* portal = Part(*o, "Portal", Primitives::Box(Vec3(1)), Shapes::Transparent(Shapes::Hex(0x3b1d5e, 0.8f)),
+    GameObject* portal = Part(*o, "Portal", Shapes::UnitBox(), Shapes::Transparent(Shapes::Hex(0x3b1d5e, 0.8f)),
                               Vec3(0, 1.2f, 0.05f));
     portal->transform().SetLocalScale(Vec3(1.7f, 2.3f, 0.1f));
 }

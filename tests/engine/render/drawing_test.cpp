@@ -68,6 +68,44 @@ TEST_F(DrawingTest, WithoutInstancingEveryRendererIsItsOwnDraw) {
     EXPECT_EQ(s.instances, 6);
 }
 
+// Copies of one mesh and blended material (blob shadows) are one draw over the visible ones,
+// whatever renderers lie between them in distance; on a device without instancing, one each.
+TEST_F(DrawingTest, InstancedCopiesOfOneLookAreOneDrawOverTheVisibleOnes) {
+    AddCamera(Vec3(0, 5, -20), Vec3(10, 0, 0));
+    auto disc = Primitives::Disc(0.5f, 12);
+    auto shade = MakeMaterial(ShaderKind::Transparent, Vec4(0, 0, 0, 0.3f));
+    shade->renderQueue = -1000;
+    std::vector<InstancedMesh*> copies;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* o = scene().CreateObject("Shadow");
+        o->transform().SetPosition(Vec3(static_cast<float>(i) - 3, 0, static_cast<float>(i)));
+        auto* c = o->AddComponent<InstancedMesh>();
+        c->Set(disc, shade);
+        copies.push_back(c);
+    }
+    AddMesh(Primitives::Box(), MakeMaterial(ShaderKind::Transparent), Vec3(0, 0, 2.5f));
+    RenderStats s = Frame();
+    EXPECT_EQ(s.drawCalls, 2);
+    EXPECT_EQ(s.instances, 6 + 1);
+    // Hidden, inactive, out of view and leaving the set: not drawn.
+    copies[0]->visible = false;
+    copies[1]->gameObject().SetActive(false);
+    copies[2]->transform().SetPosition(Vec3(0, 0, -100));
+    copies[3]->Set(Primitives::Sphere(), shade);  // another mesh: a set and a draw of its own
+    s = Frame();
+    EXPECT_EQ(s.drawCalls, 3);
+    EXPECT_EQ(s.instances, 2 + 1 + 1);
+    copies[1]->gameObject().SetActive(true);
+    EXPECT_EQ(Frame().instances, 3 + 1 + 1);
+    scene().Destroy(&copies[4]->gameObject());
+    Step();
+    EXPECT_EQ(Frame().instances, 2 + 1 + 1);
+    render_->crowd().ForceInstancingOff(true);
+    s = Frame();
+    EXPECT_EQ(s.drawCalls, 2 + 1 + 1);
+    EXPECT_EQ(s.instances, 2 + 1 + 1);
+}
+
 TEST_F(DrawingTest, SkyClearIsOneDrawPerCamera) {
     Camera* cam = AddCamera();
     cam->clearFlags = ClearMode::Sky;
