@@ -124,7 +124,10 @@ void buildPreview(GameObject& root, const CharacterDef& d, int grade) {
     img->raycastTarget = false;
     auto* studio = root.AddComponent<CharacterStudio>();
     studio->target = target;
-    studio->studio = ObjectRef(buildStudio(s, d, target, false));
+    GameObject* built = buildStudio(s, d, target, false);
+    // A preview built under a hidden popup waits, camera off, for its first showing.
+    built->SetActive(root.activeInHierarchy());
+    studio->studio = ObjectRef(built);
     if (grade >= 3) IconImage(s, root, "Crown", ui::Icon::Crown, Vec2(110), Vec2(0.5f), Vec2(0, 200));
 }
 

@@ -878,6 +878,17 @@ TEST_F(InventoryTest, TheShopPreviewIsTheAnimatedModelDrawnIntoATexture) {
     EXPECT_EQ(CameraDrawing(scene(), second), nullptr);
 }
 
+// In play no preview draws: the shop's and the new-skin popups' previews are built hidden and
+// wait for their popup; the HUD's portraits stand down once taken.
+TEST_F(InventoryTest, NoPreviewCameraDrawsDuringPlay) {
+    ASSERT_NE(BootAndStartPlay(), nullptr);
+    Step(10);
+    int drawing = 0;
+    for (Camera* c : scene().FindObjectsOfType<Camera>())
+        if (c->targetTexture != 0 && c->isActiveAndEnabled()) ++drawing;
+    EXPECT_EQ(drawing, 0);
+}
+
 TEST_F(PopupsTest, TheHudStripShowsEachCharactersPortrait) {
     BootToPlayableLobby();
     CharacterList* list = CharacterList::instance();
