@@ -217,25 +217,8 @@ UIPopup_Inventory* BuildInventoryPopup(Scene& s, GameObject& layer) {
 
     // The character grid in a vertical scroll view, and the rope grid.
     RectTransform* list = Element(s, "CharacterListPart", card, Vec2(920, 640), Vec2(0.5f, 0), Vec2(0, 40));
-    list->gameObject().AddComponent<ui::Mask>()->showMaskGraphic = false;
-    Panel(list->gameObject(), Vec4(1, 1, 1, 0.01f), 0)->raycastTarget = true;
-    auto* scroll = list->gameObject().AddComponent<ui::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->vertical = true;
-    RectTransform* content = ui::CreateElement(s, "Content", &list->transform(), Vec2(920, 0));
-    content->anchorMin = content->anchorMax = content->pivot = Vec2(0.5f, 1);
-    content->SetAnchoredPosition(Vec2(0));
-    auto* grid = content->gameObject().AddComponent<ui::GridLayoutGroup>();
-    grid->cellSize = kCell;
-    grid->spacing = Vec2(30, 30);
-    grid->paddingTop = grid->paddingBottom = 20;
-    grid->paddingLeft = 55;
-    grid->constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 3;
-    grid->fitHeight = true;
-    scroll->content = content;
     popup->characterListPart = &list->gameObject();
-    popup->characterItemBase = &content->transform();
+    popup->characterItemBase = cellGrid(s, list->gameObject());
     popup->characterItem = cellTemplate();
     RectTransform* ropes = Element(s, "RopeListPart", card, Vec2(920, 640), Vec2(0.5f, 0), Vec2(0, 40));
     popup->ropeItemBase = cellGrid(s, ropes->gameObject());
