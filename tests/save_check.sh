@@ -107,6 +107,10 @@ cp -a "$seed" "$work/ro-file"
 if [ "$(id -u)" -eq 0 ] && ! command -v setpriv >/dev/null; then
   echo "skip: root without setpriv cannot try a file it may not write"
   runner=(skip)
+elif [ "$(id -u)" -eq 0 ] && ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$bin"; then
+  # A checkout under a private folder (mktemp -d) is closed to other users.
+  echo "skip: nobody cannot reach the binary here, so a file it may not write cannot be tried"
+  runner=(skip)
 elif [ "$(id -u)" -eq 0 ]; then
   chown -R nobody "$work/ro-file" && chown root "$work/ro-file/prefs.sqlite3" && chmod 644 "$work/ro-file/prefs.sqlite3"
   runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
