@@ -279,7 +279,9 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
             InstanceData d = instanceFor(mat ? *mat : base, m, s->color);
             const uint32_t tex = s->texture ? s->texture : (mat ? mat->texture : 0);
             const ShaderKind kind = mat ? mat->shader : ShaderKind::Sprite;
-            blended_.push_back(Item{bkey, glm::dot(centre - eye, camFwd), ri, d, unitQuad().get(), tex, kind});
+            Item it{bkey, glm::dot(centre - eye, camFwd), ri, d, unitQuad().get(), tex, kind};
+            it.source = DrawSource::Sprite;
+            blended_.push_back(it);
             break;
         }
         case RendererKind::Particles: {
@@ -299,6 +301,7 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
             Item it{bkey, glm::dot(t.position() - eye, camFwd), ri, {}, unitQuad().get(),
                     ps->texture ? ps->texture : mat->texture, mat->shader};
             it.group = static_cast<int>(groups_.size()) - 1;
+            it.source = DrawSource::Particles;
             blended_.push_back(it);
             break;
         }
@@ -310,6 +313,7 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
                     &mesh, mat->texture, mat->shader};
             it.solo = true;
             it.trail = true;
+            it.source = DrawSource::Trail;
             blended_.push_back(it);
             break;
         }
@@ -327,6 +331,7 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
             Item it{bkey, glm::dot(t.position() - eye, camFwd), ri,
                     instanceFor(mat ? *mat : textMat, m, tm->color), mesh, tex, ShaderKind::Text};
             it.solo = true;
+            it.source = DrawSource::Text;
             blended_.push_back(it);
             break;
         }
@@ -361,8 +366,10 @@ void RenderSystem::GatherInstances(const Camera& cam, const View& view) {
             if (!sphereVisible(view.planes, centre, localRadius * maxScale(m))) continue;
             const float distance = glm::dot(centre - eye, camFwd);
             if (!blended) {
-                opaque_.push_back(Item{batchKey(mat.shader, mesh, mat.texture), distance, id, instanceFor(mat, m), mesh,
-                                       mat.texture, mat.shader});
+                Item it{batchKey(mat.shader, mesh, mat.texture), distance, id, instanceFor(mat, m), mesh,
+                        mat.texture, mat.shader};
+                it.source = DrawSource::Instanced;
+                opaque_.push_back(it);
                 continue;
             }
             farthest = std::max(farthest, distance);
@@ -373,6 +380,7 @@ void RenderSystem::GatherInstances(const Camera& cam, const View& view) {
         groups_.push_back({id, first, count});
         Item it{blendedKey(set.sortingOrder, mat.renderQueue), farthest, id, {}, mesh, mat.texture, mat.shader};
         it.group = static_cast<int>(groups_.size()) - 1;
+        it.source = DrawSource::Instanced;
         blended_.push_back(it);
     }
 }
@@ -478,6 +486,7 @@ void RenderSystem::SubmitOpaque(bool instancing) {
         d.mesh = first.mesh;
         d.shader = first.shader;
         d.texture = first.texture;
+        d.source = first.source;
         d.instances = opaqueBatch_.data() + i;
         d.instanceCount = static_cast<int>(j - i);
         d.instanced = instancing;
@@ -508,6 +517,7 @@ void RenderSystem::SubmitBlended(bool instancing) {
         d.shader = it.shader;
         d.texture = it.texture;
         d.instanced = instancing;
+        d.source = it.source;
         size_t j = i + 1;
         if (it.group >= 0) {
             const Group& g = groups_[it.group];

@@ -90,6 +90,7 @@ private:
         bool solo = false;   // a whole draw of its own (trails, text)
         bool trail = false;  // a trail's ribbon: neighbours alike in all else share one mesh
         bool merged = false; // drawn as part of an earlier item (particles, trails): leaves the list
+        DrawSource source = DrawSource::Mesh;
     };
     std::vector<Item> opaque_, blended_;
     struct OpaqueKey {
