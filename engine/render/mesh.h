@@ -29,6 +29,9 @@ public:
     uint32_t version = 1;
 
     uint32_t id() const { return id_; }
+    // A hash of the geometry (every vertex stream and the indices), kept until `version`
+    // changes: meshes built alike by separate builders draw in one batch.
+    uint64_t ContentHash() const;
     int vertexCount() const { return static_cast<int>(positions.size()); }
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
     // Local bounds; recomputed by RecalculateBounds (the builders call it).
@@ -49,6 +52,8 @@ public:
 
 private:
     uint32_t id_;
+    mutable uint64_t contentHash_ = 0;
+    mutable uint32_t hashedVersion_ = 0;  // the version contentHash_ is of (0: none yet)
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

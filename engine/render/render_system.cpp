@@ -54,8 +54,10 @@ InstanceData instanceFor(const Material& mat, const Mat4& model, const Vec4& tin
     return d;
 }
 
+// Opaque items batch by shader, geometry and texture. The geometry is the mesh's content, not
+// its id: a cone or sphere built alike by two builders is one batch.
 uint64_t batchKey(ShaderKind shader, const Mesh* mesh, uint32_t texture) {
-    return (static_cast<uint64_t>(shader) << 56) ^ (static_cast<uint64_t>(mesh->id()) << 24) ^ texture;
+    return mesh->ContentHash() ^ (static_cast<uint64_t>(shader) << 56) ^ (static_cast<uint64_t>(texture) * 0x9e3779b97f4a7c15ull);
 }
 
 // Blended items sort by sorting order, then render queue (both signed, biased to sort as
@@ -293,7 +295,11 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
                 const float life = Math::Clamp01(p.age / p.lifetime);
                 const float size = p.size * Math::Lerp(1.0f, ps->sizeOverLifetimeEnd, life);
                 InstanceData d;
-                d.model = glm::translate(Mat4(1), p.position) * face * glm::scale(Mat4(1), Vec3(size));
+                // translate(position) * face * scale(size), written out: no matrix products.
+                d.model[0] = face[0] * size;
+                d.model[1] = face[1] * size;
+                d.model[2] = face[2] * size;
+                d.model[3] = Vec4(p.position, 1);
                 d.color = mat->color * p.color * glm::mix(Vec4(1), ps->colorOverLifetimeEnd, life);
                 particleScratch_.push_back(d);
             }

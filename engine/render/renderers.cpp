@@ -29,10 +29,26 @@ const MaterialPtr& Renderer::material() {
 void Renderer::SetMaterial(MaterialPtr m) { own_ = std::move(m); }
 
 void Renderer::JoinSystems() {
+    live_ = true;
+    if (!drawing_) return;
     if (RenderSystem* rs = SystemOf<RenderSystem>(*this)) rs->renderers.Join(*this);
 }
 
-void Renderer::LeaveSystems() { LeaveList<Renderer>(*this, &Renderer::renderSlot_); }
+void Renderer::LeaveSystems() {
+    live_ = false;
+    LeaveList<Renderer>(*this, &Renderer::renderSlot_);
+}
+
+void Renderer::SetDrawing(bool drawing) {
+    if (drawing == drawing_) return;
+    drawing_ = drawing;
+    if (!live_) return;
+    if (drawing) {
+        if (RenderSystem* rs = SystemOf<RenderSystem>(*this)) rs->renderers.Join(*this);
+    } else {
+        LeaveList<Renderer>(*this, &Renderer::renderSlot_);
+    }
+}
 
 // ---- InstancedMesh -------------------------------------------------------------------------
 
@@ -80,6 +96,7 @@ void TrailRenderer::Clear() {
     points_.clear();
     first_ = 0;
     hasHead_ = false;
+    SetDrawing(false);
 }
 
 void TrailRenderer::LateUpdate() {
@@ -93,7 +110,11 @@ void TrailRenderer::LateUpdate() {
         first_ = 0;
     }
     if (hasHead_ && now - head_.born > time) hasHead_ = false;
-    if (!emitting) return;
+    if (emitting) Emit(now);
+    SetDrawing(pointCount() >= 2);
+}
+
+void TrailRenderer::Emit(double now) {
     const Vec3 p = transform().position();
     // Measured from the last dropped point, not the head: a slow mover still drops points
     // once it has gone far enough, so the ribbon bends with its path.
@@ -179,7 +200,10 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+    SetDrawing(false);
+}
 
 void ParticleSystem::Emit(int count) {
     const Transform& t = transform();
@@ -208,6 +232,7 @@ void ParticleSystem::Emit(int count) {
         p.color = main.startColor;
         particles_.push_back(p);
     }
+    SetDrawing(!particles_.empty());
 }
 
 void ParticleSystem::Update() {
@@ -249,6 +274,7 @@ void ParticleSystem::Update() {
         particles_[w++] = p;
     }
     particles_.resize(w);
+    SetDrawing(!particles_.empty());
 }
 
 // ---- TextMesh3D ----------------------------------------------------------------------------
