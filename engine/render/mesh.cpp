@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,15 @@ uint64_t Mesh::ContentHash() const {
     contentHash_ = h;
     hashedVersion_ = version;
     return h;
+}
+
+uint32_t Mesh::BatchId() const {
+    if (batchVersion_ == version && batchVersion_ != 0) return batchId_;
+    // Geometry to the first mesh id that had it; it grows only as new geometry is made.
+    static std::unordered_map<uint64_t, uint32_t> firstWith;
+    batchId_ = firstWith.emplace(ContentHash(), id_).first->second;
+    batchVersion_ = version;
+    return batchId_;
 }
 
 std::vector<uint32_t> Mesh::TakeDestroyedIds() {

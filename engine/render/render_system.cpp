@@ -55,9 +55,9 @@ InstanceData instanceFor(const Material& mat, const Mat4& model, const Vec4& tin
 }
 
 // Opaque items batch by shader, geometry and texture. The geometry is the mesh's content, not
-// its id: a cone or sphere built alike by two builders is one batch.
+// the mesh object: a cone or sphere built alike by two builders is one batch.
 uint64_t batchKey(ShaderKind shader, const Mesh* mesh, uint32_t texture) {
-    return mesh->ContentHash() ^ (static_cast<uint64_t>(shader) << 56) ^ (static_cast<uint64_t>(texture) * 0x9e3779b97f4a7c15ull);
+    return (static_cast<uint64_t>(shader) << 56) ^ (static_cast<uint64_t>(mesh->BatchId()) << 24) ^ texture;
 }
 
 // Blended items sort by sorting order, then render queue (both signed, biased to sort as
