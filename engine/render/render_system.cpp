@@ -223,7 +223,7 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         SortOpaque();
         SortBlended();
         if (view.instancing) MergeParticles();
-        MergeTrails();
+        MergeTrails(view.position);
         // What the merges took in leaves the list: what was beside it is beside again.
         blended_.erase(std::remove_if(blended_.begin(), blended_.end(), [](const Item& it) { return it.merged; }),
                        blended_.end());
@@ -314,9 +314,9 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
         case RendererKind::Trail: {
             auto* tr = static_cast<TrailRenderer*>(r);
             if (tr->pointCount() < 2 || !mat) break;
-            const Mesh& mesh = tr->BuildMesh(eye);
+            // The ribbon is built once the merges know which trails draw together.
             Item it{bkey, glm::dot(t.position() - eye, camFwd), ri, instanceFor(*mat, Mat4(1)),
-                    &mesh, mat->texture, mat->shader};
+                    nullptr, mat->texture, mat->shader};
             it.solo = true;
             it.trail = true;
             it.source = DrawSource::Trail;
@@ -407,12 +407,23 @@ void RenderSystem::SortOpaque() {
 // Blended: by sorting order, then render queue, then far to near. Equal keys and distances
 // keep the renderers' order (each renderer gives one item), so a plain sort is as stable as
 // stable_sort without its scratch buffer each frame.
+// The sort moves small keys, not whole items (an item carries its instance data), and the
+// items are then laid out once in that order.
 void RenderSystem::SortBlended() {
-    std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
+    std::vector<BlendedKey>& order = blendedOrder_;
+    order.clear();
+    for (size_t i = 0; i < blended_.size(); ++i)
+        order.push_back({blended_[i].key, blended_[i].distance, blended_[i].renderer, static_cast<uint32_t>(i)});
+    auto before = [](const BlendedKey& a, const BlendedKey& b) {
         if (a.key != b.key) return a.key < b.key;
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.renderer < b.renderer;
-    });
+    };
+    if (std::is_sorted(order.begin(), order.end(), before)) return;
+    std::sort(order.begin(), order.end(), before);
+    blendedSorted_.clear();
+    for (const BlendedKey& k : order) blendedSorted_.push_back(blended_[k.index]);
+    blended_.swap(blendedSorted_);
 }
 
 // Particle systems of one sorting order, queue, shader and texture go out as one draw, where
@@ -444,7 +455,7 @@ void RenderSystem::MergeParticles() {
 // Trails next to each other in the drawing order, alike in key, shader, texture and instance
 // data (their colour is in their vertices), go out as one mesh: appended in that order, each
 // ribbon still covers the ones drawn before it. The first of a run draws the merged mesh.
-void RenderSystem::MergeTrails() {
+void RenderSystem::MergeTrails(const Vec3& eye) {
     for (size_t i = 0; i < blended_.size();) {
         Item& it = blended_[i];
         size_t j = i + 1;
@@ -457,6 +468,7 @@ void RenderSystem::MergeTrails() {
                    std::memcmp(&o.inst, &it.inst, sizeof(InstanceData)) == 0;
         };
         while (j < blended_.size() && alike(blended_[j])) ++j;
+        if (j - i == 1) it.mesh = &static_cast<TrailRenderer*>(renderers[it.renderer])->BuildMesh(eye);
         if (j - i > 1) {
             if (trailBatchesUsed_ == trailBatches_.size()) {
                 trailBatches_.push_back(std::make_unique<Mesh>());
@@ -465,12 +477,7 @@ void RenderSystem::MergeTrails() {
             Mesh& m = *trailBatches_[trailBatchesUsed_++];
             m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
             for (size_t k = i; k < j; ++k) {
-                const Mesh& part = *blended_[k].mesh;
-                const auto base = static_cast<uint32_t>(m.positions.size());
-                m.positions.insert(m.positions.end(), part.positions.begin(), part.positions.end());
-                m.colors.insert(m.colors.end(), part.colors.begin(), part.colors.end());
-                m.uvs.insert(m.uvs.end(), part.uvs.begin(), part.uvs.end());
-                for (uint32_t index : part.indices) m.indices.push_back(base + index);
+                static_cast<const TrailRenderer*>(renderers[blended_[k].renderer])->AppendRibbon(m, eye);
                 if (k != i) blended_[k].merged = true;
             }
             m.RecalculateBounds();

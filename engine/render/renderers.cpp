@@ -135,41 +135,45 @@ void TrailRenderer::Emit(double now) {
 const Mesh& TrailRenderer::BuildMesh(const Vec3& cameraPos) {
     Mesh& m = *mesh_;
     m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
-    const int n = pointCount();
-    if (n >= 2) {
-        const auto verts = static_cast<size_t>(std::max(n, kReservedRibbon) * 2);
-        if (m.positions.capacity() < verts) {
-            m.positions.reserve(verts);
-            m.colors.reserve(verts);
-            m.uvs.reserve(verts);
-            m.indices.reserve(verts * 3);
-        }
-        const double now = Time::time();
-        for (int i = 0; i < n; ++i) {
-            const Vec3 p = PointAt(i).position;
-            const Vec3 next = PointAt(std::min(i + 1, n - 1)).position;
-            const Vec3 prev = PointAt(std::max(i - 1, 0)).position;
-            const Vec3 along = Math::NormalizedOrZero(next - prev);
-            Vec3 side = Math::NormalizedOrZero(glm::cross(along, cameraPos - p));
-            // Age 0 at the head (newest), 1 at the tail.
-            const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - PointAt(i).born) / time)) : 1;
-            const float w = Math::Lerp(startWidth, endWidth, age) * 0.5f;
-            const Vec4 c = glm::mix(startColor, endColor, age);
-            m.positions.push_back(p - side * w);
-            m.positions.push_back(p + side * w);
-            m.colors.push_back(c);
-            m.colors.push_back(c);
-            m.uvs.emplace_back(age, 0.0f);
-            m.uvs.emplace_back(age, 1.0f);
-        }
-        for (int i = 0; i + 1 < n; ++i) {
-            const auto a = static_cast<uint32_t>(i * 2);
-            m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
-        }
+    const auto verts = static_cast<size_t>(std::max(pointCount(), kReservedRibbon) * 2);
+    if (pointCount() >= 2 && m.positions.capacity() < verts) {
+        m.positions.reserve(verts);
+        m.colors.reserve(verts);
+        m.uvs.reserve(verts);
+        m.indices.reserve(verts * 3);
     }
+    AppendRibbon(m, cameraPos);
     m.RecalculateBounds();
     ++m.version;
     return m;
+}
+
+void TrailRenderer::AppendRibbon(Mesh& m, const Vec3& cameraPos) const {
+    const int n = pointCount();
+    if (n < 2) return;
+    const auto base = static_cast<uint32_t>(m.positions.size());
+    const double now = Time::time();
+    for (int i = 0; i < n; ++i) {
+        const Vec3 p = PointAt(i).position;
+        const Vec3 next = PointAt(std::min(i + 1, n - 1)).position;
+        const Vec3 prev = PointAt(std::max(i - 1, 0)).position;
+        const Vec3 along = Math::NormalizedOrZero(next - prev);
+        Vec3 side = Math::NormalizedOrZero(glm::cross(along, cameraPos - p));
+        // Age 0 at the head (newest), 1 at the tail.
+        const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - PointAt(i).born) / time)) : 1;
+        const float w = Math::Lerp(startWidth, endWidth, age) * 0.5f;
+        const Vec4 c = glm::mix(startColor, endColor, age);
+        m.positions.push_back(p - side * w);
+        m.positions.push_back(p + side * w);
+        m.colors.push_back(c);
+        m.colors.push_back(c);
+        m.uvs.emplace_back(age, 0.0f);
+        m.uvs.emplace_back(age, 1.0f);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const auto a = base + static_cast<uint32_t>(i * 2);
+        m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+    }
 }
 
 // ---- ParticleSystem ------------------------------------------------------------------------

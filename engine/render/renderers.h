@@ -127,6 +127,9 @@ public:
     int pointCount() const { return static_cast<int>(points_.size() - first_) + (hasHead_ ? 1 : 0); }
     // Rebuilds the ribbon facing `cameraPos` (the render system calls this).
     const Mesh& BuildMesh(const Vec3& cameraPos);
+    // Appends the ribbon facing `cameraPos` to `m` (positions, colours, uvs, indices): trails
+    // drawn together are built straight into their shared mesh.
+    void AppendRibbon(Mesh& m, const Vec3& cameraPos) const;
 
     void Awake() override;
     void LateUpdate() override;
