@@ -406,9 +406,8 @@ void RenderSystem::SortOpaque() {
 
 // Blended: by sorting order, then render queue, then far to near. Equal keys and distances
 // keep the renderers' order (each renderer gives one item), so a plain sort is as stable as
-// stable_sort without its scratch buffer each frame.
-// The sort moves small keys, not whole items (an item carries its instance data), and the
-// items are then laid out once in that order.
+// stable_sort without its scratch buffer each frame. The sort moves small keys, not whole
+// items (an item carries its instance data); the items are then laid out once in that order.
 void RenderSystem::SortBlended() {
     std::vector<BlendedKey>& order = blendedOrder_;
     order.clear();
