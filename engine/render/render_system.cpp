@@ -429,18 +429,30 @@ void RenderSystem::SortBlended() {
 // the farthest of them sorts: a battle's death puffs would otherwise cost a draw each, and
 // puffs of one look need no order among themselves (a system's own particles are not sorted
 // either). Each look's first system in the order takes the instances of all, in
-// particleBatch_; the others are marked merged.
+// particleBatch_; the others are marked merged. The draw goes on into the next sorting order
+// (effects played again draw over the last play) only while every item since its first went
+// into it, so nothing else changes places.
 void RenderSystem::MergeParticles() {
     particleBatch_.clear();
     for (size_t i = 0; i < blended_.size(); ++i) {
         const Item& it = blended_[i];
         if (it.group < 0 || it.merged) continue;
         const int first = static_cast<int>(particleBatch_.size());
-        for (size_t k = i; k < blended_.size() && blended_[k].key == it.key; ++k) {
+        uint64_t key = it.key;
+        bool clean = true;  // every item drawn since `it` is in this draw
+        for (size_t k = i; k < blended_.size(); ++k) {
             Item& other = blended_[k];
-            if (other.group < 0 || other.merged || other.mesh != it.mesh || other.shader != it.shader ||
-                other.texture != it.texture)
+            if (other.merged) continue;  // drawn with an earlier item
+            const bool alike = other.group >= 0 && other.mesh == it.mesh && other.shader == it.shader &&
+                               other.texture == it.texture;
+            if (other.key != key) {
+                if (!clean || !alike) break;
+                key = other.key;
+            }
+            if (!alike) {
+                clean = false;
                 continue;
+            }
             const Group& og = groups_[other.group];
             particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
                                   particleScratch_.begin() + og.first + og.count);

@@ -195,6 +195,39 @@ TEST_F(DrawingTest, ParticleSystemsOfOneLookShareOneDrawWhateverLiesBetweenThem)
     EXPECT_EQ(render_->lastFrameStats().instances, 4 * 5 + 1);
 }
 
+// A replayed effect draws over the last play (a higher sorting order). Systems of one look at
+// neighbouring sorting orders share a draw while nothing else sorts between them; a sprite
+// between them keeps its place, so they stay apart.
+TEST_F(DrawingTest, ParticleLooksShareADrawAcrossSortingOrdersOnlyWithNothingBetween) {
+    AddCamera();
+    struct Case { const char* what; int spriteOrder; int draws; };
+    const Case cases[] = {
+        {"nothing between", -1, 1},
+        {"a sprite below both", 0, 2},
+        {"a sprite between", 150, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<GameObject*> made;
+        for (int order : {100, 200}) {
+            GameObject* o = scene().CreateObject("Puff");
+            auto* ps = o->AddComponent<ParticleSystem>();
+            ps->main.startLifetime = 1;
+            ps->bursts = {{0.0f, 5}};
+            ps->sortingOrder = order;
+            made.push_back(o);
+        }
+        if (c.spriteOrder >= 0) {
+            GameObject* o = scene().CreateObject("Mark");
+            o->AddComponent<SpriteRenderer>()->sortingOrder = c.spriteOrder;
+            made.push_back(o);
+        }
+        Step();
+        EXPECT_EQ(render_->lastFrameStats().drawCalls, c.draws) << c.what;
+        EXPECT_EQ(render_->lastFrameStats().instances, 2 * 5 + (c.spriteOrder >= 0 ? 1 : 0)) << c.what;
+        for (GameObject* o : made) scene().DestroyImmediate(o);
+    }
+}
+
 TEST_F(DrawingTest, ParticlesEmitOverTimeAndFallWithGravity) {
     auto* ps = scene().CreateObject("Fx")->AddComponent<ParticleSystem>();
     ps->main.duration = 5;
