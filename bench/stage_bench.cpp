@@ -325,12 +325,14 @@ void BM_GateStorm(benchmark::State& state) {
     rt.profile().Reset();
     const int charactersBefore = CharacterList::instance()->InstantiatedCount();
     const uint64_t allocsBefore = bench::AllocationCount();
+    bench::AllocTraceArm();
     for (auto _ : state) {
         rt.Frame(1.0f / 60);
         live += w.storm->live();
         flying += w.storm->flying();
         ++frames;
     }
+    bench::AllocTraceDisarm("BM_GateStorm", static_cast<uint64_t>(frames));
     const RenderStats& s = rs->lastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
@@ -481,11 +483,13 @@ void BM_Battle(benchmark::State& state) {
     const int charactersBefore = CharacterList::instance()->InstantiatedCount();
     const int objectsBefore = rt.scene().objectCount();
     const uint64_t allocsBefore = bench::AllocationCount();
+    bench::AllocTraceArm();
     for (auto _ : state) {
         rt.Frame(1.0f / 60);
         live += w.battle->live();
         ++frames;
     }
+    bench::AllocTraceDisarm(seatTakes ? "BM_Battle reuse:0" : "BM_Battle reuse:1", static_cast<uint64_t>(frames));
     Stage* stage = StageManager::instance()->GetCurrentStage();
     int clinging = 0, archers = 0, arrows = 0;
     for (const auto& r : stage->playerList)
