@@ -332,6 +332,7 @@ void BM_GateStorm(benchmark::State& state) {
         flying += w.storm->flying();
         ++frames;
     }
+    const uint64_t allocs = bench::AllocationCount() - allocsBefore;
     bench::AllocTraceDisarm("BM_GateStorm", static_cast<uint64_t>(frames));
     const RenderStats& s = rs->lastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
@@ -339,7 +340,7 @@ void BM_GateStorm(benchmark::State& state) {
     state.counters["live"] = live / std::max(frames, 1);
     state.counters["flying"] = flying / std::max(frames, 1);
     state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+        static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     // Characters the pools still made while measured (each is many allocations).
     state.counters["new_characters"] = CharacterList::instance()->InstantiatedCount() - charactersBefore;
     state.counters["objects"] = rt.scene().objectCount();
@@ -489,6 +490,7 @@ void BM_Battle(benchmark::State& state) {
         live += w.battle->live();
         ++frames;
     }
+    const uint64_t allocs = bench::AllocationCount() - allocsBefore;
     bench::AllocTraceDisarm(seatTakes ? "BM_Battle reuse:0" : "BM_Battle reuse:1", static_cast<uint64_t>(frames));
     Stage* stage = StageManager::instance()->GetCurrentStage();
     int clinging = 0, archers = 0, arrows = 0;
@@ -520,7 +522,7 @@ void BM_Battle(benchmark::State& state) {
     state.counters["shooting"] = archers;
     state.counters["arrows_loose"] = arrows;
     state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+        static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     if (PhysicsWorld* pw = PhysicsWorld::Current()) {
         state.counters["bodies"] = pw->bodyCount();
         state.counters["colliders"] = pw->colliderCount();
