@@ -107,11 +107,12 @@ std::map<void*, std::string> Symbolise(const std::vector<void*>& addrs) {
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) continue;
         size_t i = 0;
-        std::string line;
-        char chunk[4096];
         std::string* current = nullptr;
-        while (std::fgets(chunk, sizeof chunk, p)) {
-            line = chunk;
+        char* raw = nullptr;
+        size_t rawSize = 0;
+        ssize_t got = 0;
+        while ((got = getline(&raw, &rawSize, p)) >= 0) {  // whole lines: names can be very long
+            std::string line(raw, static_cast<size_t>(got));
             if (!line.empty() && line.back() == '\n') line.pop_back();
             const bool inlined = line.rfind(" (inlined by)", 0) == 0;
             if (!inlined) {
@@ -127,6 +128,7 @@ std::map<void*, std::string> Symbolise(const std::vector<void*>& addrs) {
             if (!current->empty()) current->append("\n        ");
             current->append(line);
         }
+        std::free(raw);
         pclose(p);
     }
     return names;
