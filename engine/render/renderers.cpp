@@ -213,6 +213,8 @@ float fxRange(float lo, float hi) {
 
 void ParticleSystem::Awake() {
     if (!sharedMaterial()) SetSharedMaterial(MakeMaterial(ShaderKind::Sprite));
+    // A pooled effect's first play allocates nothing either: its room is taken as it is made.
+    particles_.reserve(static_cast<size_t>(AliveAtOnce(0)));
     if (main.playOnAwake) Play();
 }
 
@@ -231,18 +233,21 @@ void ParticleSystem::Stop(bool clear) {
 
 void ParticleSystem::Clear() { particles_.clear(); }
 
+// Room for what the system can hold alive at once (every burst and the rate over a lifetime),
+// and at least `least`, at most its cap: taken once, so a pooled effect played again
+// allocates nothing.
+int ParticleSystem::AliveAtOnce(int least) const {
+    int alive = static_cast<int>(std::ceil(rateOverTime * std::max(main.startLifetime, 0.01f))) + 1;
+    for (const Burst& b : bursts) alive += b.count;
+    return std::max(0, std::min(main.maxParticles, std::max(alive, least)));
+}
+
 void ParticleSystem::Emit(int count) {
     const Transform& t = transform();
     const Vec3 origin = t.position();
     const Quat rot = t.rotation();
-    if (particles_.capacity() < particles_.size() + static_cast<size_t>(std::max(count, 0))) {
-        // Room for what the system can hold alive at once (every burst and the rate over a
-        // lifetime, at most its cap), taken once: a pooled effect played again allocates nothing.
-        int alive = static_cast<int>(std::ceil(rateOverTime * std::max(main.startLifetime, 0.01f))) + 1;
-        for (const Burst& b : bursts) alive += b.count;
-        const size_t want = static_cast<size_t>(std::min(main.maxParticles, std::max(alive, static_cast<int>(particles_.size()) + count)));
-        particles_.reserve(want);
-    }
+    if (particles_.capacity() < particles_.size() + static_cast<size_t>(std::max(count, 0)))
+        particles_.reserve(static_cast<size_t>(AliveAtOnce(static_cast<int>(particles_.size()) + count)));
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < main.maxParticles; ++i) {
         // A direction inside the cone around the object's up axis.
         const float yaw = fxRange(0.0f, 360.0f);

@@ -191,6 +191,7 @@ public:
 
 private:
     void Emit(int count);
+    int AliveAtOnce(int least) const;
     std::vector<Particle> particles_;
     float playTime_ = 0;
     float emitCarry_ = 0;
