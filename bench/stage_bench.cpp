@@ -35,6 +35,7 @@
 #include "game/core/singleton.h"
 #include "game/core/time_manager.h"
 #include "game/core/game_config.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/enemies/stage_castle.h"
@@ -289,6 +290,9 @@ struct World {
 std::map<int, World> g_stormWorlds;
 void ForgetWorlds();
 
+// Characters of each kind kept parked beyond the crowd's steady share.
+constexpr int kParkedPerKind = 40;
+
 World Boot(int count) {
     World w;
     bool booted = false;
@@ -299,6 +303,14 @@ World Boot(int count) {
     w.storm->target = count;
     // Until the crowd is full and in its steady mix of flights, landings and walks.
     rt.Advance(8.0, 1.0f / 60);
+    // The gates' random amounts move each kind's share of the crowd up and down: room is made
+    // beside the peak so far, as play that holds a crowd makes its characters (and the most
+    // effects it shows at once) before it plays, and the new ones park.
+    CharacterList* pools = CharacterList::instance();
+    for (int no = 1; pools && no <= pools->CharacterAmount(); ++no) pools->Warm(no, kParkedPerKind, true);
+    if (EffectManager* fx = EffectManager::instance())
+        for (const auto& [type, pool] : fx->EffectPool) fx->Warm(type, EffectManager::kMaxShown);
+    rt.Advance(0.5, 1.0f / 60);
     return w;
 }
 
