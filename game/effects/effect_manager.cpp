@@ -80,6 +80,7 @@ Effect* EffectManager::TakeForShow(EffectType type) {
     auto pool = EffectPool.find(type);
     if (pool == EffectPool.end()) return nullptr;
     std::vector<GameObject*>& shown = shown_[type];
+    if (shown.capacity() == 0) shown.reserve(2 * kMaxShown);  // the cap and a batch beyond it
     GameObject* o = nullptr;
     if (pool->second.empty() && made_[type] >= kMaxShown && !shown.empty()) {
         o = shown.front();
