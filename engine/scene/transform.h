@@ -85,6 +85,10 @@ public:
     // then; lets a reader such as a physics body see whether it moved since it last looked.
     // O(depth): the latest change stamp on the way up.
     uint64_t version() const;
+    // The same stamp over this transform and its parents strictly below `ancestor` only: it
+    // grows when this transform moves relative to `ancestor`, not when `ancestor` itself (or
+    // anything above it) moves. False, and no stamp, when `ancestor` is not above this one.
+    bool VersionBelow(const Transform& ancestor, uint64_t& stamp) const;
 
 private:
     friend class GameObject;

@@ -72,6 +72,9 @@ void Player::Create() {
     initPos = transform().position();
     initRot = transform().rotation();
     rootBody_ = GetComponent<Rigidbody>();
+    bodyAnchor_ = &transform();
+    if (auto* flight = GetComponent<PlayerThrow>(); flight && flight->moveTarget) bodyAnchor_ = &flight->moveTarget->transform();
+    bodyStamp_ = ~uint64_t{0};
     if (GameObject* main = GetRigidBodyMain()) scaleTest = main->transform().localScale();
     if (character) character->SetActive(true);
     if (characterAnimIns) characterAnimIns->SetActive(true);
@@ -194,9 +197,19 @@ PlayerThrow* Player::GetPlayerThrow() const { return GetComponent<PlayerThrow>()
 
 void Player::LateUpdate() { UpdateShadow(); }
 
-void Player::UpdateShadow() {
+void Player::UpdateShadow() { shadowCaster_.Update(shadow, BodyPosition()); }
+
+Vec3 Player::BodyPosition() {
     GameObject* main = GetRigidBodyMain();
-    shadowCaster_.Update(shadow, main ? main->transform().position() : transform().position());
+    if (!main) return transform().position();
+    const Transform& body = main->transform();
+    uint64_t stamp = 0;
+    if (!bodyAnchor_ || !body.VersionBelow(*bodyAnchor_, stamp)) return body.position();
+    if (stamp != bodyStamp_) {
+        bodyOffset_ = bodyAnchor_->InverseTransformPoint(body.position());
+        bodyStamp_ = stamp;
+    }
+    return bodyAnchor_->TransformPoint(bodyOffset_);
 }
 
 // ---- walking --------------------------------------------------------------------------------
@@ -221,8 +234,7 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<
     co_await WaitForSeconds{0.016666f};
     while (true) {
         const float dt = step.Next();
-        GameObject* main = GetRigidBodyMain();
-        const Vec3 probe = (main ? main->transform().position() : transform().position());
+        const Vec3 probe = BodyPosition();
         RaycastHit hit;
         const bool ground = Physics::RaycastStatic(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
         if (falling && ground) {
@@ -250,7 +262,7 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<
             const Vec3 t = goal->transform().position();
             Vec3 d(t.x + noise.x - p.x, 0, t.z + noise.z - p.z);
             RaycastHit wall;
-            const Vec3 from = main ? main->transform().position() : p;
+            const Vec3 from = BodyPosition();
             if (glm::dot(d, d) > 0 && Physics::Raycast(from, glm::normalize(d), 2.0f, structureMask, wall)) {
                 const Vec3 n(wall.normal.x, 0, wall.normal.z);
                 d = Math::AngleAxis(turn * 90.0f, Math::Up) * n;

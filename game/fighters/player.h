@@ -123,6 +123,11 @@ protected:
     // The root's body on and falling under gravity from a standstill, or off (on the ground,
     // walking, clinging: the fighter moves the root, physics has nothing of it).
     void SetRootFalling(bool falling);
+    // Where the ragdoll's root body is: the point the shadow is cast from and the ground probed
+    // under. Kept as an offset in the visual's frame while nothing between the two moves, so a
+    // flying or walking fighter reads its pose without bringing the whole (hidden) ragdoll up
+    // to date every step.
+    Vec3 BodyPosition();
 
 private:
     void UpdateShadow();
@@ -131,6 +136,9 @@ private:
     std::string currentAnim_;
     BlobShadow shadowCaster_;
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
+    Transform* bodyAnchor_ = nullptr;  // the flight's visual (or the root): BodyPosition's frame
+    Vec3 bodyOffset_{0};
+    uint64_t bodyStamp_ = ~uint64_t{0};
     std::vector<std::pair<Vec3, Quat>> ragdollRest_;  // local pose of each of trList at creation
 };
 
