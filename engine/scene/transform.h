@@ -89,6 +89,8 @@ public:
     // grows when this transform moves relative to `ancestor`, not when `ancestor` itself (or
     // anything above it) moves. False, and no stamp, when `ancestor` is not above this one.
     bool VersionBelow(const Transform& ancestor, uint64_t& stamp) const;
+    // The stamp of the last change of this transform's own local pose or parent (none above it).
+    uint64_t localVersion() const { return changed_; }
 
 private:
     friend class GameObject;

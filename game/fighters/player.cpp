@@ -197,7 +197,9 @@ PlayerThrow* Player::GetPlayerThrow() const { return GetComponent<PlayerThrow>()
 
 void Player::LateUpdate() { UpdateShadow(); }
 
-void Player::UpdateShadow() { shadowCaster_.Update(shadow, BodyPosition()); }
+void Player::UpdateShadow() {
+    shadowCaster_.Update(shadow, [this] { return BodyPosition(); });
+}
 
 Vec3 Player::BodyPosition() {
     GameObject* main = GetRigidBodyMain();

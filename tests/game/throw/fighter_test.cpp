@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "game/core/play_flow.h"
 #include "game/core/time_manager.h"
+#include "game/fighters/player_attack_melee.h"
 #include "throw_world.h"
 
 namespace sk::game {
@@ -203,6 +204,27 @@ TEST_F(RagdollTest, APushFreesTheRagdollAndItsJointsHoldItTogether) {
     Advance(3.0);
     EXPECT_NEAR(glm::distance(hips->transform().position(), head->transform().position()), neck, 0.1f);
     EXPECT_LT(hips->transform().position().y, 1.0f) << "and it falls back to the ground";
+}
+
+// Clinging, the shadow lies flat under the fighter on the part; shaken off, it is back on the
+// ground under the body at once.
+TEST_F(RagdollTest, AClingingFightersShadowRidesThePartUntilItIsShakenOff) {
+    Ground(30, 90, -20, 60);
+    Enemy* e = MakeEnemy(Vec3(60, 0, 20));
+    auto* part = e->transform().Find("Body")->gameObject().GetComponent<EnemyCollider>();
+    PlayerThrow* t = Take(1, Vec3(60, 2, 18.5f));
+    auto* m = t->GetComponent<PlayerAttackMelee>();
+    ASSERT_NE(m, nullptr);
+    m->Attack(e, &part->gameObject(), Vec3(0, 0, 1));
+    Advance(0.5);
+    ASSERT_EQ(part->GetPlayerCount(), 1);
+    EXPECT_EQ(m->shadow->transform().localPosition(), Vec3(0));
+    EXPECT_LT(glm::distance(m->shadow->transform().position(), m->transform().position()), 1e-4f);
+    part->ThrowPlayer();
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        EXPECT_LT(ShadowMiss(m), 0.1f) << "shaken off, frame " << i;
+    }
 }
 
 }  // namespace
