@@ -27,18 +27,6 @@ uint64_t Transform::version() const {
     return v;
 }
 
-bool Transform::VersionBelow(const Transform& ancestor, uint64_t& stamp) const {
-    uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) {
-        if (t == &ancestor) {
-            stamp = v;
-            return true;
-        }
-        v = std::max(v, t->changed_);
-    }
-    return false;
-}
-
 void Transform::UpdateCache() const {
     if (!dirty_) return;
     if (parent_) {

@@ -85,10 +85,6 @@ public:
     // then; lets a reader such as a physics body see whether it moved since it last looked.
     // O(depth): the latest change stamp on the way up.
     uint64_t version() const;
-    // The same stamp over this transform and its parents strictly below `ancestor` only: it
-    // grows when this transform moves relative to `ancestor`, not when `ancestor` itself (or
-    // anything above it) moves. False, and no stamp, when `ancestor` is not above this one.
-    bool VersionBelow(const Transform& ancestor, uint64_t& stamp) const;
     // The stamp of the last change of this transform's own local pose or parent (none above it).
     uint64_t localVersion() const { return changed_; }
 

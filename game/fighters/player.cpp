@@ -72,9 +72,8 @@ void Player::Create() {
     initPos = transform().position();
     initRot = transform().rotation();
     rootBody_ = GetComponent<Rigidbody>();
-    bodyAnchor_ = &transform();
-    if (auto* flight = GetComponent<PlayerThrow>(); flight && flight->moveTarget) bodyAnchor_ = &flight->moveTarget->transform();
-    bodyStamp_ = ~uint64_t{0};
+    flight_ = GetComponent<PlayerThrow>();
+    bodyFlight_ = 0;
     if (GameObject* main = GetRigidBodyMain()) scaleTest = main->transform().localScale();
     if (character) character->SetActive(true);
     if (characterAnimIns) characterAnimIns->SetActive(true);
@@ -204,14 +203,15 @@ void Player::UpdateShadow() {
 Vec3 Player::BodyPosition() {
     GameObject* main = GetRigidBodyMain();
     if (!main) return transform().position();
-    const Transform& body = main->transform();
-    uint64_t stamp = 0;
-    if (!bodyAnchor_ || !body.VersionBelow(*bodyAnchor_, stamp)) return body.position();
-    if (stamp != bodyStamp_) {
-        bodyOffset_ = bodyAnchor_->InverseTransformPoint(body.position());
-        bodyStamp_ = stamp;
+    if (flight_ && flight_->throwStart && flight_->moveTarget) {
+        const Transform& visual = flight_->moveTarget->transform();
+        if (bodyFlight_ != flight_->flights) {
+            bodyOffset_ = visual.InverseTransformPoint(main->transform().position());
+            bodyFlight_ = flight_->flights;
+        }
+        return visual.TransformPoint(bodyOffset_);
     }
-    return bodyAnchor_->TransformPoint(bodyOffset_);
+    return main->transform().position();
 }
 
 // ---- walking --------------------------------------------------------------------------------

@@ -124,9 +124,9 @@ protected:
     // walking, clinging: the fighter moves the root, physics has nothing of it).
     void SetRootFalling(bool falling);
     // Where the ragdoll's root body is: the point the shadow is cast from and the ground probed
-    // under. Kept as an offset in the visual's frame while nothing between the two moves, so a
-    // flying or walking fighter reads its pose without bringing the whole (hidden) ragdoll up
-    // to date every step.
+    // under. In flight the hidden ragdoll rides the visual at the pose it had at the launch, so
+    // its point is kept as an offset in the visual's frame for the flight: a crowd in the air
+    // does not bring a thousand hidden ragdolls up to date every step.
     Vec3 BodyPosition();
 
 private:
@@ -136,9 +136,9 @@ private:
     std::string currentAnim_;
     BlobShadow shadowCaster_;
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
-    Transform* bodyAnchor_ = nullptr;  // the flight's visual (or the root): BodyPosition's frame
-    Vec3 bodyOffset_{0};
-    uint64_t bodyStamp_ = ~uint64_t{0};
+    PlayerThrow* flight_ = nullptr;  // the flight on the same object
+    Vec3 bodyOffset_{0};             // the body point in the visual's frame, for the flight...
+    uint32_t bodyFlight_ = 0;        // ...of this number (PlayerThrow::flights; 0: none yet)
     std::vector<std::pair<Vec3, Quat>> ragdollRest_;  // local pose of each of trList at creation
 };
 
