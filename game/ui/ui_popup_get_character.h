@@ -17,6 +17,7 @@ class UIPopup_GetCharacter : public UIPopup {
 public:
     void OnDisable() override;
 
+    using UIPopup::Open;  // the plain form stays callable beside this one
     void Open(int characterNo, std::function<void()> closeCallback);
     void OnNext();
 

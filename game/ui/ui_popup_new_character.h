@@ -20,6 +20,7 @@ class UIPopup_NewCharacter : public UIPopup {
 public:
     void OnDisable() override;
 
+    using UIPopup::Open;  // the plain form stays callable beside this one
     void Open(int characterNo, std::function<void()> closeCallback);
     void OnNext();
     void OnGetCharacterGold();

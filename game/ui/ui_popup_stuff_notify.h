@@ -16,6 +16,7 @@ namespace sk::game {
 
 class UIPopup_StuffNotify : public UIPopup {
 public:
+    using UIPopup::Open;  // the plain form stays callable beside this one
     void Open(int stuffNo);
     // The close buttons: plays the closing clip, then closes the popup on top of the stack.
     void ClosePopupCustom();
