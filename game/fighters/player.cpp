@@ -201,17 +201,18 @@ void Player::UpdateShadow() {
 }
 
 Vec3 Player::BodyPosition() {
-    GameObject* main = GetRigidBodyMain();
-    if (!main) return transform().position();
     if (flight_ && flight_->throwStart && flight_->moveTarget) {
         const Transform& visual = flight_->moveTarget->transform();
         if (bodyFlight_ != flight_->flights) {
-            bodyOffset_ = visual.InverseTransformPoint(main->transform().position());
+            GameObject* main = GetRigidBodyMain();
+            bodyOffset_ = visual.InverseTransformPoint((main ? main->transform() : transform()).position());
+            bodyRides_ = main != nullptr;
             bodyFlight_ = flight_->flights;
         }
-        return visual.TransformPoint(bodyOffset_);
+        return bodyRides_ ? visual.TransformPoint(bodyOffset_) : transform().position();
     }
-    return main->transform().position();
+    GameObject* main = GetRigidBodyMain();
+    return (main ? main->transform() : transform()).position();
 }
 
 // ---- walking --------------------------------------------------------------------------------

@@ -139,6 +139,7 @@ private:
     PlayerThrow* flight_ = nullptr;  // the flight on the same object
     Vec3 bodyOffset_{0};             // the body point in the visual's frame, for the flight...
     uint32_t bodyFlight_ = 0;        // ...of this number (PlayerThrow::flights; 0: none yet)
+    bool bodyRides_ = false;         // there is a ragdoll body riding the visual (else the root)
     std::vector<std::pair<Vec3, Quat>> ragdollRest_;  // local pose of each of trList at creation
 };
 
