@@ -35,6 +35,7 @@
 #include "game/core/singleton.h"
 #include "game/core/time_manager.h"
 #include "game/core/game_config.h"
+#include "game/effects/effect_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/enemies/stage_castle.h"
@@ -289,6 +290,9 @@ struct World {
 std::map<int, World> g_stormWorlds;
 void ForgetWorlds();
 
+// Characters of each kind kept parked beyond the crowd's steady share.
+constexpr int kParkedPerKind = 40;
+
 World Boot(int count) {
     World w;
     bool booted = false;
@@ -299,6 +303,14 @@ World Boot(int count) {
     w.storm->target = count;
     // Until the crowd is full and in its steady mix of flights, landings and walks.
     rt.Advance(8.0, 1.0f / 60);
+    // The gates' random amounts move each kind's share of the crowd up and down: room is made
+    // beside the peak so far, as play that holds a crowd makes its characters (and the most
+    // effects it shows at once) before it plays, and the new ones park.
+    CharacterList* pools = CharacterList::instance();
+    for (int no = 1; pools && no <= pools->CharacterAmount(); ++no) pools->Warm(no, kParkedPerKind, true);
+    if (EffectManager* fx = EffectManager::instance())
+        for (const auto& [type, pool] : fx->EffectPool) fx->Warm(type, EffectManager::kMaxShown);
+    rt.Advance(0.5, 1.0f / 60);
     return w;
 }
 
@@ -325,19 +337,22 @@ void BM_GateStorm(benchmark::State& state) {
     rt.profile().Reset();
     const int charactersBefore = CharacterList::instance()->InstantiatedCount();
     const uint64_t allocsBefore = bench::AllocationCount();
+    bench::AllocTraceArm();
     for (auto _ : state) {
         rt.Frame(1.0f / 60);
         live += w.storm->live();
         flying += w.storm->flying();
         ++frames;
     }
+    const uint64_t allocs = bench::AllocationCount() - allocsBefore;
+    bench::AllocTraceDisarm("BM_GateStorm", static_cast<uint64_t>(frames));
     const RenderStats& s = rs->lastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
     state.counters["live"] = live / std::max(frames, 1);
     state.counters["flying"] = flying / std::max(frames, 1);
     state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+        static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     // Characters the pools still made while measured (each is many allocations).
     state.counters["new_characters"] = CharacterList::instance()->InstantiatedCount() - charactersBefore;
     state.counters["objects"] = rt.scene().objectCount();
@@ -481,11 +496,14 @@ void BM_Battle(benchmark::State& state) {
     const int charactersBefore = CharacterList::instance()->InstantiatedCount();
     const int objectsBefore = rt.scene().objectCount();
     const uint64_t allocsBefore = bench::AllocationCount();
+    bench::AllocTraceArm();
     for (auto _ : state) {
         rt.Frame(1.0f / 60);
         live += w.battle->live();
         ++frames;
     }
+    const uint64_t allocs = bench::AllocationCount() - allocsBefore;
+    bench::AllocTraceDisarm(seatTakes ? "BM_Battle reuse:0" : "BM_Battle reuse:1", static_cast<uint64_t>(frames));
     Stage* stage = StageManager::instance()->GetCurrentStage();
     int clinging = 0, archers = 0, arrows = 0;
     for (const auto& r : stage->playerList)
@@ -516,7 +534,7 @@ void BM_Battle(benchmark::State& state) {
     state.counters["shooting"] = archers;
     state.counters["arrows_loose"] = arrows;
     state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - allocsBefore), benchmark::Counter::kAvgIterations);
+        static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     if (PhysicsWorld* pw = PhysicsWorld::Current()) {
         state.counters["bodies"] = pw->bodyCount();
         state.counters["colliders"] = pw->colliderCount();

@@ -76,6 +76,55 @@ void TrailRenderer::Awake() {
     if (!sharedMaterial()) SetSharedMaterial(MakeMaterial(ShaderKind::Transparent));
 }
 
+struct TrailRenderer::RibbonStore {
+    std::vector<Point> points;
+    std::vector<Vec3> positions;
+    std::vector<Vec4> colors;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;
+    void Swap(std::vector<Point>& p, Mesh& m) {
+        points.swap(p);
+        positions.swap(m.positions);
+        colors.swap(m.colors);
+        uvs.swap(m.uvs);
+        indices.swap(m.indices);
+    }
+};
+
+namespace {
+// The storage of trails with no ribbon, shared by every trail of the process. Never destroyed:
+// trails owned by statics may still give theirs back during exit.
+template <class Store>
+std::vector<Store>& freeRibbons() {
+    static auto* stores = [] {
+        auto* v = new std::vector<Store>;
+        v->reserve(256);
+        return v;
+    }();
+    return *stores;
+}
+}  // namespace
+
+void TrailRenderer::TakeRibbon() {
+    auto& free = freeRibbons<RibbonStore>();
+    if (free.empty() || !mesh_) {
+        points_.reserve(kReservedPoints);
+        return;
+    }
+    free.back().Swap(points_, *mesh_);
+    free.pop_back();
+    points_.clear();
+}
+
+void TrailRenderer::GiveRibbon() {
+    if (!mesh_) return;
+    mesh_->positions.clear(); mesh_->colors.clear(); mesh_->uvs.clear(); mesh_->indices.clear();
+    points_.clear();
+    first_ = 0;
+    auto& free = freeRibbons<RibbonStore>();
+    free.emplace_back().Swap(points_, *mesh_);  // the trail is left with empty, unallocated ones
+}
+
 void TrailRenderer::Clear() {
     points_.clear();
     first_ = 0;
@@ -93,6 +142,7 @@ void TrailRenderer::LateUpdate() {
         first_ = 0;
     }
     if (hasHead_ && now - head_.born > time) hasHead_ = false;
+    if (points_.empty() && !hasHead_ && points_.capacity() > 0) GiveRibbon();
     if (!emitting) return;
     const Vec3 p = transform().position();
     // Measured from the last dropped point, not the head: a slow mover still drops points
@@ -101,7 +151,7 @@ void TrailRenderer::LateUpdate() {
     const float gone = none ? 0.0f : glm::distance(points_.back().position, p);
     if (none || gone >= minVertexDistance) {
         // Room for a ribbon's usual length at once, not grown point by point over its first uses.
-        if (points_.capacity() == 0) points_.reserve(kReservedPoints);
+        if (points_.capacity() == 0) TakeRibbon();
         points_.push_back({p, now});
         hasHead_ = false;
     } else {
@@ -163,6 +213,8 @@ float fxRange(float lo, float hi) {
 
 void ParticleSystem::Awake() {
     if (!sharedMaterial()) SetSharedMaterial(MakeMaterial(ShaderKind::Sprite));
+    // A pooled effect's first play allocates nothing either: its room is taken as it is made.
+    particles_.reserve(static_cast<size_t>(AliveAtOnce(0)));
     if (main.playOnAwake) Play();
 }
 
@@ -181,18 +233,21 @@ void ParticleSystem::Stop(bool clear) {
 
 void ParticleSystem::Clear() { particles_.clear(); }
 
+// Room for what the system can hold alive at once (every burst and the rate over a lifetime),
+// and at least `least`, at most its cap: taken once, so a pooled effect played again
+// allocates nothing.
+int ParticleSystem::AliveAtOnce(int least) const {
+    int alive = static_cast<int>(std::ceil(rateOverTime * std::max(main.startLifetime, 0.01f))) + 1;
+    for (const Burst& b : bursts) alive += b.count;
+    return std::max(0, std::min(main.maxParticles, std::max(alive, least)));
+}
+
 void ParticleSystem::Emit(int count) {
     const Transform& t = transform();
     const Vec3 origin = t.position();
     const Quat rot = t.rotation();
-    if (particles_.capacity() < particles_.size() + static_cast<size_t>(std::max(count, 0))) {
-        // Room for what the system can hold alive at once (every burst and the rate over a
-        // lifetime, at most its cap), taken once: a pooled effect played again allocates nothing.
-        int alive = static_cast<int>(std::ceil(rateOverTime * std::max(main.startLifetime, 0.01f))) + 1;
-        for (const Burst& b : bursts) alive += b.count;
-        const size_t want = static_cast<size_t>(std::min(main.maxParticles, std::max(alive, static_cast<int>(particles_.size()) + count)));
-        particles_.reserve(want);
-    }
+    if (particles_.capacity() < particles_.size() + static_cast<size_t>(std::max(count, 0)))
+        particles_.reserve(static_cast<size_t>(AliveAtOnce(static_cast<int>(particles_.size()) + count)));
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < main.maxParticles; ++i) {
         // A direction inside the cone around the object's up axis.
         const float yaw = fxRange(0.0f, 360.0f);

@@ -134,6 +134,12 @@ private:
         const size_t k = first_ + static_cast<size_t>(i);
         return k < points_.size() ? points_[k] : head_;
     }
+    // A trail holds its storage (points and ribbon mesh) only while it has a ribbon: an empty
+    // one hands it to the next trail that starts one, so a crowd of pooled characters grows
+    // only as many ribbons as show at once, each once.
+    struct RibbonStore;
+    void TakeRibbon();
+    void GiveRibbon();
     // Dropped points, oldest first from `first_`: expired ones are skipped, and the vector is
     // compacted in place now and then, so a trail of steady length allocates nothing.
     std::vector<Point> points_;
@@ -185,6 +191,7 @@ public:
 
 private:
     void Emit(int count);
+    int AliveAtOnce(int least) const;
     std::vector<Particle> particles_;
     float playTime_ = 0;
     float emitCarry_ = 0;

@@ -4,8 +4,7 @@
 // scene load ends them. GameManager::Delay is the same wait for the play flow and the screens.
 #pragma once
 
-#include <functional>
-
+#include "engine/base/action.h"
 #include "engine/scene/object.h"
 #include "game/core/singleton.h"
 
@@ -15,15 +14,15 @@ class Delays : public SceneboundSingleton<Delays> {
 public:
     // Runs `action` once after `time` seconds of scaled game time (0: on the next frame). The
     // routine lives on this object and can be stopped through the handle.
-    RoutineHandle Delay(float time, std::function<void()> action);
+    RoutineHandle Delay(float time, Action action);
     // The same for an action that works on `target`: when the wait is over and `target` (or its
     // object) has been destroyed meanwhile, nothing runs. Actions that touch another object's
     // members go through this one, so a captured pointer is never used after its object died.
-    RoutineHandle Delay(float time, const Component* target, std::function<void()> action);
+    RoutineHandle Delay(float time, const Component* target, Action action);
     // The routine behind both: wait `time` seconds of scaled time, then call `action` unless a
     // `target` was given and has died. Components whose waits must live and die with their own
     // object (and survive a scene load with it) start it on themselves instead.
-    static Routine Call(float time, const Component* target, std::function<void()> action);
+    static Routine Call(float time, const Component* target, Action action);
 };
 
 }  // namespace sk::game

@@ -52,7 +52,7 @@ void GameEvents::Emit(GameEvent event) {
 
 Subscription GameEvents::Add(std::function<void(const GameEvent&)> fn) {
     const uint64_t id = listeners_->next++;
-    listeners_->list.push_back({id, std::move(fn)});
+    listeners_->list.push_back({id, std::make_shared<const std::function<void(const GameEvent&)>>(std::move(fn))});
     return Subscription(std::weak_ptr<void>(std::static_pointer_cast<void>(listeners_)), &GameEvents::Remove, id);
 }
 
@@ -62,7 +62,7 @@ void GameEvents::Remove(void* listeners, uint64_t id) {
     for (Listener& x : l->list)
         if (x.id == id) {
             x.id = 0;
-            x.fn = nullptr;
+            x.fn.reset();
             return;
         }
 }
@@ -78,12 +78,14 @@ void GameEvents::Drain() {
     draining_ = true;
     // Index walks: subscribers may emit (the queue grows) and subscribe (the list grows).
     for (size_t e = 0; e < queue_.size(); ++e) {
-        const GameEvent event = queue_[e];  // a copy: the queue may grow while it is delivered
+        // Taken out of the queue: it may grow (and move) while this one is delivered, and a
+        // delivered event is not read again before the queue is cleared.
+        const GameEvent event = std::move(queue_[e]);
         const size_t n = listeners_->list.size();  // one added now hears from the next event
         for (size_t i = 0; i < n; ++i) {
             if (listeners_->list[i].id == 0) continue;
-            auto fn = listeners_->list[i].fn;  // a copy: the subscriber may remove itself
-            if (fn) fn(event);
+            const auto fn = listeners_->list[i].fn;  // held: the subscriber may remove itself
+            if (fn && *fn) (*fn)(event);
         }
     }
     queue_.clear();

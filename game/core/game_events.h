@@ -156,9 +156,11 @@ public:
 
 private:
     GameEvents();
+    // Shared so a drain can keep a subscriber's function alive while it runs (it may remove
+    // itself) without copying the function, which would allocate for every event.
     struct Listener {
         uint64_t id = 0;
-        std::function<void(const GameEvent&)> fn;
+        std::shared_ptr<const std::function<void(const GameEvent&)>> fn;
     };
     struct Listeners {
         std::vector<Listener> list;

@@ -29,6 +29,7 @@ void EffectManager::CreateEffect(const Template& t, int count) {
         }
         o->SetActive(false);
         EffectPool[e->effectType].push_back(o);
+        ++made_[e->effectType];
     }
 }
 
@@ -60,14 +61,42 @@ void EffectManager::ReturnEffect(Effect* effect) {
     GameObject& o = effect->gameObject();
     o.SetActive(false);
     o.transform().SetParent(&transform(), true);
+    if (auto shown = shown_.find(effect->effectType); shown != shown_.end())
+        if (auto at = std::find(shown->second.begin(), shown->second.end(), &o); at != shown->second.end())
+            shown->second.erase(at);
     auto it = EffectPool.find(effect->effectType);
     if (it == EffectPool.end()) return;
     if (std::find(it->second.begin(), it->second.end(), &o) == it->second.end()) it->second.push_back(&o);
 }
 
+void EffectManager::Warm(EffectType type, int count) {
+    const Template* t = GetEffectObject(type);
+    if (!t) return;
+    const int missing = count - made_[type];
+    if (missing > 0) CreateEffect(*t, missing);
+}
+
+Effect* EffectManager::TakeForShow(EffectType type) {
+    auto pool = EffectPool.find(type);
+    if (pool == EffectPool.end()) return nullptr;
+    std::vector<GameObject*>& shown = shown_[type];
+    if (shown.capacity() == 0) shown.reserve(2 * kMaxShown);  // the cap and a batch beyond it
+    GameObject* o = nullptr;
+    if (pool->second.empty() && made_[type] >= kMaxShown && !shown.empty()) {
+        o = shown.front();
+        shown.erase(shown.begin());
+        o->SetActive(true);
+    } else if (Effect* e = GetEffect(type)) {
+        o = &e->gameObject();
+    }
+    if (!o) return nullptr;
+    shown.push_back(o);
+    return o->GetComponent<Effect>();
+}
+
 void EffectManager::Show(EffectType type, const Vec3& position) {
     EffectManager* m = IsInstance() ? instance() : nullptr;
-    Effect* e = m ? m->GetEffect(type) : nullptr;
+    Effect* e = m ? m->TakeForShow(type) : nullptr;
     if (!e) return;
     e->transform().SetPosition(position);
     e->StartPlay(true);

@@ -40,8 +40,14 @@ public:
     // The first template whose root Effect has `type`, or none.
     const Template* GetEffectObject(EffectType type);
     // The typical use in one call: a copy of `type` placed at `position` and started, going
-    // back to its pool when done. Nothing without a manager or a pool for the type.
+    // back to its pool when done. Nothing without a manager or a pool for the type. Past
+    // kMaxShown copies of one type, a dry pool restarts the oldest copy Show started instead
+    // of making more: a crowd's hundredth explosion at once adds nothing to the picture.
     static void Show(EffectType type, const Vec3& position);
+    static constexpr int kMaxShown = 64;
+    // Makes copies of `type` until `count` exist (pooled or out): play about to hold a crowd
+    // makes them before it plays, not during it.
+    void Warm(EffectType type, int count);
     // Copies made so far (boot and growth), for tests and benches.
     int InstantiatedCount() const { return instantiated_; }
 
@@ -50,6 +56,10 @@ public:
 
 private:
     void CreateEffect(const Template& t, int count);
+    Effect* TakeForShow(EffectType type);
+    // Copies made of each type, and those Show started that have not come back (oldest first).
+    std::map<EffectType, int> made_;
+    std::map<EffectType, std::vector<GameObject*>> shown_;
     // The type each template of EffectList builds, learnt from its first copy.
     std::vector<EffectType> templateTypes_;
     int instantiated_ = 0;

@@ -217,7 +217,7 @@ Vec3 Player::BodyPosition() {
 
 // ---- walking --------------------------------------------------------------------------------
 
-void Player::Move(GameObject* target, float minDistance, std::function<void()> finish) {
+void Player::Move(GameObject* target, float minDistance, Action finish) {
     move = true;
     if (character) character->SetActive(false);
     if (characterAnimIns) characterAnimIns->SetActive(true);
@@ -225,7 +225,7 @@ void Player::Move(GameObject* target, float minDistance, std::function<void()> f
     moveEnemyCo = StartRoutine(MovePlayer(target, minDistance, std::move(finish)));
 }
 
-Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<void()> finish) {
+Routine Player::MovePlayer(GameObject* target, float minDistance, Action finish) {
     static const uint32_t floorMask = LayerMask::GetMask({"Floor"});
     static const uint32_t structureMask = LayerMask::GetMask({"Structure"});
     ObjectRef targetRef(target);
@@ -285,11 +285,11 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, std::function<
     }
 }
 
-void Player::MoveTo(const Vec3& point, std::function<void()> finish) {
+void Player::MoveTo(const Vec3& point, Action finish) {
     StartRoutine(Move2(point, std::move(finish)));
 }
 
-Routine Player::Move2(Vec3 point, std::function<void()> finish) {
+Routine Player::Move2(Vec3 point, Action finish) {
     const float length = GameConfig::instance() ? GameConfig::instance()->characterSpawnDelay : 3.0f;
     const Vec3 start = transform().position();
     float elapsed = 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/action.h"
 #include "engine/base/math.h"
 #include "game/core/game_types.h"
 #include "game/fighters/blob_shadow.h"
@@ -81,8 +82,8 @@ public:
     void ResetState();
     void StartJump() override;
     // Walks toward `target` until within `minDistance` horizontally, then calls `finish`.
-    void Move(GameObject* target, float minDistance, std::function<void()> finish);
-    void MoveTo(const Vec3& point, std::function<void()> finish);
+    void Move(GameObject* target, float minDistance, Action finish);
+    void MoveTo(const Vec3& point, Action finish);
     void MoveStop(bool enable) { move = !enable; }
     // Ragdoll push: shows the ragdoll model in place of the play model and flings it with the
     // force `dir` and a random tumble. `Push` calls `Throw`.
@@ -131,8 +132,8 @@ protected:
 
 private:
     void UpdateShadow();
-    Routine MovePlayer(GameObject* target, float minDistance, std::function<void()> finish);
-    Routine Move2(Vec3 point, std::function<void()> finish);
+    Routine MovePlayer(GameObject* target, float minDistance, Action finish);
+    Routine Move2(Vec3 point, Action finish);
     std::string currentAnim_;
     BlobShadow shadowCaster_;
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root

@@ -19,7 +19,7 @@
 
 namespace sk::game {
 
-Routine GameManager::DelayedCall(float time, const Component* target, std::function<void()> action) {
+Routine GameManager::DelayedCall(float time, const Component* target, Action action) {
     return Delays::Call(time, target, std::move(action));
 }
 
@@ -34,12 +34,12 @@ void GameManager::Start() {
     }
 }
 
-RoutineHandle GameManager::Delay(float time, std::function<void()> action) {
+RoutineHandle GameManager::Delay(float time, Action action) {
     Delays* delays = Delays::instance();
     return delays ? delays->Delay(time, std::move(action)) : RoutineHandle{};
 }
 
-RoutineHandle GameManager::Delay(float time, const Component* target, std::function<void()> action) {
+RoutineHandle GameManager::Delay(float time, const Component* target, Action action) {
     Delays* delays = Delays::instance();
     return delays ? delays->Delay(time, target, std::move(action)) : RoutineHandle{};
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "engine/base/action.h"
 #include "engine/scene/object.h"
 #include "game/core/game_types.h"
 #include "game/core/singleton.h"
@@ -19,9 +20,9 @@ public:
 
     // The general-purpose delay (game/core/delays.h): the waits live on the Delays component
     // beside this one; the layers under the play flow call Delays directly.
-    RoutineHandle Delay(float time, std::function<void()> action);
-    RoutineHandle Delay(float time, const Component* target, std::function<void()> action);
-    static Routine DelayedCall(float time, const Component* target, std::function<void()> action);
+    RoutineHandle Delay(float time, Action action);
+    RoutineHandle Delay(float time, const Component* target, Action action);
+    static Routine DelayedCall(float time, const Component* target, Action action);
 
     // Reward settlement (see the result rules): moves the stage-reward ladder past rewards that
     // are owned already; true when it moved.

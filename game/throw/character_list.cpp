@@ -104,10 +104,12 @@ void CharacterList::CreateCharacter(int amount, int no, const Template& t, Chara
         if (!o) return;
         o->transform().SetPosition(Vec3(2.0f * static_cast<float>(k), 100.0f, 0.0f));
         list.push_back(o);
-        // Its creation steps run while it is active and out of sight; then it parks.
+        // Its creation steps run while it is active and out of sight; then it parks, unless it
+        // was taken meanwhile (it is no longer under the pools' object): one in play stays.
         ObjectRef ref(o);
-        auto park = [ref] {
-            if (GameObject* g = ref.get()) g->SetActive(false);
+        const Transform* home = &transform();  // compared, never followed
+        auto park = [ref, home] {
+            if (GameObject* g = ref.get(); g && g->transform().parent() == home) g->SetActive(false);
         };
         if (delays) delays->Delay(0.2f, park);
         else park();
@@ -137,6 +139,20 @@ GameObject* CharacterList::GetCharacter(int no, bool checkAnimInsPool) {
         return entry < characterChangeList.size() ? Make(characterChangeList[entry], no) : nullptr;
     }
     return it->second.pop_front();
+}
+
+void CharacterList::Warm(int no, int parked, bool instanced) {
+    if (no < 1 || no > static_cast<int>(characterList.size())) return;
+    const CharacterInfo& info = characterList[static_cast<size_t>(no - 1)];
+    const bool toInstanced = instanced && info.characterAnimIns;
+    const int key = toInstanced ? no + 100 : no;
+    auto& pools = toInstanced ? characterPoolAnimIns : characterPool;
+    auto it = pools.find(key);
+    if (it == pools.end()) return;
+    const int missing = parked - static_cast<int>(it->second.size());
+    if (missing <= 0) return;
+    const Template& t = toInstanced && useAnimInstancing ? info.characterAnimIns : info.character;
+    CreateCharacter(missing, key, t, it->second);
 }
 
 GameObject* CharacterList::GetCharacterAnimIns(int no) {

@@ -63,6 +63,10 @@ public:
     // number without a pool.
     GameObject* GetCharacter(int no, bool checkAnimInsPool);
     GameObject* GetCharacterAnimIns(int no);
+    // Fills the pool of `no` (its instanced pool when `instanced` and the character has one)
+    // until `parked` objects wait in it, made as the boot makes them: play that is about to hold
+    // a crowd makes its characters before, not while it plays.
+    void Warm(int no, int parked, bool instanced);
     // Back to the pool of `no`: reset, deactivated, parented here, recycled (Scene::Recycle: refs
     // to it and its components from this use resolve to none), appended at the end. An object
     // made on demand in its instanced form goes to the instanced pool of its number instead, so

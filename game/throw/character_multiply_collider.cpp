@@ -20,7 +20,12 @@ void CharacterMultiplyCollider::CopyList(const CharacterMultiplyCollider& other)
     for (const auto& entry : other.checkList) Add(entry.first);
 }
 
-void CharacterMultiplyCollider::Awake() { Sphere(); }
+void CharacterMultiplyCollider::Awake() {
+    // Room for every gate a stage lines up, kept from the start: a copy takes its original's
+    // list, and a pool of a thousand would each grow theirs in play otherwise.
+    checkList.reserve(kGatesKept);
+    Sphere();
+}
 
 const SphereCollider* CharacterMultiplyCollider::Sphere() {
     if (sphere_) return sphere_;

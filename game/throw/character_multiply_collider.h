@@ -43,6 +43,7 @@ public:
     // dereferenced. A handful per throw: a flat list that keeps its storage across reuses, so
     // passing a gate allocates nothing once the list has grown.
     std::vector<std::pair<const StageMultiply*, int>> checkList;
+    static constexpr size_t kGatesKept = 8;
 
 private:
     friend class GateCrossings;

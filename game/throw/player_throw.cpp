@@ -31,6 +31,9 @@ Vec3 randomTorque() {
 }  // namespace
 
 void PlayerThrow::Awake() {
+    // Room for a gate's copies (a gate makes at most its amount less one), once per character:
+    // a crowd of pooled characters would otherwise each grow it on a first copy in play.
+    throwPointList.reserve(kThrowPointsKept);
     if (multiplyCollider) multiplyCollider->SetPlayer(this);
     if (dummy) {
         if (auto* sensor = dummy->GetComponent<CharacterRigidBodyDummy>()) sensor->SetPlayer(this);

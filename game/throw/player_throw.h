@@ -50,6 +50,7 @@ public:
     float throwTime = 0;      // seconds, of the last launch
     RoutineHandle jumpCo;
     std::vector<Vec3> throwPointList;  // spread offsets of gate copies
+    static constexpr size_t kThrowPointsKept = 8;  // room kept from the start
 
     void Awake() override;
     void FixedUpdate() override;

@@ -194,6 +194,40 @@ TEST_F(DrawingTest, TrailsDropPointsAsTheyMoveAndForgetThemOnClear) {
     EXPECT_LE(trail->pointCount(), 1);
 }
 
+// A trail whose ribbon faded away hands its storage on: the next trail to start one draws in
+// the same buffers (no new allocation) and shows only its own points.
+TEST_F(DrawingTest, AFadedTrailsStorageGoesToTheNextRibbon) {
+    AddCamera();
+    auto makeTrail = [&](const char* name) {
+        GameObject* o = scene().CreateObject(name);
+        auto* trail = o->AddComponent<TrailRenderer>();
+        trail->time = 0.5f;
+        trail->minVertexDistance = 0.1f;
+        return trail;
+    };
+    TrailRenderer* first = makeTrail("First");
+    TrailRenderer* second = makeTrail("Second");
+    second->emitting = false;
+    for (int i = 0; i < 10; ++i) {
+        first->transform().SetPosition(Vec3(0, 0, 0.2f * i));
+        Step();
+    }
+    const Vec3* buffer = first->BuildMesh(Vec3(0, 10, -10)).positions.data();
+    first->emitting = false;
+    Advance(0.6);
+    ASSERT_EQ(first->pointCount(), 0);
+    second->emitting = true;
+    for (int i = 0; i < 3; ++i) {
+        second->transform().SetPosition(Vec3(5, 0, 0.2f * i));
+        Step();
+    }
+    ASSERT_EQ(second->pointCount(), 3);
+    const Mesh& m = second->BuildMesh(Vec3(0, 10, -10));
+    EXPECT_EQ(m.positions.data(), buffer);
+    ASSERT_EQ(m.positions.size(), 6u);
+    for (const Vec3& p : m.positions) EXPECT_NEAR(p.x, 5, 0.5f);
+}
+
 // Trails alike in material go out as one draw that still holds every trail's ribbon; one of
 // another colour draws on its own.
 TEST_F(DrawingTest, TrailsOfOneMaterialShareADrawWithEveryRibbon) {

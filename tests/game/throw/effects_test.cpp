@@ -49,5 +49,32 @@ TEST_F(EffectTest, APlayedCopyGoesBackAfterItsLongestSystem) {
     EXPECT_EQ(e->transform().parent(), &fx->transform());
 }
 
+// Shown past its cap at once, an effect restarts its oldest copy where it is asked for instead
+// of making more; once they end, every copy is back in the pool.
+TEST_F(EffectTest, ShowsPastTheCapRestartTheOldestCopy) {
+    EffectManager* fx = Effects();
+    const int made = fx->InstantiatedCount();
+    auto at = [](int i) { return Vec3(static_cast<float>(i), 0, 0); };
+    const int shows = EffectManager::kMaxShown + 15;
+    for (int i = 0; i < shows; ++i) EffectManager::Show(Type::LogHit, at(i));
+    const int grown = fx->InstantiatedCount() - made;
+    EXPECT_GE(grown, EffectManager::kMaxShown - 10);
+    EXPECT_LT(grown, EffectManager::kMaxShown) << "copies stop at the cap";
+    EXPECT_TRUE(fx->EffectPool[Type::LogHit].empty());
+    // Every copy plays, the latest shows at the latest places, and none is left at the first.
+    int atFirst = 0, atLast = 0;
+    for (Transform* t : fx->transform().children()) {
+        auto* e = t->gameObject().GetComponent<Effect>();
+        if (!e || e->GetEffectType() != Type::LogHit) continue;
+        EXPECT_TRUE(e->gameObject().activeSelf());
+        atFirst += t->position() == at(0);
+        atLast += t->position() == at(shows - 1);
+    }
+    EXPECT_EQ(atFirst, 0);
+    EXPECT_EQ(atLast, 1);
+    Advance(1.2);
+    EXPECT_EQ(static_cast<int>(fx->EffectPool[Type::LogHit].size()), 10 + grown);
+}
+
 }  // namespace
 }  // namespace sk::game

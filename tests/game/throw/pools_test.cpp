@@ -86,6 +86,25 @@ TEST_F(PoolTest, ALongFightWithADryInstancedPoolMakesOneObjectNotOnePerThrow) {
     }
 }
 
+// A warmed pool holds what was asked, made once; one taken before the new ones park stays in
+// play, the rest park.
+TEST_F(PoolTest, WarmingFillsThePoolAndATakenNewcomerIsNotParked) {
+    CharacterList* pools = Pools();
+    while (!pools->characterPoolAnimIns[102].empty()) pools->GetCharacter(2, true);
+    const int made = pools->InstantiatedCount();
+    pools->Warm(2, 5, true);
+    pools->Warm(2, 5, true);
+    EXPECT_EQ(pools->InstantiatedCount(), made + 5);
+    ASSERT_EQ(pools->characterPoolAnimIns[102].size(), 5);
+    PlayerThrow* taken = Take(2, Vec3(60, 3, 0));
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->GetCharacterNo(), 102) << "from the warmed instanced pool";
+    Advance(0.5);
+    EXPECT_TRUE(taken->gameObject().activeSelf());
+    for (int i = 0; i < pools->characterPoolAnimIns[102].size(); ++i)
+        EXPECT_FALSE(pools->characterPoolAnimIns[102].at(i)->activeSelf()) << i;
+}
+
 TEST_F(PoolTest, ReleasedObjectsComeBackInTheirOrder) {
     CharacterList* pools = Pools();
     std::vector<GameObject*> all;
