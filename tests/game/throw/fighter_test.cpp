@@ -170,7 +170,9 @@ TEST_F(RagdollTest, TheShadowFollowsTheBodyInFlightOnLandingAndThroughAPush) {
     t->Throw(Vec3(60, 0, 12), 10, -8);
     int frames = 0;
     ASSERT_TRUE(RunUntil([&] {
-        if (++frames > 2 && t->throwStart) EXPECT_LT(ShadowMiss(p), 0.1f) << "in flight, frame " << frames;
+        if (++frames > 2 && t->throwStart) {
+            EXPECT_LT(ShadowMiss(p), 0.1f) << "in flight, frame " << frames;
+        }
         return frames > 2 && !t->throwStart;
     }, 3));
     Step(3);
