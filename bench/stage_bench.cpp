@@ -561,4 +561,13 @@ BENCHMARK(BM_Battle)->Args({1000, 0})->Args({1000, 1})->ArgNames({"", "reuse"})-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The booted worlds are let go before the program's statics are: left to the exit, a world
+// could outlive the list of live runtimes its teardown still reads.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ForgetWorlds();
+    return 0;
+}
