@@ -341,7 +341,9 @@ const Mesh* TextMesh3D::BuildMesh(uint32_t& texture) {
         style.size = fontSize * characterSize;
         style.wrap = false;
         style.weight = textlayout::FontWeight::Bold;
-        textlayout::TextLayout layout;
+        // Shared by every label (built on the main thread, one at a time): its lists keep their
+        // room from one rebuild to the next.
+        static textlayout::TextLayout layout;
         textlayout::LayoutText(text, style, Vec2(0), 1.0f / std::max(characterSize, 1e-5f), layout);
         // One atlas page per mesh: glyphs on another page (rare: a full page) are left out.
         texture_ = layout.glyphs.empty() ? 0 : layout.glyphs.front().texture;
