@@ -253,11 +253,12 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.queryObject_ = q;
     c.body_ = body;
     colliders_.Join(c);
-    // A crowd's touching pairs are about one per collider: the pair lists keep room for that,
-    // taken as colliders join, not as a step finds more pairs than ever.
+    // A crowd's touching pairs (and the pairs a step finds new) are about one per collider: the
+    // pair lists keep room for twice that, taken as colliders join, not as a step finds more
+    // pairs than ever.
     if (current_.capacity() < colliders_.size()) {
-        current_.reserve(2 * colliders_.size());
-        previous_.reserve(2 * colliders_.size());
+        const size_t room = 2 * colliders_.size();
+        for (auto* pairs : {&current_, &previous_, &entered_, &dispatching_}) pairs->reserve(room);
     }
     c.seenVersion_ = c.transform().version();
     c.queryLayer_ = LayerOf(c);
