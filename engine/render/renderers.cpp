@@ -108,27 +108,48 @@ struct TrailRenderer::RibbonStore {
 };
 
 namespace {
-// The storage of trails with no ribbon, shared by every trail of the process. Never destroyed:
-// trails owned by statics may still give theirs back during exit.
+// The storage of trails with no ribbon, shared by every trail of the process, and how many
+// ribbons were ever made. Never destroyed: trails owned by statics may still give theirs back
+// during exit.
 template <class Store>
-std::vector<Store>& freeRibbons() {
-    static auto* stores = [] {
-        auto* v = new std::vector<Store>;
-        v->reserve(256);
-        return v;
+struct RibbonShelf {
+    std::vector<Store> free;
+    std::size_t made = 0;
+};
+template <class Store>
+RibbonShelf<Store>& ribbonShelf() {
+    static auto* shelf = [] {
+        auto* s = new RibbonShelf<Store>;
+        s->free.reserve(256);
+        return s;
     }();
-    return *stores;
+    return *shelf;
 }
 }  // namespace
 
 void TrailRenderer::TakeRibbon() {
-    auto& free = freeRibbons<RibbonStore>();
-    if (free.empty() || !mesh_) {
+    auto& shelf = ribbonShelf<RibbonStore>();
+    if (!mesh_) {
         points_.reserve(kReservedPoints);
         return;
     }
-    free.back().Swap(points_, *mesh_);
-    free.pop_back();
+    if (shelf.free.empty()) {
+        // Made in blocks of half as many as exist: a crowd whose trails run a little past their
+        // most at once so far finds them made, and every ribbon made has its place on the shelf.
+        const std::size_t n = std::max<std::size_t>(8, shelf.made / 2);
+        shelf.free.reserve(shelf.made + n);
+        for (std::size_t i = 0; i < n; ++i) {
+            RibbonStore& r = shelf.free.emplace_back();
+            r.points.reserve(kReservedPoints);
+            r.positions.reserve(kReservedRibbon * 2);
+            r.colors.reserve(kReservedRibbon * 2);
+            r.uvs.reserve(kReservedRibbon * 2);
+            r.indices.reserve(kReservedRibbon * 6);
+        }
+        shelf.made += n;
+    }
+    shelf.free.back().Swap(points_, *mesh_);
+    shelf.free.pop_back();
     points_.clear();
 }
 
@@ -137,8 +158,7 @@ void TrailRenderer::GiveRibbon() {
     mesh_->positions.clear(); mesh_->colors.clear(); mesh_->uvs.clear(); mesh_->indices.clear();
     points_.clear();
     first_ = 0;
-    auto& free = freeRibbons<RibbonStore>();
-    free.emplace_back().Swap(points_, *mesh_);  // the trail is left with empty, unallocated ones
+    ribbonShelf<RibbonStore>().free.emplace_back().Swap(points_, *mesh_);  // the trail is left with empty, unallocated ones
 }
 
 void TrailRenderer::Clear() {
@@ -351,7 +371,9 @@ const Mesh* TextMesh3D::BuildMesh(uint32_t& texture) {
         style.size = fontSize * characterSize;
         style.wrap = false;
         style.weight = textlayout::FontWeight::Bold;
-        textlayout::TextLayout layout;
+        // Shared by every label (built on the main thread, one at a time): its lists keep their
+        // room from one rebuild to the next.
+        static textlayout::TextLayout layout;
         textlayout::LayoutText(text, style, Vec2(0), 1.0f / std::max(characterSize, 1e-5f), layout);
         // One atlas page per mesh: glyphs on another page (rare: a full page) are left out.
         texture_ = layout.glyphs.empty() ? 0 : layout.glyphs.front().texture;
