@@ -236,6 +236,19 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
     }
 }
 
+namespace {
+// How far ahead the gather walks ask for a component, and for its object.
+constexpr int kAheadFar = 8, kAheadNear = 4;
+inline void prefetch(const void* p) { __builtin_prefetch(p); }
+// The object's layer and its transform's world matrix, both read by the walk.
+inline void prefetchObject(const Component& c) {
+    const GameObject& o = c.gameObject();
+    __builtin_prefetch(&o.layer);
+    const char* t = reinterpret_cast<const char*>(&o.transform());
+    for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line);
+}
+}  // namespace
+
 // Every visible renderer the camera sees becomes one item: opaque meshes keyed for batching,
 // everything else blended, keyed by sorting order and queue.
 void RenderSystem::Gather(const Camera& cam, const View& view) {
@@ -246,7 +259,12 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
     const Vec4* planes = view.planes;
     const Vec3& eye = view.position;
     const Vec3& camFwd = view.forward;
-    for (int ri = 0; ri < static_cast<int>(renderers.size()); ++ri) {
+    const int count = static_cast<int>(renderers.size());
+    for (int ri = 0; ri < count; ++ri) {
+        // The walk waits on memory, not arithmetic: each renderer and its object (layer,
+        // transform) lie apart in the heap. Ask for them a few renderers ahead.
+        if (ri + kAheadFar < count) prefetch(renderers[ri + kAheadFar]);
+        if (ri + kAheadNear < count) prefetchObject(*renderers[ri + kAheadNear]);
         Renderer* r = renderers[ri];
         if (!r->visible) continue;
         if (!(cam.cullingMask & (1u << (r->gameObject().layer & 31)))) continue;
@@ -363,7 +381,10 @@ void RenderSystem::GatherInstances(const Camera& cam, const View& view) {
         const int id = static_cast<int>(renderers.size() + si);  // after every renderer, in ties
         const int first = static_cast<int>(particleScratch_.size());
         float farthest = -std::numeric_limits<float>::infinity();
-        for (size_t i = 0; i < set.copies.size(); ++i) {
+        const size_t copies = set.copies.size();
+        for (size_t i = 0; i < copies; ++i) {
+            if (i + kAheadFar < copies && set.copies[i + kAheadFar]) prefetch(set.copies[i + kAheadFar]);
+            if (i + kAheadNear < copies && set.copies[i + kAheadNear]) prefetchObject(*set.copies[i + kAheadNear]);
             const InstancedMesh* c = set.copies[i];
             if (!c || !c->visible) continue;
             if (!(cam.cullingMask & (1u << (c->gameObject().layer & 31)))) continue;

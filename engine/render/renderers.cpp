@@ -218,31 +218,58 @@ const Mesh& TrailRenderer::BuildMesh(const Vec3& cameraPos) {
     return m;
 }
 
+namespace {
+// Math::NormalizedOrZero, the same arithmetic, inlined for the ribbon's hot loop.
+inline Vec3 unitOrZero(const Vec3& v) {
+    const float len = glm::length(v);
+    return len < 1e-5f ? Vec3(0) : v / len;
+}
+}  // namespace
+
 void TrailRenderer::AppendRibbon(Mesh& m, const Vec3& cameraPos) const {
     const int n = pointCount();
     if (n < 2) return;
     const auto base = static_cast<uint32_t>(m.positions.size());
+    const size_t verts = base + static_cast<size_t>(n) * 2;
+    // Written in place through pointers: a crowd's ribbons are thousands of vertices a frame.
+    m.positions.resize(verts);
+    m.colors.resize(verts);
+    m.uvs.resize(verts);
+    Vec3* pos = m.positions.data() + base;
+    Vec4* col = m.colors.data() + base;
+    Vec2* uv = m.uvs.data() + base;
     const double now = Time::time();
+    const Point* dropped = points_.data() + first_;
+    const int ndropped = static_cast<int>(points_.size() - first_);
+    auto at = [&](int i) -> const Point& { return i < ndropped ? dropped[i] : head_; };
+    const bool aged = time > 0;
+    Vec3 prev = at(0).position, p = prev;
     for (int i = 0; i < n; ++i) {
-        const Vec3 p = PointAt(i).position;
-        const Vec3 next = PointAt(std::min(i + 1, n - 1)).position;
-        const Vec3 prev = PointAt(std::max(i - 1, 0)).position;
-        const Vec3 along = Math::NormalizedOrZero(next - prev);
-        Vec3 side = Math::NormalizedOrZero(glm::cross(along, cameraPos - p));
+        const Point& pt = at(i);
+        const Vec3 next = at(std::min(i + 1, n - 1)).position;
+        const Vec3 along = unitOrZero(next - prev);
+        const Vec3 side = unitOrZero(glm::cross(along, cameraPos - p));
         // Age 0 at the head (newest), 1 at the tail.
-        const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - PointAt(i).born) / time)) : 1;
+        const float age = aged ? Math::Clamp01(static_cast<float>((now - pt.born) / time)) : 1;
         const float w = Math::Lerp(startWidth, endWidth, age) * 0.5f;
         const Vec4 c = glm::mix(startColor, endColor, age);
-        m.positions.push_back(p - side * w);
-        m.positions.push_back(p + side * w);
-        m.colors.push_back(c);
-        m.colors.push_back(c);
-        m.uvs.emplace_back(age, 0.0f);
-        m.uvs.emplace_back(age, 1.0f);
+        pos[0] = p - side * w;
+        pos[1] = p + side * w;
+        col[0] = c;
+        col[1] = c;
+        uv[0] = Vec2(age, 0.0f);
+        uv[1] = Vec2(age, 1.0f);
+        pos += 2; col += 2; uv += 2;
+        prev = p;
+        p = next;
     }
-    for (int i = 0; i + 1 < n; ++i) {
+    const size_t ibase = m.indices.size();
+    m.indices.resize(ibase + static_cast<size_t>(n - 1) * 6);
+    uint32_t* idx = m.indices.data() + ibase;
+    for (int i = 0; i + 1 < n; ++i, idx += 6) {
         const auto a = base + static_cast<uint32_t>(i * 2);
-        m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+        idx[0] = a; idx[1] = a + 1; idx[2] = a + 2;
+        idx[3] = a + 1; idx[4] = a + 3; idx[5] = a + 2;
     }
 }
 
