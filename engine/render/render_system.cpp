@@ -508,8 +508,11 @@ void RenderSystem::MergeTrails(const Vec3& eye) {
             }
             Mesh& m = *trailBatches_[trailBatchesUsed_++];
             m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
+            auto trailAt = [this](size_t k) { return static_cast<const TrailRenderer*>(renderers[blended_[k].renderer]); };
             for (size_t k = i; k < j; ++k) {
-                static_cast<const TrailRenderer*>(renderers[blended_[k].renderer])->AppendRibbon(m, eye);
+                if (k + kAheadFar < j) prefetch(trailAt(k + kAheadFar));
+                if (k + kAheadNear < j) trailAt(k + kAheadNear)->PrefetchPoints();
+                trailAt(k)->AppendRibbon(m, eye);
                 if (k != i) blended_[k].merged = true;
             }
             m.RecalculateBounds();

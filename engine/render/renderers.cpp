@@ -226,6 +226,12 @@ inline Vec3 unitOrZero(const Vec3& v) {
 }
 }  // namespace
 
+void TrailRenderer::PrefetchPoints() const {
+    const char* p = reinterpret_cast<const char*>(points_.data() + first_);
+    const char* end = reinterpret_cast<const char*>(points_.data() + points_.size());
+    for (int line = 0; line < 4 && p < end; ++line, p += 64) __builtin_prefetch(p);
+}
+
 void TrailRenderer::AppendRibbon(Mesh& m, const Vec3& cameraPos) const {
     const int n = pointCount();
     if (n < 2) return;

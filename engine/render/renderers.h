@@ -130,6 +130,9 @@ public:
     // Appends the ribbon facing `cameraPos` to `m` (positions, colours, uvs, indices): trails
     // drawn together are built straight into their shared mesh.
     void AppendRibbon(Mesh& m, const Vec3& cameraPos) const;
+    // Asks for the first of the points AppendRibbon reads: a run of trails appends one after
+    // another, and each one's points lie elsewhere in the heap.
+    void PrefetchPoints() const;
 
     void Awake() override;
     void LateUpdate() override;
