@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/prefetch.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
@@ -140,7 +141,11 @@ void CrowdManager::BuildDraws(double time, const Vec4* frustum, std::vector<Draw
                               std::vector<std::vector<InstanceData>>& scratch) {
     scratch.resize(kinds_.size());
     for (auto& s : scratch) s.clear();
-    for (CrowdCharacter* c : live_) {
+    const size_t count = live_.size();
+    for (size_t ci = 0; ci < count; ++ci) {
+        if (ci + render_prefetch::kFar < count) render_prefetch::Line(live_[ci + render_prefetch::kFar]);
+        if (ci + render_prefetch::kNear < count) render_prefetch::Object(*live_[ci + render_prefetch::kNear]);
+        CrowdCharacter* c = live_[ci];
         CrowdBake* k = c->kind_;
         const Transform& t = c->transform();
         const Mat4& m = t.localToWorldMatrix();

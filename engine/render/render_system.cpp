@@ -7,6 +7,7 @@
 
 #include "engine/base/texture_registry.h"
 #include "engine/render/camera.h"
+#include "engine/render/prefetch.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
@@ -237,16 +238,8 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
 }
 
 namespace {
-// How far ahead the gather walks ask for a component, and for its object.
-constexpr int kAheadFar = 8, kAheadNear = 4;
-inline void prefetch(const void* p) { __builtin_prefetch(p); }
-// The object's layer and its transform's world matrix, both read by the walk.
-inline void prefetchObject(const Component& c) {
-    const GameObject& o = c.gameObject();
-    __builtin_prefetch(&o.layer);
-    const char* t = reinterpret_cast<const char*>(&o.transform());
-    for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line);
-}
+using render_prefetch::kFar;
+using render_prefetch::kNear;
 }  // namespace
 
 // Every visible renderer the camera sees becomes one item: opaque meshes keyed for batching,
@@ -260,11 +253,12 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
     const Vec3& eye = view.position;
     const Vec3& camFwd = view.forward;
     const int count = static_cast<int>(renderers.size());
+    const int far = static_cast<int>(kFar), near = static_cast<int>(kNear);
     for (int ri = 0; ri < count; ++ri) {
         // The walk waits on memory, not arithmetic: each renderer and its object (layer,
         // transform) lie apart in the heap. Ask for them a few renderers ahead.
-        if (ri + kAheadFar < count) prefetch(renderers[ri + kAheadFar]);
-        if (ri + kAheadNear < count) prefetchObject(*renderers[ri + kAheadNear]);
+        if (ri + far < count) render_prefetch::Line(renderers[ri + far]);
+        if (ri + near < count) render_prefetch::Object(*renderers[ri + near]);
         Renderer* r = renderers[ri];
         if (!r->visible) continue;
         if (!(cam.cullingMask & (1u << (r->gameObject().layer & 31)))) continue;
@@ -383,8 +377,8 @@ void RenderSystem::GatherInstances(const Camera& cam, const View& view) {
         float farthest = -std::numeric_limits<float>::infinity();
         const size_t copies = set.copies.size();
         for (size_t i = 0; i < copies; ++i) {
-            if (i + kAheadFar < copies && set.copies[i + kAheadFar]) prefetch(set.copies[i + kAheadFar]);
-            if (i + kAheadNear < copies && set.copies[i + kAheadNear]) prefetchObject(*set.copies[i + kAheadNear]);
+            if (i + kFar < copies && set.copies[i + kFar]) render_prefetch::Line(set.copies[i + kFar]);
+            if (i + kNear < copies && set.copies[i + kNear]) render_prefetch::Object(*set.copies[i + kNear]);
             const InstancedMesh* c = set.copies[i];
             if (!c || !c->visible) continue;
             if (!(cam.cullingMask & (1u << (c->gameObject().layer & 31)))) continue;
@@ -510,8 +504,8 @@ void RenderSystem::MergeTrails(const Vec3& eye) {
             m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
             auto trailAt = [this](size_t k) { return static_cast<const TrailRenderer*>(renderers[blended_[k].renderer]); };
             for (size_t k = i; k < j; ++k) {
-                if (k + kAheadFar < j) prefetch(trailAt(k + kAheadFar));
-                if (k + kAheadNear < j) trailAt(k + kAheadNear)->PrefetchPoints();
+                if (k + kFar < j) render_prefetch::Line(trailAt(k + kFar));
+                if (k + kNear < j) trailAt(k + kNear)->PrefetchPoints();
                 trailAt(k)->AppendRibbon(m, eye);
                 if (k != i) blended_[k].merged = true;
             }
