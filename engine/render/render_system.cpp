@@ -258,7 +258,18 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
         // The walk waits on memory, not arithmetic: each renderer and its object (layer,
         // transform) lie apart in the heap. Ask for them a few renderers ahead.
         if (ri + far < count) render_prefetch::Line(renderers[ri + far]);
-        if (ri + near < count) render_prefetch::Object(*renderers[ri + near]);
+        if (ri + near < count) {
+            const Renderer& ahead = *renderers[ri + near];
+            render_prefetch::Object(ahead);
+            // A particle system's particles are read here: their first lines too.
+            if (ahead.kind == RendererKind::Particles) {
+                const auto& ps = static_cast<const ParticleSystem&>(ahead).particles();
+                if (!ps.empty()) {
+                    render_prefetch::Line(ps.data());
+                    render_prefetch::Line(reinterpret_cast<const char*>(ps.data()) + 64);
+                }
+            }
+        }
         Renderer* r = renderers[ri];
         if (!r->visible) continue;
         if (!(cam.cullingMask & (1u << (r->gameObject().layer & 31)))) continue;

@@ -95,8 +95,11 @@ public:
     template <class Fn> void Walk(Fn&& fn) {
         ++walking_;
         const size_t n = items_.size();
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
+            // Entries lie apart in the heap: ask for one a few turns ahead of its call.
+            if (i + kAhead < n) __builtin_prefetch(items_[i + kAhead]);
             if (T* t = items_[i]) fn(*t);
+        }
         if (--walking_ == 0 && holes_) Compact();
     }
 
@@ -126,6 +129,7 @@ public:
     void reserve(size_t n) { items_.reserve(n); }
 
 private:
+    static constexpr size_t kAhead = 4;
     static constexpr bool kNamesList = requires(Slot s) { s.list; };
     bool InThis(const Slot& s) const {
         if constexpr (kNamesList) return s.list == this;
