@@ -255,10 +255,11 @@ void PhysicsWorld::AddCollider(Collider& c) {
     colliders_.Join(c);
     // A crowd's touching pairs (and the pairs a step finds new) are about one per collider: the
     // pair lists keep room for twice that, taken as colliders join, not as a step finds more
-    // pairs than ever.
+    // pairs than ever. (The list being dispatched takes its room in Dispatch, where it is empty:
+    // a collider may join from inside a trigger callback.)
     if (current_.capacity() < colliders_.size()) {
         const size_t room = 2 * colliders_.size();
-        for (auto* pairs : {&current_, &previous_, &entered_, &dispatching_}) pairs->reserve(room);
+        for (auto* pairs : {&current_, &previous_, &entered_}) pairs->reserve(room);
     }
     c.seenVersion_ = c.transform().version();
     c.queryLayer_ = LayerOf(c);
