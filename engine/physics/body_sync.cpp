@@ -269,6 +269,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (!body) {
         btVector3 lo, hi;
         shape->getAabb(pose, lo, hi);
+        impl_->StaticChanged(c.queryLayer_);
         c.rayProxy_ = impl_->staticRays.createProxy(lo, hi, shape->getShapeType(), q, QueryGroup(c.queryLayer_),
                                                     static_cast<int>(c.queryMatrix_), &impl_->queryDispatcher);
     }
@@ -294,6 +295,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 void PhysicsWorld::RemoveCollider(Collider& c, bool forgetPairs) {
     if (!c.inWorld()) return;
     if (c.rayProxy_) {
+        impl_->StaticChanged(c.queryLayer_);
         impl_->staticRays.destroyProxy(c.rayProxy_, &impl_->queryDispatcher);
         c.rayProxy_ = nullptr;
     }
@@ -430,6 +432,7 @@ void PhysicsWorld::PushTransforms() {
             btVector3 lo, hi;
             c->btShape_->getAabb(pose, lo, hi);
             impl_->staticRays.setAabb(c->rayProxy_, lo, hi, &impl_->queryDispatcher);
+            impl_->StaticChanged(c->queryLayer_);
         }
         if (c->staticObject_) {
             WakeAround(*c->staticObject_);

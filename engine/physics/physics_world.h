@@ -33,6 +33,7 @@ class btCollisionObject;
 class btTransform;
 namespace sk::physics_detail {
 struct Volume;
+class StaticField;
 }
 
 namespace sk {
@@ -74,6 +75,8 @@ public:
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
     // Joints holding their bodies now.
     int jointCount() const;
+    // Times a height grid for the still colliders was built (RaycastStatic answers from them).
+    int staticGridBuilds() const;
 
 private:
     friend class Rigidbody;
@@ -106,6 +109,9 @@ private:
 
     // Queries (queries.cpp).
     static physics_detail::Volume VolumeOf(const Collider& c, const btTransform& pose);
+    // The height grid of the colliders on no body in `layerMask`, built again if any of them
+    // came, went or moved since it was built.
+    const physics_detail::StaticField& StaticGrid(uint32_t layerMask) const;
 
     // Waking (sleep_wake.cpp): wakes the sleeping dynamic bodies whose boxes touch the box of
     // `o` (grown a little): what rests on it, before it goes or moves.

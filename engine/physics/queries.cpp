@@ -53,6 +53,30 @@ struct PhysicsWorld::NearestEntry : btBroadphaseRayCallback {
     }
 };
 
+int PhysicsWorld::staticGridBuilds() const { return impl_->fieldBuilds; }
+
+const StaticField& PhysicsWorld::StaticGrid(uint32_t layerMask) const {
+    const uint64_t stamp = impl_->StampOf(layerMask);
+    Impl::Field* field = nullptr;
+    for (Impl::Field& f : impl_->fields)
+        if (f.mask == layerMask) field = &f;
+    if (!field) {
+        field = &impl_->fields.emplace_back();
+        field->mask = layerMask;
+        field->stamp = stamp + 1;
+    }
+    if (field->stamp != stamp) {
+        std::vector<StaticField::Item> items;
+        for (Collider* c : colliders_)
+            if (c->rayProxy_ && LayerMask::Contains(layerMask, LayerOf(*c)))
+                items.push_back({VolumeOf(*c, c->queryObject_->getWorldTransform()), c});
+        field->grid.Build(items);
+        field->stamp = stamp;
+        ++impl_->fieldBuilds;
+    }
+    return field->grid;
+}
+
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                            RaycastHit& hit, bool staticOnly) const {
     hit = RaycastHit{};
@@ -63,6 +87,21 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     ray.dir = direction / len;
     ray.mask = layerMask;
     ray.best = std::min(maxDistance, 1e6f);
+    if (staticOnly && ray.dir.y < 0) {
+        float t = 0;
+        Vec3 n(0);
+        Collider* c = nullptr;
+        switch (StaticGrid(layerMask).Cast(origin, ray.dir, ray.best, t, n, c)) {
+        case StaticField::Answer::Miss: return false;
+        case StaticField::Answer::Hit:
+            hit.collider = c;
+            hit.distance = t;
+            hit.point = origin + ray.dir * t;
+            hit.normal = n;
+            return true;
+        case StaticField::Answer::Unknown: break;
+        }
+    }
     for (int i = 0; i < 3; ++i) {
         ray.m_rayDirectionInverse[i] = ray.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / ray.dir[i];
         ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;

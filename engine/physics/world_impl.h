@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/static_field.h"
 #include "engine/scene/object.h"
 
 namespace sk::physics_detail {
@@ -72,6 +73,23 @@ struct PhysicsWorld::Impl {
     // The colliders on no body once more, for ray casts only (RaycastStatic): a second proxy
     // of each one's query object. Its pairs are never asked for.
     btDbvtBroadphase staticRays;
+    // Height grids over the same colliders, one per layer mask asked for, rebuilt when a
+    // collider of its layers came, went or moved (its stamp).
+    uint64_t staticStamps[32] = {};
+    struct Field {
+        uint32_t mask = 0;
+        uint64_t stamp = 0;
+        physics_detail::StaticField grid;
+    };
+    std::vector<Field> fields;
+    int fieldBuilds = 0;
+    uint64_t StampOf(uint32_t mask) const {
+        uint64_t s = 0;
+        for (int l = 0; l < 32; ++l)
+            if (mask & (1u << l)) s += staticStamps[l];
+        return s;
+    }
+    void StaticChanged(int layer) { ++staticStamps[std::clamp(layer, 0, 31)]; }
 
     Impl() {
         staticRays.m_deferedcollide = true;

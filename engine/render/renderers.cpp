@@ -29,10 +29,26 @@ const MaterialPtr& Renderer::material() {
 void Renderer::SetMaterial(MaterialPtr m) { own_ = std::move(m); }
 
 void Renderer::JoinSystems() {
+    live_ = true;
+    if (!drawing_) return;
     if (RenderSystem* rs = SystemOf<RenderSystem>(*this)) rs->renderers.Join(*this);
 }
 
-void Renderer::LeaveSystems() { LeaveList<Renderer>(*this, &Renderer::renderSlot_); }
+void Renderer::LeaveSystems() {
+    live_ = false;
+    LeaveList<Renderer>(*this, &Renderer::renderSlot_);
+}
+
+void Renderer::SetDrawing(bool drawing) {
+    if (drawing == drawing_) return;
+    drawing_ = drawing;
+    if (!live_) return;
+    if (drawing) {
+        if (RenderSystem* rs = SystemOf<RenderSystem>(*this)) rs->renderers.Join(*this);
+    } else {
+        LeaveList<Renderer>(*this, &Renderer::renderSlot_);
+    }
+}
 
 // ---- InstancedMesh -------------------------------------------------------------------------
 
@@ -149,6 +165,7 @@ void TrailRenderer::Clear() {
     points_.clear();
     first_ = 0;
     hasHead_ = false;
+    SetDrawing(false);
 }
 
 void TrailRenderer::LateUpdate() {
@@ -163,7 +180,11 @@ void TrailRenderer::LateUpdate() {
     }
     if (hasHead_ && now - head_.born > time) hasHead_ = false;
     if (points_.empty() && !hasHead_ && points_.capacity() > 0) GiveRibbon();
-    if (!emitting) return;
+    if (emitting) Emit(now);
+    SetDrawing(pointCount() >= 2);
+}
+
+void TrailRenderer::Emit(double now) {
     const Vec3 p = transform().position();
     // Measured from the last dropped point, not the head: a slow mover still drops points
     // once it has gone far enough, so the ribbon bends with its path.
@@ -184,41 +205,45 @@ void TrailRenderer::LateUpdate() {
 const Mesh& TrailRenderer::BuildMesh(const Vec3& cameraPos) {
     Mesh& m = *mesh_;
     m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
-    const int n = pointCount();
-    if (n >= 2) {
-        const auto verts = static_cast<size_t>(std::max(n, kReservedRibbon) * 2);
-        if (m.positions.capacity() < verts) {
-            m.positions.reserve(verts);
-            m.colors.reserve(verts);
-            m.uvs.reserve(verts);
-            m.indices.reserve(verts * 3);
-        }
-        const double now = Time::time();
-        for (int i = 0; i < n; ++i) {
-            const Vec3 p = PointAt(i).position;
-            const Vec3 next = PointAt(std::min(i + 1, n - 1)).position;
-            const Vec3 prev = PointAt(std::max(i - 1, 0)).position;
-            const Vec3 along = Math::NormalizedOrZero(next - prev);
-            Vec3 side = Math::NormalizedOrZero(glm::cross(along, cameraPos - p));
-            // Age 0 at the head (newest), 1 at the tail.
-            const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - PointAt(i).born) / time)) : 1;
-            const float w = Math::Lerp(startWidth, endWidth, age) * 0.5f;
-            const Vec4 c = glm::mix(startColor, endColor, age);
-            m.positions.push_back(p - side * w);
-            m.positions.push_back(p + side * w);
-            m.colors.push_back(c);
-            m.colors.push_back(c);
-            m.uvs.emplace_back(age, 0.0f);
-            m.uvs.emplace_back(age, 1.0f);
-        }
-        for (int i = 0; i + 1 < n; ++i) {
-            const auto a = static_cast<uint32_t>(i * 2);
-            m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
-        }
+    const auto verts = static_cast<size_t>(std::max(pointCount(), kReservedRibbon) * 2);
+    if (pointCount() >= 2 && m.positions.capacity() < verts) {
+        m.positions.reserve(verts);
+        m.colors.reserve(verts);
+        m.uvs.reserve(verts);
+        m.indices.reserve(verts * 3);
     }
+    AppendRibbon(m, cameraPos);
     m.RecalculateBounds();
     ++m.version;
     return m;
+}
+
+void TrailRenderer::AppendRibbon(Mesh& m, const Vec3& cameraPos) const {
+    const int n = pointCount();
+    if (n < 2) return;
+    const auto base = static_cast<uint32_t>(m.positions.size());
+    const double now = Time::time();
+    for (int i = 0; i < n; ++i) {
+        const Vec3 p = PointAt(i).position;
+        const Vec3 next = PointAt(std::min(i + 1, n - 1)).position;
+        const Vec3 prev = PointAt(std::max(i - 1, 0)).position;
+        const Vec3 along = Math::NormalizedOrZero(next - prev);
+        Vec3 side = Math::NormalizedOrZero(glm::cross(along, cameraPos - p));
+        // Age 0 at the head (newest), 1 at the tail.
+        const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - PointAt(i).born) / time)) : 1;
+        const float w = Math::Lerp(startWidth, endWidth, age) * 0.5f;
+        const Vec4 c = glm::mix(startColor, endColor, age);
+        m.positions.push_back(p - side * w);
+        m.positions.push_back(p + side * w);
+        m.colors.push_back(c);
+        m.colors.push_back(c);
+        m.uvs.emplace_back(age, 0.0f);
+        m.uvs.emplace_back(age, 1.0f);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const auto a = base + static_cast<uint32_t>(i * 2);
+        m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+    }
 }
 
 // ---- ParticleSystem ------------------------------------------------------------------------
@@ -251,7 +276,10 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+    SetDrawing(false);
+}
 
 // Room for what the system can hold alive at once (every burst and the rate over a lifetime),
 // and at least `least`, at most its cap: taken once, so a pooled effect played again
@@ -283,6 +311,7 @@ void ParticleSystem::Emit(int count) {
         p.color = main.startColor;
         particles_.push_back(p);
     }
+    SetDrawing(!particles_.empty());
 }
 
 void ParticleSystem::Update() {
@@ -324,6 +353,7 @@ void ParticleSystem::Update() {
         particles_[w++] = p;
     }
     particles_.resize(w);
+    SetDrawing(!particles_.empty());
 }
 
 // ---- TextMesh3D ----------------------------------------------------------------------------

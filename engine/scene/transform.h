@@ -87,6 +87,8 @@ public:
     // then; lets a reader such as a physics body see whether it moved since it last looked.
     // O(depth): the latest change stamp on the way up.
     uint64_t version() const;
+    // The stamp of the last change of this transform's own local pose or parent (none above it).
+    uint64_t localVersion() const { return changed_; }
 
 private:
     friend class GameObject;

@@ -24,15 +24,18 @@ void BlobShadow::Update(GameObject* shadow, const Vec3& from) {
     static const uint32_t mask = LayerMask::GetMask({"Structure", "Floor"});
     GameObject* light = PlayFlow::Light();
     const Vec3 dir = light ? light->transform().forward() : Vec3(0, -1, 0);
-    if (++age_ < kMaxAge && glm::distance(from, from_) < 0.05f && dir == dir_) return;
+    if (!held_ && ++age_ < kMaxAge && glm::distance(from, from_) < 0.05f && dir == dir_) return;
     age_ = 0;
     from_ = from;
     dir_ = dir;
     Transform& st = shadow->transform();
     // On an enemy the disc lies flat under the caster and moves with the part it holds on
     // to, through the part's matrix: no ray.
-    if (OnEnemy(st)) {
-        st.SetLocalPositionAndRotation(Vec3(0), Math::Identity());
+    held_ = OnEnemy(st);
+    if (held_) {
+        if (st.localPosition() != Vec3(0) || st.localRotation() != Math::Identity())
+            st.SetLocalPositionAndRotation(Vec3(0), Math::Identity());
+        heldStamp_ = st.parent() ? st.parent()->localVersion() : 0;
         return;
     }
     // Elsewhere on the still ground and structures, from their own small tree.

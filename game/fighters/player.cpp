@@ -72,6 +72,8 @@ void Player::Create() {
     initPos = transform().position();
     initRot = transform().rotation();
     rootBody_ = GetComponent<Rigidbody>();
+    flight_ = GetComponent<PlayerThrow>();
+    bodyFlight_ = 0;
     if (GameObject* main = GetRigidBodyMain()) scaleTest = main->transform().localScale();
     if (character) character->SetActive(true);
     if (characterAnimIns) characterAnimIns->SetActive(true);
@@ -195,8 +197,22 @@ PlayerThrow* Player::GetPlayerThrow() const { return GetComponent<PlayerThrow>()
 void Player::LateUpdate() { UpdateShadow(); }
 
 void Player::UpdateShadow() {
+    shadowCaster_.Update(shadow, [this] { return BodyPosition(); });
+}
+
+Vec3 Player::BodyPosition() {
+    if (flight_ && flight_->throwStart && flight_->moveTarget) {
+        const Transform& visual = flight_->moveTarget->transform();
+        if (bodyFlight_ != flight_->flights) {
+            GameObject* main = GetRigidBodyMain();
+            bodyOffset_ = visual.InverseTransformPoint((main ? main->transform() : transform()).position());
+            bodyRides_ = main != nullptr;
+            bodyFlight_ = flight_->flights;
+        }
+        return bodyRides_ ? visual.TransformPoint(bodyOffset_) : transform().position();
+    }
     GameObject* main = GetRigidBodyMain();
-    shadowCaster_.Update(shadow, main ? main->transform().position() : transform().position());
+    return (main ? main->transform() : transform()).position();
 }
 
 // ---- walking --------------------------------------------------------------------------------
@@ -221,8 +237,7 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, Action finish)
     co_await WaitForSeconds{0.016666f};
     while (true) {
         const float dt = step.Next();
-        GameObject* main = GetRigidBodyMain();
-        const Vec3 probe = (main ? main->transform().position() : transform().position());
+        const Vec3 probe = BodyPosition();
         RaycastHit hit;
         const bool ground = Physics::RaycastStatic(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
         if (falling && ground) {
@@ -250,7 +265,7 @@ Routine Player::MovePlayer(GameObject* target, float minDistance, Action finish)
             const Vec3 t = goal->transform().position();
             Vec3 d(t.x + noise.x - p.x, 0, t.z + noise.z - p.z);
             RaycastHit wall;
-            const Vec3 from = main ? main->transform().position() : p;
+            const Vec3 from = BodyPosition();
             if (glm::dot(d, d) > 0 && Physics::Raycast(from, glm::normalize(d), 2.0f, structureMask, wall)) {
                 const Vec3 n(wall.normal.x, 0, wall.normal.z);
                 d = Math::AngleAxis(turn * 90.0f, Math::Up) * n;

@@ -124,6 +124,11 @@ protected:
     // The root's body on and falling under gravity from a standstill, or off (on the ground,
     // walking, clinging: the fighter moves the root, physics has nothing of it).
     void SetRootFalling(bool falling);
+    // Where the ragdoll's root body is: the point the shadow is cast from and the ground probed
+    // under. In flight the hidden ragdoll rides the visual at the pose it had at the launch, so
+    // its point is kept as an offset in the visual's frame for the flight: a crowd in the air
+    // does not bring a thousand hidden ragdolls up to date every step.
+    Vec3 BodyPosition();
 
 private:
     void UpdateShadow();
@@ -132,6 +137,10 @@ private:
     std::string currentAnim_;
     BlobShadow shadowCaster_;
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
+    PlayerThrow* flight_ = nullptr;  // the flight on the same object
+    Vec3 bodyOffset_{0};             // the body point in the visual's frame, for the flight...
+    uint32_t bodyFlight_ = 0;        // ...of this number (PlayerThrow::flights; 0: none yet)
+    bool bodyRides_ = false;         // there is a ragdoll body riding the visual (else the root)
     std::vector<std::pair<Vec3, Quat>> ragdollRest_;  // local pose of each of trList at creation
 };
 

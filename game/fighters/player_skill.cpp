@@ -75,7 +75,7 @@ void PlayerSkill::LeaveAfter(float seconds) {
 void PlayerSkill::LateUpdate() { UpdateShadow(); }
 
 void PlayerSkill::UpdateShadow() {
-    shadowCaster_.Update(shadow, renderObject ? renderObject->transform().position() : transform().position());
+    shadowCaster_.Update(shadow, [this] { return (renderObject ? renderObject->transform() : transform()).position(); });
 }
 
 // ---- bomb -----------------------------------------------------------------------------------

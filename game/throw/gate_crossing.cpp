@@ -88,9 +88,18 @@ void GateCrossings::FixedStep(float) {
         float r, seg;
         box->WorldCentre(centre, rot);
         box->ScaledSize(half, r, seg);
+        // The world box round the gate grown by a sensor's radius holds everything the sweep
+        // test can meet: a sweep whose own box misses it needs no test.
+        const glm::mat3 m = glm::mat3_cast(rot);
+        const glm::mat3 a(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2]));
+        const Vec3 reach = a * half, perRadius = a * Vec3(1);
         sensors.Walk([&](CharacterMultiplyCollider& s) {
-            if (!s.swept_ || !s.enabled() || s.Check(&g)) return;
-            if (!SweepMeetsBox(s.from_, s.last_, s.radius_, centre, rot, half)) return;
+            if (!s.swept_ || !s.enabled()) return;
+            const Vec3 mid = (s.from_ + s.last_) * 0.5f;
+            const Vec3 ext = glm::abs(s.last_ - s.from_) * 0.5f + reach + perRadius * s.radius_ + Vec3(1e-4f);
+            const Vec3 gap = glm::abs(mid - centre);
+            if (gap.x > ext.x || gap.y > ext.y || gap.z > ext.z) return;
+            if (s.Check(&g) || !SweepMeetsBox(s.from_, s.last_, s.radius_, centre, rot, half)) return;
             // Keyed by the two volumes' instance ids, lower first, as trigger pairs are.
             auto a = static_cast<uint32_t>(box->GetInstanceID());
             auto b = static_cast<uint32_t>(s.sphere_ ? s.sphere_->GetInstanceID() : s.GetInstanceID());

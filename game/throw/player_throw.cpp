@@ -88,6 +88,7 @@ Routine PlayerThrow::JumpRun(Vec3 velocity) {
     dummy->AddTorque(randomTorque());
     if (PlayerBase* fighter = GetPlayerBase()) fighter->StartJump();
     throwStart = true;
+    ++flights;
     if (trail) trail->emitting = true;
     co_return;
 }
@@ -238,6 +239,7 @@ Routine PlayerThrow::ThrowCopyRun(Vec3 velocity, Vec3 startPos) {
     dummy->AddTorque(randomTorque());
     if (PlayerBase* fighter = GetPlayerBase()) fighter->StartJump();
     throwStart = true;
+    ++flights;
     // A copy draws no streak of its own: it flies in a bundle beside its source, whose streak
     // reads for the bundle, and a thousand ribbons would be a thousand draws.
     Vec3 prev(0);

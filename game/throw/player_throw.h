@@ -45,6 +45,7 @@ public:
     Quat showObjectInitRot{1, 0, 0, 0};
     Vec3 moveTargetInitPos{0};
     bool throwStart = false;  // from the launch until the flight ends; drives the following
+    uint32_t flights = 0;     // launches so far, this one included (a new flight, a new count)
     Vec3 throwTarget{0};
     float throwTime = 0;      // seconds, of the last launch
     RoutineHandle jumpCo;

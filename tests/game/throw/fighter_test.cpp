@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/anim/animator.h"
+#include "game/core/play_flow.h"
 #include "game/core/time_manager.h"
+#include "game/fighters/player_attack_melee.h"
 #include "throw_world.h"
 
 namespace sk::game {
@@ -146,7 +148,42 @@ TEST_F(FighterTest, AnUnknownAnimationLeavesTheCurrentOnePlaying) {
 namespace sk::game {
 namespace {
 
-class RagdollTest : public test::ThrowWorld {};
+class RagdollTest : public test::ThrowWorld {
+protected:
+    // How far the fighter's shadow lies from where the stage light, shone through its ragdoll's
+    // root body, meets the ground (top at 0). A shadow may lag a slow body by a few hundredths.
+    static float ShadowMiss(Player* p) {
+        GameObject* light = PlayFlow::Light();
+        const Vec3 dir = light ? light->transform().forward() : Vec3(0, -1, 0);
+        const Vec3 body = p->rigidBodyList.front()->transform().position();
+        const Vec3 want = body + dir * (body.y / -dir.y);
+        return glm::distance(p->shadow->transform().position(), want + Vec3(0, 0.02f, 0));
+    }
+};
+
+// The shadow is cast from the ragdoll's root body wherever that is: carried by the flight, set
+// down on landing, and flung about by a push.
+TEST_F(RagdollTest, TheShadowFollowsTheBodyInFlightOnLandingAndThroughAPush) {
+    Ground(30, 90, -20, 60);
+    PlayerThrow* t = Take(1, Vec3(60, 2, 0));
+    auto* p = t->GetComponent<Player>();
+    t->Throw(Vec3(60, 0, 12), 10, -8);
+    int frames = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        if (++frames > 2 && t->throwStart) {
+            EXPECT_LT(ShadowMiss(p), 0.1f) << "in flight, frame " << frames;
+        }
+        return frames > 2 && !t->throwStart;
+    }, 3));
+    Step(3);
+    EXPECT_LT(ShadowMiss(p), 0.1f) << "landed";
+    p->character->SetActive(true);
+    p->Push(Vec3(0, 1500, 400));
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        EXPECT_LT(ShadowMiss(p), 0.1f) << "pushed, frame " << i;
+    }
+}
 
 TEST_F(RagdollTest, APushFreesTheRagdollAndItsJointsHoldItTogether) {
     Ground(40, 80, -10, 30);
@@ -169,6 +206,27 @@ TEST_F(RagdollTest, APushFreesTheRagdollAndItsJointsHoldItTogether) {
     Advance(3.0);
     EXPECT_NEAR(glm::distance(hips->transform().position(), head->transform().position()), neck, 0.1f);
     EXPECT_LT(hips->transform().position().y, 1.0f) << "and it falls back to the ground";
+}
+
+// Clinging, the shadow lies flat under the fighter on the part; shaken off, it is back on the
+// ground under the body at once.
+TEST_F(RagdollTest, AClingingFightersShadowRidesThePartUntilItIsShakenOff) {
+    Ground(30, 90, -20, 60);
+    Enemy* e = MakeEnemy(Vec3(60, 0, 20));
+    auto* part = e->transform().Find("Body")->gameObject().GetComponent<EnemyCollider>();
+    PlayerThrow* t = Take(1, Vec3(60, 2, 18.5f));
+    auto* m = t->GetComponent<PlayerAttackMelee>();
+    ASSERT_NE(m, nullptr);
+    m->Attack(e, &part->gameObject(), Vec3(0, 0, 1));
+    Advance(0.5);
+    ASSERT_EQ(part->GetPlayerCount(), 1);
+    EXPECT_EQ(m->shadow->transform().localPosition(), Vec3(0));
+    EXPECT_LT(glm::distance(m->shadow->transform().position(), m->transform().position()), 1e-4f);
+    part->ThrowPlayer();
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        EXPECT_LT(ShadowMiss(m), 0.1f) << "shaken off, frame " << i;
+    }
 }
 
 }  // namespace
