@@ -245,6 +245,19 @@ void ProfileCounters(benchmark::State& state, const FrameProfile& p) {
     state.counters["ratio_to_bullet"] = p.MeanMs(FrameStage::Frame) / BulletAloneMs();
 }
 
+// The last frame's draw calls by where they come from (they add up to draw_calls).
+void DrawCounters(benchmark::State& state, const RenderStats& s) {
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["draws_sky"] = s.skyDraws;
+    state.counters["draws_overlay"] = s.overlayBatches;
+    state.counters["draws_mesh"] = s.draws(DrawSource::Mesh);
+    state.counters["draws_instanced"] = s.draws(DrawSource::Instanced);
+    state.counters["draws_crowd"] = s.draws(DrawSource::Crowd);
+    state.counters["draws_particles"] = s.draws(DrawSource::Particles);
+    state.counters["draws_trail"] = s.draws(DrawSource::Trail);
+    state.counters["draws_sprite_text"] = s.draws(DrawSource::Sprite) + s.draws(DrawSource::Text);
+}
+
 // What a game leaves behind in the process once its world is gone: the store, the SDK stand-ins
 // and the singletons. Cleared before the next benchmark boots, as a fresh process would.
 void ForgetLastGame() {
@@ -347,7 +360,7 @@ void BM_GateStorm(benchmark::State& state) {
     const uint64_t allocs = bench::AllocationCount() - allocsBefore;
     bench::AllocTraceDisarm("BM_GateStorm", static_cast<uint64_t>(frames));
     const RenderStats& s = rs->lastFrameStats();
-    state.counters["draw_calls"] = s.drawCalls;
+    DrawCounters(state, s);
     state.counters["instances"] = s.instances;
     state.counters["live"] = live / std::max(frames, 1);
     state.counters["flying"] = flying / std::max(frames, 1);
@@ -522,7 +535,7 @@ void BM_Battle(benchmark::State& state) {
     for (TrailRenderer* tr : rt.scene().FindObjectsOfType<TrailRenderer>())
         if (tr->visible && tr->pointCount() >= 2) ++trailDraws;
     const RenderStats& s = rs->lastFrameStats();
-    state.counters["draw_calls"] = s.drawCalls;
+    DrawCounters(state, s);
     state.counters["particle_systems"] = particleDraws;
     // Pools and quivers that still grew while measured (each new object is many allocations).
     state.counters["new_characters"] = CharacterList::instance()->InstantiatedCount() - charactersBefore;

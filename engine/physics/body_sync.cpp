@@ -37,6 +37,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.body_->setLinearVelocity(ToBt(rb.velocity_));
     rb.body_->setAngularVelocity(ToBt(rb.angularVelocity_));
     bodies_.Join(rb);
+    // Room for every body's pose write in one step, kept from the most bodies so far.
+    if (nestedWrites_.capacity() < bodies_.size()) nestedWrites_.reserve(2 * bodies_.size());
     rb.seenVersion_ = rb.transform().version();
     rb.force_ = rb.torque_ = rb.angularAccel_ = Vec3(0);
     RebuildBody(rb);
@@ -251,6 +253,13 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.queryObject_ = q;
     c.body_ = body;
     colliders_.Join(c);
+    // A crowd's touching pairs (and the pairs a step finds new) are about one per collider: the
+    // pair lists keep room for twice that, taken as colliders join, not as a step finds more
+    // pairs than ever.
+    if (current_.capacity() < colliders_.size()) {
+        const size_t room = 2 * colliders_.size();
+        for (auto* pairs : {&current_, &previous_, &entered_, &dispatching_}) pairs->reserve(room);
+    }
     c.seenVersion_ = c.transform().version();
     c.queryLayer_ = LayerOf(c);
     c.queryMatrix_ = matrix_[c.queryLayer_];

@@ -29,6 +29,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
     current_.reserve(256);
     entered_.reserve(64);
     receivers_.reserve(32);
+    swept_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {

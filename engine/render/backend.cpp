@@ -13,13 +13,17 @@ void Backend::BeginFrame(int width, int height) {
 
 void Backend::BeginPass(const CameraPass& pass) {
     // A sky is a full-screen gradient quad: one draw.
-    if (pass.clear == ClearMode::Sky) ++current_.drawCalls;
+    if (pass.clear == ClearMode::Sky) {
+        ++current_.drawCalls;
+        ++current_.skyDraws;
+    }
     OnBeginPass(pass);
 }
 
 void Backend::Submit(const DrawCall& call) {
     if (!call.mesh || call.instanceCount <= 0 || call.mesh->indices.empty()) return;
     ++current_.drawCalls;
+    ++current_.drawsBySource[static_cast<int>(call.source)];
     current_.instances += call.instanceCount;
     current_.triangles += call.mesh->triangleCount() * call.instanceCount;
     OnDraw(call);
@@ -28,6 +32,7 @@ void Backend::Submit(const DrawCall& call) {
 void Backend::SubmitOverlay(const UiDrawList& list, const std::vector<OverlayBatch>& batches) {
     if (list.quads.empty()) return;
     current_.drawCalls += static_cast<int>(batches.size());
+    current_.overlayBatches += static_cast<int>(batches.size());
     current_.overlayQuads += static_cast<int>(list.quads.size());
     current_.triangles += static_cast<int>(list.quads.size()) * 2;
     OnOverlay(list, batches);

@@ -27,6 +27,9 @@ struct InstanceData {
     Vec4 extra{0};          // lit: rim colour; gauge: colour of the empty part
 };
 
+// Where a draw comes from, for the frame's breakdown of draw calls.
+enum class DrawSource : uint8_t { Mesh, Instanced, Crowd, Particles, Trail, Sprite, Text, Count };
+
 struct DrawCall {
     const Mesh* mesh = nullptr;
     ShaderKind shader = ShaderKind::Lit;
@@ -35,6 +38,7 @@ struct DrawCall {
     const InstanceData* instances = nullptr;
     int instanceCount = 0;
     bool instanced = true;              // false: one ordinary draw (instanceCount must be 1)
+    DrawSource source = DrawSource::Mesh;
 };
 
 enum class ClearMode : uint8_t { Sky, SolidColor, DepthOnly, Nothing };
@@ -59,6 +63,11 @@ struct RenderStats {
     int triangles = 0;
     int overlayQuads = 0;
     int targetPasses = 0;   // camera passes drawn into render targets
+    // The draw calls by where they come from: skies, overlay batches, and scene draws by source.
+    int skyDraws = 0;
+    int overlayBatches = 0;
+    int drawsBySource[static_cast<int>(DrawSource::Count)] = {};
+    int draws(DrawSource s) const { return drawsBySource[static_cast<int>(s)]; }
 };
 
 // A run of overlay quads sharing one texture: one draw call.

@@ -169,6 +169,7 @@ void CrowdManager::BuildDraws(double time, const Vec4* frustum, std::vector<Draw
         d.mesh = kinds_[i]->mesh.get();
         d.shader = ShaderKind::Lit;
         d.crowd = kinds_[i].get();
+        d.source = DrawSource::Crowd;
         d.instances = scratch[i].data();
         d.instanceCount = static_cast<int>(scratch[i].size());
         out.push_back(d);

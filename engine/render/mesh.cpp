@@ -1,5 +1,8 @@
 #include "engine/render/mesh.h"
 
+#include <cstring>
+#include <unordered_map>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +27,54 @@ Mesh::Mesh(const Mesh& o)
     : name(o.name), positions(o.positions), normals(o.normals), colors(o.colors), uvs(o.uvs),
       bones(o.bones), indices(o.indices), boundsMin(o.boundsMin), boundsMax(o.boundsMax),
       id_(g_nextMeshId++) {}
+
+namespace {
+// Mixes `bytes` into `h`, eight at a time (the tail zero-padded); the stream's length is mixed
+// in too, so streams that only shift bytes between them hash apart.
+void mixBytes(uint64_t& h, const void* data, size_t bytes) {
+    auto mix = [&h](uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+    };
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        mix(v);
+    }
+    if (i < bytes) {
+        uint64_t v = 0;
+        std::memcpy(&v, p + i, bytes - i);
+        mix(v);
+    }
+    mix(bytes);
+}
+}  // namespace
+
+uint64_t Mesh::ContentHash() const {
+    if (hashedVersion_ == version && hashedVersion_ != 0) return contentHash_;
+    uint64_t h = 0x84222325cbf29ce4ull;
+    mixBytes(h, positions.data(), positions.size() * sizeof(Vec3));
+    mixBytes(h, normals.data(), normals.size() * sizeof(Vec3));
+    mixBytes(h, colors.data(), colors.size() * sizeof(Vec4));
+    mixBytes(h, uvs.data(), uvs.size() * sizeof(Vec2));
+    mixBytes(h, bones.data(), bones.size() * sizeof(float));
+    mixBytes(h, indices.data(), indices.size() * sizeof(uint32_t));
+    contentHash_ = h;
+    hashedVersion_ = version;
+    return h;
+}
+
+uint32_t Mesh::BatchId() const {
+    if (batchVersion_ == version && batchVersion_ != 0) return batchId_;
+    // Geometry to the first mesh id that had it; it grows only as new geometry is made.
+    static std::unordered_map<uint64_t, uint32_t> firstWith;
+    batchId_ = firstWith.emplace(ContentHash(), id_).first->second;
+    batchVersion_ = version;
+    return batchId_;
+}
 
 std::vector<uint32_t> Mesh::TakeDestroyedIds() {
     std::vector<uint32_t> out;

@@ -29,6 +29,13 @@ public:
     uint32_t version = 1;
 
     uint32_t id() const { return id_; }
+    // A hash of the geometry (every vertex stream and the indices), kept until `version`
+    // changes.
+    uint64_t ContentHash() const;
+    // The id of the first mesh seen with this geometry (this mesh's own id when it is the
+    // first): meshes built alike by separate builders draw in one batch, and batches keep the
+    // order of the meshes' making.
+    uint32_t BatchId() const;
     int vertexCount() const { return static_cast<int>(positions.size()); }
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
     // Local bounds; recomputed by RecalculateBounds (the builders call it).
@@ -49,6 +56,10 @@ public:
 
 private:
     uint32_t id_;
+    mutable uint64_t contentHash_ = 0;
+    mutable uint32_t hashedVersion_ = 0;  // the version contentHash_ is of (0: none yet)
+    mutable uint32_t batchId_ = 0;
+    mutable uint32_t batchVersion_ = 0;   // the version batchId_ is of
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -54,8 +54,10 @@ InstanceData instanceFor(const Material& mat, const Mat4& model, const Vec4& tin
     return d;
 }
 
+// Opaque items batch by shader, geometry and texture. The geometry is the mesh's content, not
+// the mesh object: a cone or sphere built alike by two builders is one batch.
 uint64_t batchKey(ShaderKind shader, const Mesh* mesh, uint32_t texture) {
-    return (static_cast<uint64_t>(shader) << 56) ^ (static_cast<uint64_t>(mesh->id()) << 24) ^ texture;
+    return (static_cast<uint64_t>(shader) << 56) ^ (static_cast<uint64_t>(mesh->BatchId()) << 24) ^ texture;
 }
 
 // Blended items sort by sorting order, then render queue (both signed, biased to sort as
@@ -221,7 +223,7 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         SortOpaque();
         SortBlended();
         if (view.instancing) MergeParticles();
-        MergeTrails();
+        MergeTrails(view.position);
         // What the merges took in leaves the list: what was beside it is beside again.
         blended_.erase(std::remove_if(blended_.begin(), blended_.end(), [](const Item& it) { return it.merged; }),
                        blended_.end());
@@ -279,7 +281,9 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
             InstanceData d = instanceFor(mat ? *mat : base, m, s->color);
             const uint32_t tex = s->texture ? s->texture : (mat ? mat->texture : 0);
             const ShaderKind kind = mat ? mat->shader : ShaderKind::Sprite;
-            blended_.push_back(Item{bkey, glm::dot(centre - eye, camFwd), ri, d, unitQuad().get(), tex, kind});
+            Item it{bkey, glm::dot(centre - eye, camFwd), ri, d, unitQuad().get(), tex, kind};
+            it.source = DrawSource::Sprite;
+            blended_.push_back(it);
             break;
         }
         case RendererKind::Particles: {
@@ -291,7 +295,11 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
                 const float life = Math::Clamp01(p.age / p.lifetime);
                 const float size = p.size * Math::Lerp(1.0f, ps->sizeOverLifetimeEnd, life);
                 InstanceData d;
-                d.model = glm::translate(Mat4(1), p.position) * face * glm::scale(Mat4(1), Vec3(size));
+                // translate(position) * face * scale(size), written out: no matrix products.
+                d.model[0] = face[0] * size;
+                d.model[1] = face[1] * size;
+                d.model[2] = face[2] * size;
+                d.model[3] = Vec4(p.position, 1);
                 d.color = mat->color * p.color * glm::mix(Vec4(1), ps->colorOverLifetimeEnd, life);
                 particleScratch_.push_back(d);
             }
@@ -299,17 +307,19 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
             Item it{bkey, glm::dot(t.position() - eye, camFwd), ri, {}, unitQuad().get(),
                     ps->texture ? ps->texture : mat->texture, mat->shader};
             it.group = static_cast<int>(groups_.size()) - 1;
+            it.source = DrawSource::Particles;
             blended_.push_back(it);
             break;
         }
         case RendererKind::Trail: {
             auto* tr = static_cast<TrailRenderer*>(r);
             if (tr->pointCount() < 2 || !mat) break;
-            const Mesh& mesh = tr->BuildMesh(eye);
+            // The ribbon is built once the merges know which trails draw together.
             Item it{bkey, glm::dot(t.position() - eye, camFwd), ri, instanceFor(*mat, Mat4(1)),
-                    &mesh, mat->texture, mat->shader};
+                    nullptr, mat->texture, mat->shader};
             it.solo = true;
             it.trail = true;
+            it.source = DrawSource::Trail;
             blended_.push_back(it);
             break;
         }
@@ -327,6 +337,7 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
             Item it{bkey, glm::dot(t.position() - eye, camFwd), ri,
                     instanceFor(mat ? *mat : textMat, m, tm->color), mesh, tex, ShaderKind::Text};
             it.solo = true;
+            it.source = DrawSource::Text;
             blended_.push_back(it);
             break;
         }
@@ -361,8 +372,10 @@ void RenderSystem::GatherInstances(const Camera& cam, const View& view) {
             if (!sphereVisible(view.planes, centre, localRadius * maxScale(m))) continue;
             const float distance = glm::dot(centre - eye, camFwd);
             if (!blended) {
-                opaque_.push_back(Item{batchKey(mat.shader, mesh, mat.texture), distance, id, instanceFor(mat, m), mesh,
-                                       mat.texture, mat.shader});
+                Item it{batchKey(mat.shader, mesh, mat.texture), distance, id, instanceFor(mat, m), mesh,
+                        mat.texture, mat.shader};
+                it.source = DrawSource::Instanced;
+                opaque_.push_back(it);
                 continue;
             }
             farthest = std::max(farthest, distance);
@@ -373,6 +386,7 @@ void RenderSystem::GatherInstances(const Camera& cam, const View& view) {
         groups_.push_back({id, first, count});
         Item it{blendedKey(set.sortingOrder, mat.renderQueue), farthest, id, {}, mesh, mat.texture, mat.shader};
         it.group = static_cast<int>(groups_.size()) - 1;
+        it.source = DrawSource::Instanced;
         blended_.push_back(it);
     }
 }
@@ -392,31 +406,53 @@ void RenderSystem::SortOpaque() {
 
 // Blended: by sorting order, then render queue, then far to near. Equal keys and distances
 // keep the renderers' order (each renderer gives one item), so a plain sort is as stable as
-// stable_sort without its scratch buffer each frame.
+// stable_sort without its scratch buffer each frame. The sort moves small keys, not whole
+// items (an item carries its instance data); the items are then laid out once in that order.
 void RenderSystem::SortBlended() {
-    std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
+    std::vector<BlendedKey>& order = blendedOrder_;
+    order.clear();
+    for (size_t i = 0; i < blended_.size(); ++i)
+        order.push_back({blended_[i].key, blended_[i].distance, blended_[i].renderer, static_cast<uint32_t>(i)});
+    auto before = [](const BlendedKey& a, const BlendedKey& b) {
         if (a.key != b.key) return a.key < b.key;
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.renderer < b.renderer;
-    });
+    };
+    if (std::is_sorted(order.begin(), order.end(), before)) return;
+    std::sort(order.begin(), order.end(), before);
+    blendedSorted_.clear();
+    for (const BlendedKey& k : order) blendedSorted_.push_back(blended_[k.index]);
+    blended_.swap(blendedSorted_);
 }
 
 // Particle systems of one sorting order, queue, shader and texture go out as one draw, where
 // the farthest of them sorts: a battle's death puffs would otherwise cost a draw each, and
 // puffs of one look need no order among themselves (a system's own particles are not sorted
 // either). Each look's first system in the order takes the instances of all, in
-// particleBatch_; the others are marked merged.
+// particleBatch_; the others are marked merged. The draw goes on into the next sorting order
+// (effects played again draw over the last play) only while every item since its first went
+// into it, so nothing else changes places.
 void RenderSystem::MergeParticles() {
     particleBatch_.clear();
     for (size_t i = 0; i < blended_.size(); ++i) {
         const Item& it = blended_[i];
         if (it.group < 0 || it.merged) continue;
         const int first = static_cast<int>(particleBatch_.size());
-        for (size_t k = i; k < blended_.size() && blended_[k].key == it.key; ++k) {
+        uint64_t key = it.key;
+        bool clean = true;  // every item drawn since `it` is in this draw
+        for (size_t k = i; k < blended_.size(); ++k) {
             Item& other = blended_[k];
-            if (other.group < 0 || other.merged || other.mesh != it.mesh || other.shader != it.shader ||
-                other.texture != it.texture)
+            if (other.merged) continue;  // drawn with an earlier item
+            const bool alike = other.group >= 0 && other.mesh == it.mesh && other.shader == it.shader &&
+                               other.texture == it.texture;
+            if (other.key != key) {
+                if (!clean || !alike) break;
+                key = other.key;
+            }
+            if (!alike) {
+                clean = false;
                 continue;
+            }
             const Group& og = groups_[other.group];
             particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
                                   particleScratch_.begin() + og.first + og.count);
@@ -430,7 +466,7 @@ void RenderSystem::MergeParticles() {
 // Trails next to each other in the drawing order, alike in key, shader, texture and instance
 // data (their colour is in their vertices), go out as one mesh: appended in that order, each
 // ribbon still covers the ones drawn before it. The first of a run draws the merged mesh.
-void RenderSystem::MergeTrails() {
+void RenderSystem::MergeTrails(const Vec3& eye) {
     for (size_t i = 0; i < blended_.size();) {
         Item& it = blended_[i];
         size_t j = i + 1;
@@ -443,6 +479,7 @@ void RenderSystem::MergeTrails() {
                    std::memcmp(&o.inst, &it.inst, sizeof(InstanceData)) == 0;
         };
         while (j < blended_.size() && alike(blended_[j])) ++j;
+        if (j - i == 1) it.mesh = &static_cast<TrailRenderer*>(renderers[it.renderer])->BuildMesh(eye);
         if (j - i > 1) {
             if (trailBatchesUsed_ == trailBatches_.size()) {
                 trailBatches_.push_back(std::make_unique<Mesh>());
@@ -451,12 +488,7 @@ void RenderSystem::MergeTrails() {
             Mesh& m = *trailBatches_[trailBatchesUsed_++];
             m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
             for (size_t k = i; k < j; ++k) {
-                const Mesh& part = *blended_[k].mesh;
-                const auto base = static_cast<uint32_t>(m.positions.size());
-                m.positions.insert(m.positions.end(), part.positions.begin(), part.positions.end());
-                m.colors.insert(m.colors.end(), part.colors.begin(), part.colors.end());
-                m.uvs.insert(m.uvs.end(), part.uvs.begin(), part.uvs.end());
-                for (uint32_t index : part.indices) m.indices.push_back(base + index);
+                static_cast<const TrailRenderer*>(renderers[blended_[k].renderer])->AppendRibbon(m, eye);
                 if (k != i) blended_[k].merged = true;
             }
             m.RecalculateBounds();
@@ -478,6 +510,7 @@ void RenderSystem::SubmitOpaque(bool instancing) {
         d.mesh = first.mesh;
         d.shader = first.shader;
         d.texture = first.texture;
+        d.source = first.source;
         d.instances = opaqueBatch_.data() + i;
         d.instanceCount = static_cast<int>(j - i);
         d.instanced = instancing;
@@ -508,6 +541,7 @@ void RenderSystem::SubmitBlended(bool instancing) {
         d.shader = it.shader;
         d.texture = it.texture;
         d.instanced = instancing;
+        d.source = it.source;
         size_t j = i + 1;
         if (it.group >= 0) {
             const Group& g = groups_[it.group];

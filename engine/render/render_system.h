@@ -67,7 +67,7 @@ private:
     void SortOpaque();
     void SortBlended();
     void MergeParticles();
-    void MergeTrails();
+    void MergeTrails(const Vec3& eye);  // builds every trail's ribbon, facing `eye`
     void SubmitOpaque(bool instancing);
     void SubmitCrowd(Camera& cam, const View& view, double time);
     void SubmitBlended(bool instancing);
@@ -90,6 +90,7 @@ private:
         bool solo = false;   // a whole draw of its own (trails, text)
         bool trail = false;  // a trail's ribbon: neighbours alike in all else share one mesh
         bool merged = false; // drawn as part of an earlier item (particles, trails): leaves the list
+        DrawSource source = DrawSource::Mesh;
     };
     std::vector<Item> opaque_, blended_;
     struct OpaqueKey {
@@ -97,6 +98,14 @@ private:
         uint32_t index;  // into opaque_
     };
     std::vector<OpaqueKey> opaqueOrder_;
+    struct BlendedKey {
+        uint64_t key;
+        float distance;
+        int renderer;
+        uint32_t index;  // into blended_
+    };
+    std::vector<BlendedKey> blendedOrder_;
+    std::vector<Item> blendedSorted_;
     std::vector<InstanceData> opaqueBatch_, blendedBatch_;
     struct Group { int renderer; int first; int count; };
     std::vector<Group> groups_;

@@ -29,10 +29,26 @@ const MaterialPtr& Renderer::material() {
 void Renderer::SetMaterial(MaterialPtr m) { own_ = std::move(m); }
 
 void Renderer::JoinSystems() {
+    live_ = true;
+    if (!drawing_) return;
     if (RenderSystem* rs = SystemOf<RenderSystem>(*this)) rs->renderers.Join(*this);
 }
 
-void Renderer::LeaveSystems() { LeaveList<Renderer>(*this, &Renderer::renderSlot_); }
+void Renderer::LeaveSystems() {
+    live_ = false;
+    LeaveList<Renderer>(*this, &Renderer::renderSlot_);
+}
+
+void Renderer::SetDrawing(bool drawing) {
+    if (drawing == drawing_) return;
+    drawing_ = drawing;
+    if (!live_) return;
+    if (drawing) {
+        if (RenderSystem* rs = SystemOf<RenderSystem>(*this)) rs->renderers.Join(*this);
+    } else {
+        LeaveList<Renderer>(*this, &Renderer::renderSlot_);
+    }
+}
 
 // ---- InstancedMesh -------------------------------------------------------------------------
 
@@ -92,27 +108,48 @@ struct TrailRenderer::RibbonStore {
 };
 
 namespace {
-// The storage of trails with no ribbon, shared by every trail of the process. Never destroyed:
-// trails owned by statics may still give theirs back during exit.
+// The storage of trails with no ribbon, shared by every trail of the process, and how many
+// ribbons were ever made. Never destroyed: trails owned by statics may still give theirs back
+// during exit.
 template <class Store>
-std::vector<Store>& freeRibbons() {
-    static auto* stores = [] {
-        auto* v = new std::vector<Store>;
-        v->reserve(256);
-        return v;
+struct RibbonShelf {
+    std::vector<Store> free;
+    std::size_t made = 0;
+};
+template <class Store>
+RibbonShelf<Store>& ribbonShelf() {
+    static auto* shelf = [] {
+        auto* s = new RibbonShelf<Store>;
+        s->free.reserve(256);
+        return s;
     }();
-    return *stores;
+    return *shelf;
 }
 }  // namespace
 
 void TrailRenderer::TakeRibbon() {
-    auto& free = freeRibbons<RibbonStore>();
-    if (free.empty() || !mesh_) {
+    auto& shelf = ribbonShelf<RibbonStore>();
+    if (!mesh_) {
         points_.reserve(kReservedPoints);
         return;
     }
-    free.back().Swap(points_, *mesh_);
-    free.pop_back();
+    if (shelf.free.empty()) {
+        // Made in blocks of half as many as exist: a crowd whose trails run a little past their
+        // most at once so far finds them made, and every ribbon made has its place on the shelf.
+        const std::size_t n = std::max<std::size_t>(8, shelf.made / 2);
+        shelf.free.reserve(shelf.made + n);
+        for (std::size_t i = 0; i < n; ++i) {
+            RibbonStore& r = shelf.free.emplace_back();
+            r.points.reserve(kReservedPoints);
+            r.positions.reserve(kReservedRibbon * 2);
+            r.colors.reserve(kReservedRibbon * 2);
+            r.uvs.reserve(kReservedRibbon * 2);
+            r.indices.reserve(kReservedRibbon * 6);
+        }
+        shelf.made += n;
+    }
+    shelf.free.back().Swap(points_, *mesh_);
+    shelf.free.pop_back();
     points_.clear();
 }
 
@@ -121,14 +158,14 @@ void TrailRenderer::GiveRibbon() {
     mesh_->positions.clear(); mesh_->colors.clear(); mesh_->uvs.clear(); mesh_->indices.clear();
     points_.clear();
     first_ = 0;
-    auto& free = freeRibbons<RibbonStore>();
-    free.emplace_back().Swap(points_, *mesh_);  // the trail is left with empty, unallocated ones
+    ribbonShelf<RibbonStore>().free.emplace_back().Swap(points_, *mesh_);  // the trail is left with empty, unallocated ones
 }
 
 void TrailRenderer::Clear() {
     points_.clear();
     first_ = 0;
     hasHead_ = false;
+    SetDrawing(false);
 }
 
 void TrailRenderer::LateUpdate() {
@@ -143,7 +180,11 @@ void TrailRenderer::LateUpdate() {
     }
     if (hasHead_ && now - head_.born > time) hasHead_ = false;
     if (points_.empty() && !hasHead_ && points_.capacity() > 0) GiveRibbon();
-    if (!emitting) return;
+    if (emitting) Emit(now);
+    SetDrawing(pointCount() >= 2);
+}
+
+void TrailRenderer::Emit(double now) {
     const Vec3 p = transform().position();
     // Measured from the last dropped point, not the head: a slow mover still drops points
     // once it has gone far enough, so the ribbon bends with its path.
@@ -164,41 +205,45 @@ void TrailRenderer::LateUpdate() {
 const Mesh& TrailRenderer::BuildMesh(const Vec3& cameraPos) {
     Mesh& m = *mesh_;
     m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
-    const int n = pointCount();
-    if (n >= 2) {
-        const auto verts = static_cast<size_t>(std::max(n, kReservedRibbon) * 2);
-        if (m.positions.capacity() < verts) {
-            m.positions.reserve(verts);
-            m.colors.reserve(verts);
-            m.uvs.reserve(verts);
-            m.indices.reserve(verts * 3);
-        }
-        const double now = Time::time();
-        for (int i = 0; i < n; ++i) {
-            const Vec3 p = PointAt(i).position;
-            const Vec3 next = PointAt(std::min(i + 1, n - 1)).position;
-            const Vec3 prev = PointAt(std::max(i - 1, 0)).position;
-            const Vec3 along = Math::NormalizedOrZero(next - prev);
-            Vec3 side = Math::NormalizedOrZero(glm::cross(along, cameraPos - p));
-            // Age 0 at the head (newest), 1 at the tail.
-            const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - PointAt(i).born) / time)) : 1;
-            const float w = Math::Lerp(startWidth, endWidth, age) * 0.5f;
-            const Vec4 c = glm::mix(startColor, endColor, age);
-            m.positions.push_back(p - side * w);
-            m.positions.push_back(p + side * w);
-            m.colors.push_back(c);
-            m.colors.push_back(c);
-            m.uvs.emplace_back(age, 0.0f);
-            m.uvs.emplace_back(age, 1.0f);
-        }
-        for (int i = 0; i + 1 < n; ++i) {
-            const auto a = static_cast<uint32_t>(i * 2);
-            m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
-        }
+    const auto verts = static_cast<size_t>(std::max(pointCount(), kReservedRibbon) * 2);
+    if (pointCount() >= 2 && m.positions.capacity() < verts) {
+        m.positions.reserve(verts);
+        m.colors.reserve(verts);
+        m.uvs.reserve(verts);
+        m.indices.reserve(verts * 3);
     }
+    AppendRibbon(m, cameraPos);
     m.RecalculateBounds();
     ++m.version;
     return m;
+}
+
+void TrailRenderer::AppendRibbon(Mesh& m, const Vec3& cameraPos) const {
+    const int n = pointCount();
+    if (n < 2) return;
+    const auto base = static_cast<uint32_t>(m.positions.size());
+    const double now = Time::time();
+    for (int i = 0; i < n; ++i) {
+        const Vec3 p = PointAt(i).position;
+        const Vec3 next = PointAt(std::min(i + 1, n - 1)).position;
+        const Vec3 prev = PointAt(std::max(i - 1, 0)).position;
+        const Vec3 along = Math::NormalizedOrZero(next - prev);
+        Vec3 side = Math::NormalizedOrZero(glm::cross(along, cameraPos - p));
+        // Age 0 at the head (newest), 1 at the tail.
+        const float age = time > 0 ? Math::Clamp01(static_cast<float>((now - PointAt(i).born) / time)) : 1;
+        const float w = Math::Lerp(startWidth, endWidth, age) * 0.5f;
+        const Vec4 c = glm::mix(startColor, endColor, age);
+        m.positions.push_back(p - side * w);
+        m.positions.push_back(p + side * w);
+        m.colors.push_back(c);
+        m.colors.push_back(c);
+        m.uvs.emplace_back(age, 0.0f);
+        m.uvs.emplace_back(age, 1.0f);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const auto a = base + static_cast<uint32_t>(i * 2);
+        m.indices.insert(m.indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+    }
 }
 
 // ---- ParticleSystem ------------------------------------------------------------------------
@@ -231,7 +276,10 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+    SetDrawing(false);
+}
 
 // Room for what the system can hold alive at once (every burst and the rate over a lifetime),
 // and at least `least`, at most its cap: taken once, so a pooled effect played again
@@ -263,6 +311,7 @@ void ParticleSystem::Emit(int count) {
         p.color = main.startColor;
         particles_.push_back(p);
     }
+    SetDrawing(!particles_.empty());
 }
 
 void ParticleSystem::Update() {
@@ -304,6 +353,7 @@ void ParticleSystem::Update() {
         particles_[w++] = p;
     }
     particles_.resize(w);
+    SetDrawing(!particles_.empty());
 }
 
 // ---- TextMesh3D ----------------------------------------------------------------------------
@@ -321,7 +371,9 @@ const Mesh* TextMesh3D::BuildMesh(uint32_t& texture) {
         style.size = fontSize * characterSize;
         style.wrap = false;
         style.weight = textlayout::FontWeight::Bold;
-        textlayout::TextLayout layout;
+        // Shared by every label (built on the main thread, one at a time): its lists keep their
+        // room from one rebuild to the next.
+        static textlayout::TextLayout layout;
         textlayout::LayoutText(text, style, Vec2(0), 1.0f / std::max(characterSize, 1e-5f), layout);
         // One atlas page per mesh: glyphs on another page (rare: a full page) are left out.
         texture_ = layout.glyphs.empty() ? 0 : layout.glyphs.front().texture;

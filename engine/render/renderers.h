@@ -42,10 +42,18 @@ public:
     void JoinSystems() override;
     void LeaveSystems() override;
 
+protected:
+    // For a renderer that is empty most of its life (a trail at rest, a particle system
+    // between bursts): it is in the render system's list only while it has something to draw,
+    // so a frame walks what can be drawn, not every idle effect of a crowd.
+    void SetDrawing(bool drawing);
+    bool drawing_ = true;
+
 private:
     friend class RenderSystem;
     MaterialPtr shared_, own_;
-    SystemSlot renderSlot_;  // in its render system's list, while live
+    bool live_ = false;      // between JoinSystems and LeaveSystems
+    SystemSlot renderSlot_;  // in its render system's list, while live and drawing
 };
 
 // One copy of a mesh among many alike, such as a crowd's blob shadows: no renderer of its own
@@ -107,7 +115,7 @@ public:
 // the object is teleported or reused).
 class TrailRenderer : public Renderer {
 public:
-    TrailRenderer() : Renderer(RendererKind::Trail) {}
+    TrailRenderer() : Renderer(RendererKind::Trail) { drawing_ = false; }
     float time = 0.5f;
     float startWidth = 0.3f, endWidth = 0.0f;
     Vec4 startColor{1, 1, 1, 0.9f}, endColor{1, 1, 1, 0};
@@ -119,6 +127,9 @@ public:
     int pointCount() const { return static_cast<int>(points_.size() - first_) + (hasHead_ ? 1 : 0); }
     // Rebuilds the ribbon facing `cameraPos` (the render system calls this).
     const Mesh& BuildMesh(const Vec3& cameraPos);
+    // Appends the ribbon facing `cameraPos` to `m` (positions, colours, uvs, indices): trails
+    // drawn together are built straight into their shared mesh.
+    void AppendRibbon(Mesh& m, const Vec3& cameraPos) const;
 
     void Awake() override;
     void LateUpdate() override;
@@ -130,6 +141,7 @@ private:
     // The ribbon mesh's vertices are taken for at least this many points at once.
     static constexpr int kReservedRibbon = 24;
     struct Point { Vec3 position; double born; };
+    void Emit(double now);  // a point where the object is now, or the head moved there
     const Point& PointAt(int i) const {
         const size_t k = first_ + static_cast<size_t>(i);
         return k < points_.size() ? points_[k] : head_;
@@ -154,7 +166,7 @@ private:
 // texture) drawn in one instanced call.
 class ParticleSystem : public Renderer {
 public:
-    ParticleSystem() : Renderer(RendererKind::Particles) {}
+    ParticleSystem() : Renderer(RendererKind::Particles) { drawing_ = false; }
     struct Burst { float time = 0; int count = 10; };
     struct Main {
         float duration = 1.0f;

@@ -32,6 +32,8 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_[i]; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Keeps room for `count` children, for a transform that a crowd hangs things from.
+    void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(count)); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();

@@ -255,6 +255,15 @@ const AtlasGlyph& Rasterize(GlyphRef glyph, int pixelSize) {
     return s.glyphs.emplace(key, out).first->second;
 }
 
+AtlasArea ReserveAtlasArea(int w, int h) {
+    if (w <= 0 || h <= 0 || w > kPageSize || h > kPageSize) return {};
+    Page& page = PageWithRoom(w, h);
+    AtlasArea a{page.texture, page.penX, page.shelfY};
+    page.penX += w;
+    page.shelfHeight = std::max(page.shelfHeight, h);
+    return a;
+}
+
 int AtlasPageCount() { return static_cast<int>(state().pages.size()); }
 
 }  // namespace Fonts

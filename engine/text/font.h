@@ -66,6 +66,16 @@ float Advance(GlyphRef glyph);
 // on first use.
 const AtlasGlyph& Rasterize(GlyphRef glyph, int pixelSize);
 
+// A free area of `w` × `h` pixels on an atlas page, for other alpha images drawn beside text
+// (the UI's icons): the overlay then draws both from one texture, without a texture switch
+// between them. The area is the caller's to fill (bump the page's version); `x`, `y` are its
+// bottom-left pixel. `texture` is 0 when the area cannot fit a page.
+struct AtlasArea {
+    uint32_t texture = 0;
+    int x = 0, y = 0;
+};
+AtlasArea ReserveAtlasArea(int w, int h);
+
 // Atlas pages made so far (for tests and statistics).
 int AtlasPageCount();
 

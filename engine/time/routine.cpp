@@ -1,5 +1,8 @@
 #include "engine/time/routine.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "engine/base/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -10,21 +13,40 @@ namespace sk {
 namespace {
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 64;  // up to 4 KiB
+constexpr std::size_t kFirstBlock = 8;     // frames a class makes at its first take
+
+// The frames of one size class: the free ones, and how many were ever made. Frames are made
+// in blocks of half as many as exist (at least kFirstBlock), so a crowd whose routines run a
+// little past their busiest moment so far takes from room made at the last growth, and the
+// list has room for every frame of its class, so giving one back never grows it.
+struct FrameClassList {
+    std::vector<void*> free;
+    std::size_t made = 0;
+};
 // Never destroyed: routines owned by objects in statics may still finish during exit.
-std::vector<void*>& freeFrames(std::size_t cls) {
-    static auto* lists = new std::vector<void*>[kFrameClasses];
+FrameClassList& frameClassList(std::size_t cls) {
+    static auto* lists = new FrameClassList[kFrameClasses];
     return lists[cls];
 }
 std::size_t frameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+
+void growFrames(FrameClassList& list, std::size_t cls) {
+    const std::size_t bytes = cls * kFrameClass;
+    const std::size_t n = std::max(kFirstBlock, list.made / 2);
+    list.free.reserve(list.made + n);
+    auto* block = static_cast<std::byte*>(::operator new(n * bytes));
+    for (std::size_t i = n; i-- > 0;) list.free.push_back(block + i * bytes);
+    list.made += n;
+}
 }  // namespace
 
 void* RoutineFrames::Take(std::size_t size) {
     const std::size_t cls = frameClass(size);
     if (cls >= kFrameClasses) return ::operator new(size);
-    std::vector<void*>& list = freeFrames(cls);
-    if (list.empty()) return ::operator new(cls * kFrameClass);
-    void* frame = list.back();
-    list.pop_back();
+    FrameClassList& list = frameClassList(cls);
+    if (list.free.empty()) growFrames(list, cls);
+    void* frame = list.free.back();
+    list.free.pop_back();
     return frame;
 }
 
@@ -34,17 +56,12 @@ void RoutineFrames::Give(void* frame, std::size_t size) noexcept {
         ::operator delete(frame);
         return;
     }
-    std::vector<void*>& list = freeFrames(cls);
-    try {
-        list.push_back(frame);
-    } catch (...) {
-        ::operator delete(frame);
-    }
+    frameClassList(cls).free.push_back(frame);  // within the room made with it
 }
 
 std::size_t RoutineFrames::Kept() {
     std::size_t n = 0;
-    for (std::size_t c = 0; c < kFrameClasses; ++c) n += freeFrames(c).size();
+    for (std::size_t c = 0; c < kFrameClasses; ++c) n += frameClassList(c).free.size();
     return n;
 }
 RoutineScheduler* RoutineScheduler::OfScene(uint32_t sceneId) {

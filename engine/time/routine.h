@@ -31,7 +31,8 @@ class GameObject;
 class RoutineScheduler;
 
 // The free lists of routine frames, by size class of 64 bytes up to 4 KiB (larger frames go
-// straight to the heap). Kept frames are never given back: they are few and reused.
+// straight to the heap). A class makes its frames in blocks that grow with it; kept frames are
+// never given back: they are few and reused.
 struct RoutineFrames {
     static void* Take(std::size_t size);
     static void Give(void* frame, std::size_t size) noexcept;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/texture_registry.h"
+#include "engine/text/font.h"
 
 namespace sk::ui {
 namespace {
@@ -208,41 +209,55 @@ struct Atlas {
     std::vector<std::vector<IconLayer>> layers;
 };
 
+// The masks go on a glyph atlas page when one has room, so icons and the text beside them draw
+// from one texture; otherwise into an image of their own.
 const Atlas& GetAtlas() {
     static const Atlas atlas = [] {
         const auto& defs = Defs();
         size_t masks = 0;
         for (const auto& d : defs) masks += d.layers.size();
         const int rows = static_cast<int>((masks + kColumns - 1) / kColumns);
-        CpuImage img;
-        img.width = kColumns * kCell;
-        img.height = rows * kCell;
-        img.channels = 1;
-        img.pixels.assign(static_cast<size_t>(img.width) * static_cast<size_t>(img.height), 0);
+        const int areaW = kColumns * kCell, areaH = rows * kCell;
         Atlas a;
+        const textlayout::Fonts::AtlasArea area = textlayout::Fonts::ReserveAtlasArea(areaW, areaH);
+        CpuImage* img = TextureRegistry::Get(area.texture);
+        int ox = area.x, oy = area.y;
+        CpuImage own;
+        if (!img) {
+            own.width = areaW;
+            own.height = areaH;
+            own.channels = 1;
+            own.pixels.assign(static_cast<size_t>(areaW) * static_cast<size_t>(areaH), 0);
+            img = &own;
+            ox = oy = 0;
+        }
         a.layers.resize(defs.size());
         int slot = 0;
         // One pixel of margin inside each cell keeps neighbours from bleeding when filtered.
         const float unitsPerPixel = 2.0f / static_cast<float>(kCell - 2);
-        std::vector<std::pair<int, Vec4>> placed;  // slot, uv
+        const float iw = 1.0f / static_cast<float>(img->width), ih = 1.0f / static_cast<float>(img->height);
         for (size_t i = 0; i < defs.size(); ++i) {
             for (const LayerDef& layer : defs[i].layers) {
-                const int cx = (slot % kColumns) * kCell, cy = (slot / kColumns) * kCell;
+                const int cx = ox + (slot % kColumns) * kCell, cy = oy + (slot / kColumns) * kCell;
                 for (int y = 1; y < kCell - 1; ++y)
                     for (int x = 1; x < kCell - 1; ++x) {
                         const Vec2 p((static_cast<float>(x) - 0.5f) * unitsPerPixel - 1.0f,
                                      (static_cast<float>(y) - 0.5f) * unitsPerPixel - 1.0f);
                         const float cover = std::clamp(0.5f - layer.sdf(p) / unitsPerPixel, 0.0f, 1.0f);
-                        img.pixels[static_cast<size_t>(cy + y) * static_cast<size_t>(img.width) + static_cast<size_t>(cx + x)] =
+                        img->pixels[static_cast<size_t>(cy + y) * static_cast<size_t>(img->width) + static_cast<size_t>(cx + x)] =
                             static_cast<uint8_t>(std::lround(cover * 255.0f));
                     }
-                const float iw = 1.0f / static_cast<float>(img.width), ih = 1.0f / static_cast<float>(img.height);
                 a.layers[i].push_back(IconLayer{0, Vec4((cx + 1) * iw, (cy + 1) * ih, (cx + kCell - 1) * iw, (cy + kCell - 1) * ih),
                                                 layer.color});
                 ++slot;
             }
         }
-        a.texture = TextureRegistry::Add(std::move(img));
+        if (img == &own) {
+            a.texture = TextureRegistry::Add(std::move(own));
+        } else {
+            a.texture = area.texture;
+            ++img->version;
+        }
         for (auto& list : a.layers)
             for (auto& l : list) l.texture = a.texture;
         return a;

@@ -616,6 +616,24 @@ void addBodyCollider(GameObject& play, const CharacterDef& d) {
     o->AddComponent<CharacterCollider>()->SetEnabled(false);
 }
 
+// An arrow's shaft with its two fletches in `accent`, in the arrow's space; made once a colour.
+MeshPtr arrowBody(const Vec4& accent) {
+    static std::vector<std::pair<Vec4, MeshPtr>> made;
+    for (const auto& [colour, mesh] : made)
+        if (colour == accent) return mesh;
+    const Meshes& m = meshes();
+    auto body = std::make_shared<Mesh>();
+    body->name = "ArrowBody";
+    body->Append(*m.cyl, glm::mat4_cast(Math::Euler(90, 0, 0)) * glm::scale(Mat4(1), Vec3(0.05f, 0.8f, 0.05f)),
+                 Hex(0x9b6a3c));
+    for (int k = 0; k < 2; ++k)
+        body->Append(*m.box, glm::translate(Mat4(1), Vec3(0, 0, -0.36f)) * glm::mat4_cast(Math::Euler(0, 0, k * 90.0f)) *
+                                 glm::scale(Mat4(1), Vec3(0.16f, 0.015f, 0.14f)),
+                     accent);
+    made.emplace_back(accent, body);
+    return body;
+}
+
 // An arrow: a shaft with a steel tip and fletching, a trigger along its length, its own body,
 // and a short white streak behind it.
 Template arrowTemplate(const CharacterDef& d) {
@@ -631,17 +649,13 @@ Template arrowTemplate(const CharacterDef& d) {
                         col->SetHeight(0.8f);
                         col->SetDirection(2);
                         col->SetTrigger(true);
-                        GameObject* shaft = Shapes::Part(root, "Shaft", m.cyl, Lit(Hex(0x9b6a3c), 0.3f), Vec3(0),
-                                                         Math::Euler(90, 0, 0));
-                        shaft->transform().SetLocalScale(Vec3(0.05f, 0.8f, 0.05f));
+                        // The shaft and its fletching share a material but for the colour,
+                        // which goes in the vertices: one mesh, one renderer. The tip's rim
+                        // differs, so it stays a part of its own.
+                        Shapes::Part(root, "Shaft", arrowBody(d.accent), Lit(Vec4(1), 0.3f), Vec3(0), Math::Identity());
                         GameObject* tip = Shapes::Part(root, "Tip", m.cone, Lit(Hex(0xd9dde3), 0.5f), Vec3(0, 0, 0.4f),
                                                        Math::Euler(90, 0, 0));
                         tip->transform().SetLocalScale(Vec3(0.1f, 0.16f, 0.1f));
-                        for (int k = 0; k < 2; ++k) {
-                            GameObject* f = Shapes::Part(root, "Fletch", m.box, Lit(d.accent, 0.3f), Vec3(0, 0, -0.36f),
-                                                         Math::Euler(0, 0, k * 90.0f));
-                            f->transform().SetLocalScale(Vec3(0.16f, 0.015f, 0.14f));
-                        }
                         auto* trail = root.AddComponent<TrailRenderer>();
                         trail->time = 0.25f;
                         trail->startWidth = 0.09f;

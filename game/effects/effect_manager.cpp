@@ -26,6 +26,9 @@ void EffectManager::CreateEffect(const Template& t, int count) {
         if (made == 1) {
             wanted = std::max(count, static_cast<int>(e->initPoolAmount));
             if (index < templateTypes_.size()) templateTypes_[index] = e->effectType;
+            // The list of shown copies is made with the pool, not at the type's first show.
+            std::vector<GameObject*>& shown = shown_[e->effectType];
+            if (shown.capacity() == 0) shown.reserve(2 * kMaxShown);  // the cap and a batch beyond it
         }
         o->SetActive(false);
         EffectPool[e->effectType].push_back(o);

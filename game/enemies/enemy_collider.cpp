@@ -10,6 +10,11 @@
 
 namespace sk::game {
 
+void EnemyCollider::Awake() {
+    transform().ReserveChildren(transform().childCount() + kCrowdOnPart);
+    attachPlayers.reserve(kClingingOnPart);
+}
+
 Enemy* EnemyCollider::GetLivingEnemy() const { return enemy && !enemy->IsDie() ? enemy : nullptr; }
 
 void EnemyCollider::AddPlayer(PlayerBase* p) {

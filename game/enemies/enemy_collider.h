@@ -15,6 +15,12 @@ class PlayerBase;
 
 class EnemyCollider : public Component {
 public:
+    // What a crowd leaves on one part at its height (stuck arrows, clinging fighters' anchors),
+    // and the fighters clinging at once: room kept from the part's making.
+    static constexpr int kCrowdOnPart = 128;
+    static constexpr int kClingingOnPart = 64;
+    void Awake() override;
+
     void SetEnemy(Enemy* e) { enemy = e; }
     Enemy* GetEnemy() const { return enemy; }
     // The enemy, unless it has died: a dead enemy's parts are no longer hits.

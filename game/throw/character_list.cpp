@@ -1,5 +1,7 @@
 #include "game/throw/character_list.h"
 
+#include <algorithm>
+
 #include "engine/render/render_system.h"
 #include "engine/scene/object.h"
 #include "game/core/delays.h"
@@ -9,16 +11,23 @@ namespace sk::game {
 
 // ---- CharacterPoolList ----------------------------------------------------------------------
 
+void CharacterPoolList::Grow(int atLeast) {
+    // Unrolled into a larger ring, oldest first.
+    std::vector<GameObject*> grown;
+    grown.reserve(static_cast<size_t>(std::max({16, atLeast, static_cast<int>(ring_.size()) * 2})));
+    for (int i = 0; i < count_; ++i) grown.push_back(at(i));
+    grown.resize(grown.capacity(), nullptr);
+    ring_.swap(grown);
+    head_ = 0;
+}
+
+void CharacterPoolList::Adopt() {
+    ++made_;
+    if (made_ > static_cast<int>(ring_.size())) Grow(made_);
+}
+
 void CharacterPoolList::push_back(GameObject* o) {
-    if (count_ == static_cast<int>(ring_.size())) {
-        // Full: unroll into a larger ring, oldest first.
-        std::vector<GameObject*> grown;
-        grown.reserve(ring_.empty() ? 16 : ring_.size() * 2);
-        for (int i = 0; i < count_; ++i) grown.push_back(at(i));
-        grown.resize(grown.capacity(), nullptr);
-        ring_.swap(grown);
-        head_ = 0;
-    }
+    if (count_ == static_cast<int>(ring_.size())) Grow(count_ + 1);
     ring_[(head_ + count_) % ring_.size()] = o;
     ++count_;
 }
@@ -103,6 +112,7 @@ void CharacterList::CreateCharacter(int amount, int no, const Template& t, Chara
         GameObject* o = Make(t, no);
         if (!o) return;
         o->transform().SetPosition(Vec3(2.0f * static_cast<float>(k), 100.0f, 0.0f));
+        list.Adopt();
         list.push_back(o);
         // Its creation steps run while it is active and out of sight; then it parks, unless it
         // was taken meanwhile (it is no longer under the pools' object): one in play stays.
@@ -122,8 +132,9 @@ GameObject* CharacterList::GetCharacter(int no, bool checkAnimInsPool) {
         if (auto it = characterPoolAnimIns.find(key); it != characterPoolAnimIns.end()) {
             if (it->second.empty()) {
                 const size_t entry = static_cast<size_t>(key - 101);
-                return entry < characterList.size() ? Make(characterList[entry].characterAnimIns, no, no < 100)
-                                                    : nullptr;
+                if (entry >= characterList.size()) return nullptr;
+                it->second.Adopt();  // it comes back to this pool
+                return Make(characterList[entry].characterAnimIns, no, no < 100);
             }
             return it->second.pop_front();
         }
@@ -133,10 +144,14 @@ GameObject* CharacterList::GetCharacter(int no, bool checkAnimInsPool) {
     if (it->second.empty()) {
         if (no < 200) {
             const size_t entry = static_cast<size_t>(no - 1);
-            return entry < characterList.size() ? Make(characterList[entry].character, no) : nullptr;
+            if (entry >= characterList.size()) return nullptr;
+            it->second.Adopt();
+            return Make(characterList[entry].character, no);
         }
         const size_t entry = static_cast<size_t>(no - 201);
-        return entry < characterChangeList.size() ? Make(characterChangeList[entry], no) : nullptr;
+        if (entry >= characterChangeList.size()) return nullptr;
+        it->second.Adopt();
+        return Make(characterChangeList[entry], no);
     }
     return it->second.pop_front();
 }
@@ -162,6 +177,7 @@ GameObject* CharacterList::GetCharacterAnimIns(int no) {
     const size_t entry = static_cast<size_t>(no - 1);
     if (entry >= characterList.size()) return nullptr;
     const CharacterInfo& info = characterList[entry];
+    it->second.Adopt();
     return Make(info.characterAnimIns ? info.characterAnimIns : info.character, no);
 }
 

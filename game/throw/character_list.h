@@ -43,11 +43,16 @@ public:
     void push_back(GameObject* o);
     GameObject* pop_front();
     GameObject* at(int i) const { return ring_[(head_ + i) % ring_.size()]; }
+    // A character that returns to this pool was made: the ring keeps room for every one, so
+    // giving them all back never grows it.
+    void Adopt();
 
 private:
+    void Grow(int atLeast);
     std::vector<GameObject*> ring_;
     int head_ = 0;
     int count_ = 0;
+    int made_ = 0;
 };
 
 class CharacterList : public SceneboundSingleton<CharacterList> {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/base/texture_registry.h"
 #include "render_fixture.h"
@@ -34,6 +35,39 @@ TEST_F(DrawingTest, RenderersSharingAMeshAndShaderGoOutAsOneInstancedDraw) {
     // Out of view is not drawn.
     AddMesh(box, red, Vec3(0, 0, -100));
     EXPECT_EQ(Frame().instances, 12);
+}
+
+// Batches go by geometry, not by mesh object: two builders' equal cones are one draw, while a
+// mesh that differs in any stream (or is edited later) is a draw of its own.
+TEST_F(DrawingTest, MeshesAlikeInGeometryShareADrawAndAnyDifferenceSplitsIt) {
+    AddCamera(Vec3(0, 5, -20), Vec3(10, 0, 0));
+    auto mat = MakeMaterial(ShaderKind::Lit);
+    auto recoloured = [] {
+        MeshPtr m = Primitives::Cone();
+        m->colors.assign(m->positions.size(), Vec4(1, 0, 0, 1));
+        return m;
+    };
+    struct Case { const char* what; std::function<MeshPtr()> other; int draws; };
+    const Case cases[] = {
+        {"built alike", [] { return Primitives::Cone(); }, 1},
+        {"another size", [] { return Primitives::Cone(0.6f); }, 2},
+        {"other vertex colours", recoloured, 2},
+        {"fewer triangles drawn", [] { MeshPtr m = Primitives::Cone(); m->indices.resize(m->indices.size() - 3); return m; }, 2},
+    };
+    for (const Case& c : cases) {
+        MeshRenderer* a = AddMesh(Primitives::Cone(), mat, Vec3(-1, 0, 0));
+        MeshRenderer* b = AddMesh(c.other(), mat, Vec3(1, 0, 0));
+        EXPECT_EQ(Frame().drawCalls, c.draws) << c.what;
+        if (c.draws == 1) {
+            // Edited in place (and its version bumped), it is no longer alike.
+            MeshPtr m = b->GetComponent<MeshFilter>()->mesh;
+            m->positions[0].y += 0.1f;
+            ++m->version;
+            EXPECT_EQ(Frame().drawCalls, 2) << c.what << ", then edited";
+        }
+        scene().DestroyImmediate(&a->gameObject());
+        scene().DestroyImmediate(&b->gameObject());
+    }
 }
 
 TEST_F(DrawingTest, HiddenDisabledAndMaskedRenderersAreNotDrawn) {
@@ -161,6 +195,39 @@ TEST_F(DrawingTest, ParticleSystemsOfOneLookShareOneDrawWhateverLiesBetweenThem)
     EXPECT_EQ(render_->lastFrameStats().instances, 4 * 5 + 1);
 }
 
+// A replayed effect draws over the last play (a higher sorting order). Systems of one look at
+// neighbouring sorting orders share a draw while nothing else sorts between them; a sprite
+// between them keeps its place, so they stay apart.
+TEST_F(DrawingTest, ParticleLooksShareADrawAcrossSortingOrdersOnlyWithNothingBetween) {
+    AddCamera();
+    struct Case { const char* what; int spriteOrder; int draws; };
+    const Case cases[] = {
+        {"nothing between", -1, 1},
+        {"a sprite below both", 0, 2},
+        {"a sprite between", 150, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<GameObject*> made;
+        for (int order : {100, 200}) {
+            GameObject* o = scene().CreateObject("Puff");
+            auto* ps = o->AddComponent<ParticleSystem>();
+            ps->main.startLifetime = 1;
+            ps->bursts = {{0.0f, 5}};
+            ps->sortingOrder = order;
+            made.push_back(o);
+        }
+        if (c.spriteOrder >= 0) {
+            GameObject* o = scene().CreateObject("Mark");
+            o->AddComponent<SpriteRenderer>()->sortingOrder = c.spriteOrder;
+            made.push_back(o);
+        }
+        Step();
+        EXPECT_EQ(render_->lastFrameStats().drawCalls, c.draws) << c.what;
+        EXPECT_EQ(render_->lastFrameStats().instances, 2 * 5 + (c.spriteOrder >= 0 ? 1 : 0)) << c.what;
+        for (GameObject* o : made) scene().DestroyImmediate(o);
+    }
+}
+
 TEST_F(DrawingTest, ParticlesEmitOverTimeAndFallWithGravity) {
     auto* ps = scene().CreateObject("Fx")->AddComponent<ParticleSystem>();
     ps->main.duration = 5;
@@ -192,6 +259,42 @@ TEST_F(DrawingTest, TrailsDropPointsAsTheyMoveAndForgetThemOnClear) {
     Step();
     Advance(0.6);
     EXPECT_LE(trail->pointCount(), 1);
+}
+
+// An idle effect is not in the render list (a crowd holds hundreds), and one that has something
+// to draw again is back in it and drawn, also after being switched off and on while idle.
+TEST_F(DrawingTest, IdleEffectsLeaveTheRenderListAndComeBackWhenTheyDrawAgain) {
+    AddCamera();
+    GameObject* o = scene().CreateObject("Ball");
+    auto* trail = o->AddComponent<TrailRenderer>();
+    trail->time = 0.5f;
+    GameObject* fx = scene().CreateObject("Fx");
+    fx->transform().SetPosition(Vec3(3, 0, 0));
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->main.startLifetime = 0.2f;
+    ps->bursts = {{0.0f, 4}};
+    ps->Stop();  // it played on awake
+    auto move = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            o->transform().SetPosition(o->transform().position() + Vec3(0, 0, 0.3f));
+            Step();
+        }
+    };
+    struct Case { const char* what; std::function<void()> act; size_t listed; int draws; };
+    const Case cases[] = {
+        {"both idle", [&] { Step(); }, 0, 0},
+        {"trail moving", [&] { move(3); }, 1, 1},
+        {"trail standing still, faded", [&] { Advance(0.6); }, 0, 0},
+        {"trail moving, then cleared", [&] { move(3); trail->Clear(); Step(); }, 0, 0},
+        {"switched off and on while idle", [&] { trail->SetEnabled(false); ps->SetEnabled(false); trail->SetEnabled(true); ps->SetEnabled(true); Step(); }, 0, 0},
+        {"trail moving again and a burst", [&] { ps->Play(); move(3); }, 2, 2},
+        {"burst over", [&] { trail->Clear(); Advance(0.3); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(render_->renderers.size(), c.listed) << c.what;
+        EXPECT_EQ(render_->lastFrameStats().drawCalls, c.draws) << c.what;
+    }
 }
 
 // A trail whose ribbon faded away hands its storage on: the next trail to start one draws in

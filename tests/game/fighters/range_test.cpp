@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/renderers.h"
 #include "game/fighters/arrow.h"
 #include "game/fighters/character_collider.h"
 #include "game/fighters/player_attack_melee.h"
@@ -35,6 +36,31 @@ protected:
         return a;
     }
 };
+
+// The arrow's parts are drawn from fewer meshes than it has parts; what is drawn still spans
+// the tip ahead, the fletching behind and both crossed fletches.
+TEST_F(RangeTest, AnArrowDrawsItsShaftTipAndBothFletches) {
+    Standing("giant", 28);
+    GameObject* a = ArrowQuiver::Take(Archer(Vec3(0, 0.5f, 0))->arrow, stage->gameObject());
+    a->transform().SetPositionAndRotation(Vec3(0), Math::Identity());
+    Vec3 lo(1e9f), hi(-1e9f);
+    int drawn = 0;
+    for (MeshRenderer* r : a->GetComponentsInChildren<MeshRenderer>()) {
+        const Mesh& m = *r->GetComponent<MeshFilter>()->mesh;
+        ++drawn;
+        for (const Vec3& p : m.positions) {
+            const Vec3 w = Vec3(r->transform().localToWorldMatrix() * Vec4(p, 1));
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+    }
+    EXPECT_GE(drawn, 1);
+    EXPECT_NEAR(hi.z, 0.56f, 0.02f) << "the tip";
+    EXPECT_NEAR(lo.z, -0.43f, 0.02f) << "the fletching";
+    // One fletch lies across x, the other across y: each reaches 0.08 out, the shaft 0.025.
+    EXPECT_NEAR(hi.x - lo.x, 0.16f, 0.01f);
+    EXPECT_NEAR(hi.y - lo.y, 0.16f, 0.01f);
+}
 
 TEST_F(RangeTest, WalksUntilWithinFourFifthsOfItsRangeOrShootsFromWhereItLanded) {
     struct Case {
