@@ -344,8 +344,9 @@ void PhysicsWorld::PushTransforms() {
     for (Rigidbody* rb : bodies_) {
         rb->teleported_ = false;
         const Transform& t = rb->transform();
-        if (t.version() != rb->seenVersion_) {
-            rb->seenVersion_ = t.version();
+        // A version is a walk up the hierarchy: read once.
+        if (const uint64_t v = t.version(); v != rb->seenVersion_) {
+            rb->seenVersion_ = v;
             const btTransform pose = ToBt(t.position(), t.rotation());
             rb->body_->setWorldTransform(pose);
             rb->body_->setInterpolationWorldTransform(pose);
@@ -392,8 +393,9 @@ void PhysicsWorld::PushTransforms() {
             continue;
         }
         const Transform& t = c->transform();
-        if (t.version() == c->seenVersion_) continue;
-        c->seenVersion_ = t.version();
+        const uint64_t v = t.version();
+        if (v == c->seenVersion_) continue;
+        c->seenVersion_ = v;
         if (t.lossyScale() != c->builtScale_) {
             rebuild.push_back(c);
             continue;
