@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 
+#include <unistd.h>
+
 #include "bench/alloc_counter.h"
 #include "engine/anim/animation_system.h"
 #include "engine/base/log.h"
@@ -270,13 +272,17 @@ void ForgetLastGame() {
 // A headless game booted to the play of `stageNo`, in a scratch data folder of its own, with
 // the null render backend counting what would be drawn. `booted` says whether the game scene
 // could be built at all.
+std::vector<std::string> g_dataDirs;  // removed at exit
 std::unique_ptr<Runtime> BootToPlay(const char* dataName, uint32_t seed, int stageNo, bool& booted) {
     SingletonStatics::ResetAll();
     Log::SetStderr(false);
     Random::Seed(seed);
-    const std::string data = (std::filesystem::temp_directory_path() / dataName).string();
+    // One folder per process: two benchmarks started at once must not clear each other's store.
+    const std::string data =
+        (std::filesystem::temp_directory_path() / (std::string(dataName) + "-" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
+    g_dataDirs.push_back(data);
     PlatformSettings settings;
     settings.dataDir = data;
     settings.assetsDir = std::string(SK_SOURCE_DIR) + "/assets";
@@ -569,5 +575,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ForgetWorlds();
+    std::error_code ignored;
+    for (const std::string& d : g_dataDirs) std::filesystem::remove_all(d, ignored);
     return 0;
 }

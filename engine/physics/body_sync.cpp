@@ -255,10 +255,11 @@ void PhysicsWorld::AddCollider(Collider& c) {
     colliders_.Join(c);
     // A crowd's touching pairs (and the pairs a step finds new) are about one per collider: the
     // pair lists keep room for twice that, taken as colliders join, not as a step finds more
-    // pairs than ever.
+    // pairs than ever. (The list being dispatched takes its room in Dispatch, where it is empty:
+    // a collider may join from inside a trigger callback.)
     if (current_.capacity() < colliders_.size()) {
         const size_t room = 2 * colliders_.size();
-        for (auto* pairs : {&current_, &previous_, &entered_, &dispatching_}) pairs->reserve(room);
+        for (auto* pairs : {&current_, &previous_, &entered_}) pairs->reserve(room);
     }
     c.seenVersion_ = c.transform().version();
     c.queryLayer_ = LayerOf(c);
@@ -343,8 +344,9 @@ void PhysicsWorld::PushTransforms() {
     for (Rigidbody* rb : bodies_) {
         rb->teleported_ = false;
         const Transform& t = rb->transform();
-        if (t.version() != rb->seenVersion_) {
-            rb->seenVersion_ = t.version();
+        // A version is a walk up the hierarchy: read once.
+        if (const uint64_t v = t.version(); v != rb->seenVersion_) {
+            rb->seenVersion_ = v;
             const btTransform pose = ToBt(t.position(), t.rotation());
             rb->body_->setWorldTransform(pose);
             rb->body_->setInterpolationWorldTransform(pose);
@@ -391,8 +393,9 @@ void PhysicsWorld::PushTransforms() {
             continue;
         }
         const Transform& t = c->transform();
-        if (t.version() == c->seenVersion_) continue;
-        c->seenVersion_ = t.version();
+        const uint64_t v = t.version();
+        if (v == c->seenVersion_) continue;
+        c->seenVersion_ = v;
         if (t.lossyScale() != c->builtScale_) {
             rebuild.push_back(c);
             continue;

@@ -118,6 +118,9 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other) {
 
 void PhysicsWorld::Dispatch() {
     if (entered_.empty()) return;
+    // The two lists trade storage each step: the one that will gather the next step's new
+    // pairs gets the same room (it is empty here; callbacks below may add colliders).
+    if (dispatching_.capacity() < entered_.capacity()) dispatching_.reserve(entered_.capacity());
     dispatching_.swap(entered_);
     Scene* scene = &runtime_.scene();  // whichever runtime is current
     for (const Pair& p : dispatching_) {

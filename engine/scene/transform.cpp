@@ -41,12 +41,19 @@ void Transform::UpdateCache() const {
         worldPosition_ = localPosition_;
         localToWorld_ = Mat4(1.0f);
     }
-    Mat4 local = glm::mat4_cast(localRotation_);
-    local[0] *= localScale_.x;
-    local[1] *= localScale_.y;
-    local[2] *= localScale_.z;
-    local[3] = Vec4(localPosition_, 1.0f);
-    localToWorld_ = localToWorld_ * local;
+    if (localRotation_ == Quat(1, 0, 0, 0) && localScale_ == Vec3(1)) {
+        // Only an offset from the parent (most of a character's parts and anchors): the parent's
+        // axes as they are and its origin moved, summed in the order the full product sums them.
+        const Mat4& m = localToWorld_;
+        localToWorld_[3] = m[0] * localPosition_.x + m[1] * localPosition_.y + m[2] * localPosition_.z + m[3];
+    } else {
+        Mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPosition_, 1.0f);
+        localToWorld_ = localToWorld_ * local;
+    }
     dirty_ = false;
 }
 

@@ -35,7 +35,9 @@ void Subscription::Reset() {
     id_ = 0;
 }
 
-GameEvents::GameEvents() : listeners_(std::make_shared<Listeners>()) {}
+// The queue keeps room for a crowd's frame of events (a gate storm adds hundreds of
+// fighters a second, each one an event).
+GameEvents::GameEvents() : listeners_(std::make_shared<Listeners>()) { queue_.reserve(512); }
 
 GameEvents& GameEvents::Get() {
     static GameEvents events;

@@ -39,6 +39,8 @@ GameObject* ArrowQuiver::Take(const Template& t, GameObject& stageRoot) {
     }
     GameObject* o = stageRoot.scene().Instantiate(t, &stageRoot.transform());
     if (auto* a = o->GetComponent<Arrow>()) a->templateName_ = t.name;
+    // Room on the shelf for every arrow made, so giving them all back never grows it.
+    if (++quiver->made_ > quiver->spare_.capacity()) quiver->spare_.reserve(2 * quiver->made_);
     return o;
 }
 

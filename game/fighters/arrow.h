@@ -30,6 +30,7 @@ public:
 
 private:
     std::vector<ObjectRef> spare_;
+    size_t made_ = 0;  // arrows this quiver made
 };
 
 class Arrow : public Component {

@@ -33,6 +33,15 @@ PlayerAttackMelee::Strikes PlayerAttackMelee::StrikesFor(int attack, float attac
     return s;
 }
 
+void PlayerAttackMelee::Create() {
+    Player::Create();
+    if (!anchor_.get()) {
+        GameObject* hold = scene().CreateObject("ClingAnchor");
+        hold->transform().ReserveChildren(1);  // the fighter
+        anchor_ = hold;
+    }
+}
+
 void PlayerAttackMelee::Ready() {
     ready = true;
     onFloor = false;

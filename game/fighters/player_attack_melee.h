@@ -15,6 +15,7 @@ class PlayerAttackMelee : public Player {
 public:
     bool onFloor = false;  // landed on the floor this use
 
+    void Create() override;
     void Ready() override;
     void StartAttack() override { OnFloor(true); }
     void OnFloor(bool moveEnable) override;
@@ -34,8 +35,8 @@ public:
 
 private:
     Routine AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part);
-    // The empty object the fighter hangs from while it clings: one per fighter, reused, so
-    // clinging adds no objects to the enemy.
+    // The empty object the fighter hangs from while it clings: one per fighter, made with it and
+    // reused, so clinging adds no objects to the enemy.
     ObjectRef anchor_;
 };
 
