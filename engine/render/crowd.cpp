@@ -1,6 +1,7 @@
 #include "engine/render/crowd.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <glm/gtx/matrix_decompose.hpp>
@@ -115,6 +116,7 @@ CrowdBake* CrowdManager::RegisterKind(CrowdCharacterDef def) {
         bake->frameCount = 1;
     }
     bake->def = std::move(def);
+    bake->index = kinds_.size();
     kinds_.push_back(std::move(bake));
     return kinds_.back().get();
 }
@@ -157,8 +159,10 @@ void CrowdManager::BuildDraws(double time, const Vec4* frustum, std::vector<Draw
                 inside = glm::dot(Vec3(frustum[p]), centre) + frustum[p].w >= -r;
             if (!inside) continue;
         }
-        size_t kindIndex = 0;
-        while (kinds_[kindIndex].get() != k) ++kindIndex;
+        std::vector<InstanceData>& list = scratch[k->index];
+        // A kind that fills its list takes room for the whole crowd at once: a crowd that shifts
+        // between kinds does not grow the lists again and again, only one larger than ever does.
+        if (list.size() == list.capacity()) list.reserve(std::max(2 * list.capacity(), std::bit_ceil(count)));
         InstanceData inst;
         inst.model = m;
         inst.color = c->tint;
@@ -166,7 +170,7 @@ void CrowdManager::BuildDraws(double time, const Vec4* frustum, std::vector<Draw
         const float clipTime = static_cast<float>((time - c->clipStart_) * c->speed);
         k->FrameAt(c->clip_, clipTime, inst.params.x, inst.params.y, inst.params.z);
         inst.params.w = k->material->rimMax();
-        scratch[kindIndex].push_back(inst);
+        list.push_back(inst);
     }
     for (size_t i = 0; i < kinds_.size(); ++i) {
         if (scratch[i].empty()) continue;

@@ -77,6 +77,7 @@ struct CrowdBake {
     struct ClipRange { int firstFrame; int frames; float length; bool loop; };
     std::vector<ClipRange> clips;
     uint32_t version = 1;
+    size_t index = 0;               // its place among the manager's kinds
     MaterialPtr material;           // lit, white: the colours live in the vertices
     std::vector<MaterialPtr> partMaterials;  // standard path: one per part colour
 
