@@ -108,8 +108,11 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     }
     ray.m_lambda_max = ray.best;  // in units of length: the direction is of unit length
     const btVector3 none(0, 0, 0);  // a ray, not a swept box
-    btDbvtBroadphase& tree = staticOnly ? impl_->staticRays : impl_->queryBroadphase;
-    tree.rayTest(ToBt(origin), ToBt(origin + ray.dir * ray.best), ray, none, none);
+    if (staticOnly)
+        impl_->staticRays.rayTest(ToBt(origin), ToBt(origin + ray.dir * ray.best), ray, none, none);
+    else  // the crowds of layers outside the mask are not walked
+        impl_->queryBroadphase.RayTest(ToBt(origin), ToBt(origin + ray.dir * ray.best), ray, none, none,
+                                       static_cast<int>(layerMask));
     if (!ray.hit) return false;
     hit.collider = ray.hit;
     hit.distance = ray.best;

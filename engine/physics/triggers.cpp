@@ -70,6 +70,7 @@ void PhysicsWorld::FindOverlaps() {
     }
     // Fast movers: everything between the pose before the step and the pose after it.
     SweepGather gather;
+    TriggerBroadphase& tree = impl_->queryBroadphase;
     gather.world = this;
     gather.out = &swept_;
     for (Collider* c : colliders_) {
@@ -84,6 +85,8 @@ void PhysicsWorld::FindOverlaps() {
         gather.m_collisionFilterGroup = QueryGroup(c->queryLayer_);
         gather.m_collisionFilterMask = static_cast<int>(c->queryMatrix_);
         gather.m_closestHitFraction = 1;
+        // The crowds the collider's layer never meets are not walked.
+        const TriggerBroadphase::RayGroups only(tree, gather.m_collisionFilterMask);
         impl_->query.convexSweepTest(static_cast<const btConvexShape*>(c->btShape_), ToBt(c->prevPos_, c->prevRot_),
                                      now, gather);
         for (const Collider* other : swept_) AddCurrent(c, const_cast<Collider*>(other));

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/static_field.h"
+#include "engine/physics/trigger_broadphase.h"
 #include "engine/scene/object.h"
 
 namespace sk::physics_detail {
@@ -68,7 +69,7 @@ struct PhysicsWorld::Impl {
     physics_detail::DynamicsFilter dynamicsFilter;
 
     btCollisionDispatcher queryDispatcher{&config};
-    btDbvtBroadphase queryBroadphase;
+    physics_detail::TriggerBroadphase queryBroadphase;
     btCollisionWorld query{&queryDispatcher, &queryBroadphase, &config};
     // The colliders on no body once more, for ray casts only (RaycastStatic): a second proxy
     // of each one's query object. Its pairs are never asked for.
@@ -94,10 +95,9 @@ struct PhysicsWorld::Impl {
     Impl() {
         staticRays.m_deferedcollide = true;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynamicsFilter);
-        // The trigger world's tree takes the moves of a step as one batch: a moved box is
+        // The trigger world's trees take the moves of a step as one batch: a moved box is
         // re-inserted at once, the pairs are found once per step (computeOverlappingPairs),
-        // not by a search of the tree for every collider that moved.
-        queryBroadphase.m_deferedcollide = true;
+        // not by a search of the tree for every collider that moved (TriggerBroadphase).
         query.setForceUpdateAllAabbs(false);
         dynamics.setForceUpdateAllAabbs(false);
     }

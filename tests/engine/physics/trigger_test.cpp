@@ -232,6 +232,57 @@ TEST_F(TriggerTest, FastSmallTriggersDoNotTunnel) {
     }
 }
 
+// A layer that never meets its own layer (the thrown characters' crowd) still meets every
+// other layer: while its collider moves or rests, against another such layer, and when it goes
+// so fast that only the sweep between two steps sees the thin box it crosses.
+TEST_F(TriggerTest, LayersThatIgnoreThemselvesStillMeetTheOthers) {
+    Physics::IgnoreLayerCollision(Layers::Player, Layers::Player);
+    Physics::IgnoreLayerCollision(Layers::Arrow, Layers::Arrow);
+    const struct {
+        int stillLayer;
+        bool stillBody;  // on a kinematic body (else on none, as a floor is)
+        bool stillTrigger;
+        int moverLayer;
+        bool moverTrigger;
+        float speed;  // along x; at 60 no pose of a step overlaps the still box
+        bool reports;
+    } cases[] = {
+        {Layers::Player, true, true, Layers::Default, false, 5, true},
+        {Layers::Floor, false, false, Layers::Player, true, 5, true},
+        {Layers::Floor, false, false, Layers::Player, true, 60, true},
+        {Layers::Arrow, true, true, Layers::Player, true, 5, true},
+        {Layers::Arrow, true, true, Layers::Player, true, 60, true},
+        {Layers::Player, true, true, Layers::Arrow, true, 60, true},
+        {Layers::Player, true, true, Layers::Player, true, 5, false},
+        {Layers::Player, true, true, Layers::Player, true, 60, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        events.clear();
+        GameObject* still = Object("still", Vec3(0, 0, 0));
+        still->layer = c.stillLayer;
+        if (c.stillBody) Body(still, true, false);
+        Box(still, Vec3(0.05f, 2, 2), c.stillTrigger);
+        Record(still);
+        FixedSteps(3);  // at rest before anything comes near
+        GameObject* mover = Object("mover", Vec3(-3, 0, 0));
+        mover->layer = c.moverLayer;
+        Rigidbody* rb = Body(mover, false, false);
+        if (c.moverTrigger) Sphere(mover, 0.15f, true);
+        else Box(mover, Vec3(0.3f));
+        Record(mover);
+        rb->AddForce(Vec3(c.speed, 0, 0), ForceMode::VelocityChange);
+        FixedSteps(40);
+        const std::string what = "case " + std::to_string(++n);
+        if (c.reports)
+            EXPECT_EQ(events, (Strings{"still<-mover", "mover<-still"})) << what;
+        else
+            EXPECT_TRUE(events.empty()) << what;
+        scene().DestroyImmediate(still);
+        scene().DestroyImmediate(mover);
+    }
+}
+
 TEST_F(TriggerTest, SleepingBodiesStillReport) {
     GameObject* floor = Object("floor", Vec3(0, -0.25f, 0));
     Box(floor, Vec3(10, 0.5f, 10));
