@@ -44,6 +44,14 @@ inline void SetQueryResting(btCollisionObject& o, bool resting) {
     o.forceActivationState(resting ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
 }
 
+// The trigger world's narrow phase measures only the pairs that may report: two solids, or two
+// volumes of one body, overlap without anyone hearing of it.
+inline void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    const Collider* a = ColliderOf(pair.m_pProxy0);
+    const Collider* b = ColliderOf(pair.m_pProxy1);
+    if (a && b && MayTrigger(*a, *b)) btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
 // Dynamics world: the layer matrix through group and mask, and no pairs between two
 // objects that never move under physics.
 struct DynamicsFilter : btOverlapFilterCallback {
@@ -99,6 +107,7 @@ struct PhysicsWorld::Impl {
         // re-inserted at once, the pairs are found once per step (computeOverlappingPairs),
         // not by a search of the tree for every collider that moved (TriggerBroadphase).
         query.setForceUpdateAllAabbs(false);
+        queryDispatcher.setNearCallback(&physics_detail::TriggerNearCallback);
         dynamics.setForceUpdateAllAabbs(false);
     }
 };
