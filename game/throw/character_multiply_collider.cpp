@@ -3,6 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "game/throw/gate_crossing.h"
+#include "game/throw/player_throw.h"
 
 namespace sk::game {
 
@@ -34,6 +35,40 @@ const SphereCollider* CharacterMultiplyCollider::Sphere() {
     if (s) s->SetEnabled(false);
     sphere_ = s;
     return sphere_;
+}
+
+void CharacterMultiplyCollider::Centre(Vec3& pos, float& radius) {
+    const SphereCollider* sphere = Sphere();
+    const PlayerThrow* flight = playerBase;
+    const GameObject* visual = flight && flight->throwStart ? flight->moveTarget : nullptr;
+    if (sphere && visual) {
+        const Transform& vt = visual->transform();
+        if (rideFlight_ != flight->flights) {
+            rideFlight_ = flight->flights;
+            rides_ = sphere->transform().IsChildOf(vt);
+            Quat rot;
+            sphere->WorldCentre(pos, rot);
+            rideOffset_ = vt.InverseTransformPoint(pos);
+            Vec3 half;
+            float seg;
+            sphere->ScaledSize(half, rideRadius_, seg);
+        }
+        if (rides_) {
+            pos = vt.TransformPoint(rideOffset_);
+            radius = rideRadius_;
+            return;
+        }
+    }
+    if (sphere) {
+        Quat rot;
+        sphere->WorldCentre(pos, rot);
+        Vec3 half;
+        float seg;
+        sphere->ScaledSize(half, radius, seg);
+    } else {
+        pos = transform().position();
+        radius = 0;
+    }
 }
 
 void CharacterMultiplyCollider::JoinSystems() {

@@ -5,6 +5,7 @@
 // multiplies at a gate its source passed).
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -48,10 +49,19 @@ public:
 private:
     friend class GateCrossings;
     const SphereCollider* Sphere();  // found on first need, switched off
+    // Where the sphere's centre is now, and its radius. In flight the sensor rides the
+    // visuals the flight moves each step: the centre is kept as a point in the visual's frame,
+    // found once a flight (as Player::BodyPosition keeps the body), so the sensor's own place
+    // in the hierarchy is not brought up to date for every step of the flight.
+    void Centre(Vec3& pos, float& radius);
     SystemSlot crossingSlot_;
     const SphereCollider* sphere_ = nullptr;
     Vec3 last_{0}, from_{0};  // where it was at the last step; where this step's sweep starts
     float radius_ = 0;
+    Vec3 rideOffset_{0};         // the centre in the visual's frame, for the flight below
+    float rideRadius_ = 0;
+    uint32_t rideFlight_ = 0;    // the flight (PlayerThrow::flights) those were found in; 0 none
+    bool rides_ = false;         // the sensor is under the visual in that flight
     bool hasLast_ = false;
     bool swept_ = false;      // swept in the step being tested
 };

@@ -62,19 +62,8 @@ void GateCrossings::FixedStep(float) {
     // or send a sensor to its pool (it leaves the list): the sweeps are walked by index over
     // those that were there, and each checks it is still listed before it enters.
     sensors.Walk([](CharacterMultiplyCollider& s) {
-        const SphereCollider* sphere = s.Sphere();
         Vec3 pos;
-        Quat rot;
-        if (sphere) {
-            sphere->WorldCentre(pos, rot);
-            Vec3 half;
-            float r, seg;
-            sphere->ScaledSize(half, r, seg);
-            s.radius_ = r;
-        } else {
-            pos = s.transform().position();
-            s.radius_ = 0;
-        }
+        s.Centre(pos, s.radius_);
         s.from_ = s.hasLast_ ? s.last_ : pos;
         s.last_ = pos;
         s.hasLast_ = true;
