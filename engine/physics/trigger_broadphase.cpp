@@ -131,8 +131,11 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         shared_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
         return;
     }
-    // As Bullet's tree does: a box that moves within its old one is re-fitted, one that left
-    // it entirely is put in again; one at rest goes back among the moving.
+    // A crowd flies: a box that leaves its leaf is put in again with its leaf grown ahead by
+    // six times its last move (a move longer than the box is a jump: not grown), so the next
+    // steps' boxes fit and a flyer is put in again every few steps, not every step (putting a
+    // leaf in is a walk down the tree that waits on memory at every level). One at rest goes
+    // back among the moving, as it is.
     auto* p = static_cast<Proxy*>(proxy);
     Crowd& c = *p->crowd;
     btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
@@ -141,9 +144,11 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         p->leaf = c.moving.insert(box, p);
         p->resting = false;
         Link(p, c.movingList);
-    } else if (Intersect(p->leaf->volume, box)) {
-        c.moving.update(p->leaf, box, btVector3(0, 0, 0));
-    } else {
+    } else if (!p->leaf->volume.Contain(box)) {
+        const btVector3 move = aabbMin - p->m_aabbMin;
+        const btVector3 size = aabbMax - aabbMin;
+        if (btFabs(move.x()) < size.x() && btFabs(move.y()) < size.y() && btFabs(move.z()) < size.z())
+            box.SignedExpand(move * 6);
         c.moving.update(p->leaf, box);
     }
     p->m_aabbMin = aabbMin;

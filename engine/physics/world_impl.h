@@ -44,12 +44,25 @@ inline void SetQueryResting(btCollisionObject& o, bool resting) {
     o.forceActivationState(resting ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
 }
 
-// The trigger world's narrow phase measures only the pairs that may report: two solids, or two
-// volumes of one body, overlap without anyone hearing of it.
+// The trigger world's narrow phase measures only the pairs that may report (two solids, or two
+// volumes of one body, overlap without anyone hearing of it) and whose own boxes overlap: a
+// crowd's tree keeps its leaves grown ahead of its flyers, so a pair may stand in the cache
+// before its volumes can touch. What such a pair measured before is forgotten: it touches
+// nothing now.
 inline void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     const Collider* a = ColliderOf(pair.m_pProxy0);
     const Collider* b = ColliderOf(pair.m_pProxy1);
-    if (a && b && MayTrigger(*a, *b)) btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    if (!a || !b || !MayTrigger(*a, *b)) return;
+    const btBroadphaseProxy& p = *pair.m_pProxy0;
+    const btBroadphaseProxy& q = *pair.m_pProxy1;
+    if (TestAabbAgainstAabb2(p.m_aabbMin, p.m_aabbMax, q.m_aabbMin, q.m_aabbMax)) {
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    } else if (pair.m_algorithm) {
+        static thread_local btManifoldArray manifolds;
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    }
 }
 
 // Dynamics world: the layer matrix through group and mask, and no pairs between two

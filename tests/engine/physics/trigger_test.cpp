@@ -283,6 +283,26 @@ TEST_F(TriggerTest, LayersThatIgnoreThemselvesStillMeetTheOthers) {
     }
 }
 
+// A flyer of such a layer passes through a box and back, turning just past it: each pass is
+// a new overlap, though the box stays close the whole time.
+TEST_F(TriggerTest, FlyerPassingBackAndForthEntersEachTime) {
+    Physics::IgnoreLayerCollision(Layers::Player, Layers::Player);
+    GameObject* box = Object("box");
+    Box(box, Vec3(0.4f, 2, 2));
+    Record(box);
+    GameObject* flyer = Object("flyer", Vec3(-1, 0, 0));
+    flyer->layer = Layers::Player;
+    Rigidbody* rb = Body(flyer, false, false);
+    Sphere(flyer, 0.15f, true);
+    Record(flyer);
+    for (int pass = 0; pass < 4; ++pass) {
+        events.clear();
+        rb->SetVelocity(Vec3(pass % 2 ? -5.0f : 5.0f, 0, 0));
+        FixedSteps(15);  // 1.5 units: through the box to 0.3 clear of it
+        EXPECT_EQ(events, (Strings{"box<-flyer", "flyer<-box"})) << "pass " << pass;
+    }
+}
+
 TEST_F(TriggerTest, SleepingBodiesStillReport) {
     GameObject* floor = Object("floor", Vec3(0, -0.25f, 0));
     Box(floor, Vec3(10, 0.5f, 10));
