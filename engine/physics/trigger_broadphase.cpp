@@ -21,6 +21,7 @@ struct TriggerBroadphase::Proxy : btDbvtProxy {
         stage = -1;
     }
     Crowd* crowd = nullptr;
+    btDbvtVolume grown;  // its leaf's box while it moves, kept here: the test of a move reads no node
     unsigned setIn = 0;
     bool resting = false;
 };
@@ -93,7 +94,8 @@ btBroadphaseProxy* TriggerBroadphase::createProxy(const btVector3& aabbMin, cons
         auto* p = new Proxy(aabbMin, aabbMax, userPtr, group, mask);
         p->crowd = &c;
         p->setIn = step_;
-        p->leaf = c.moving.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), p);
+        p->grown = btDbvtVolume::FromMM(aabbMin, aabbMax);
+        p->leaf = c.moving.insert(p->grown, p);
         Link(p, c.movingList);
         ++c.count;
         changed_ = true;
@@ -141,14 +143,16 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (p->resting) {
         c.resting.remove(p->leaf);
+        p->grown = box;
         p->leaf = c.moving.insert(box, p);
         p->resting = false;
         Link(p, c.movingList);
-    } else if (!p->leaf->volume.Contain(box)) {
+    } else if (!p->grown.Contain(box)) {
         const btVector3 move = aabbMin - p->m_aabbMin;
         const btVector3 size = aabbMax - aabbMin;
         if (btFabs(move.x()) < size.x() && btFabs(move.y()) < size.y() && btFabs(move.z()) < size.z())
             box.SignedExpand(move * 6);
+        p->grown = box;
         c.moving.update(p->leaf, box);
     }
     p->m_aabbMin = aabbMin;
