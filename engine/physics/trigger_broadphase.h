@@ -5,8 +5,11 @@
 // tree and against the other crowds each step but never against itself. Every pair of two such
 // proxies would be refused by the group-and-mask test anyway: a clump of a thousand characters
 // then costs no pair visits among themselves. All pairs go to Bullet's one cache, whose cleanup
-// stays Bullet's; a crowd's tree keeps moving and resting proxies apart as Bullet's does, so
-// what stands still is not walked against what stands still.
+// stays Bullet's (over every pair, each search something moved); a crowd's tree keeps moving
+// and resting proxies apart as Bullet's does, so what stands still is not walked against what
+// stands still, and grows a moving leaf ahead along its last move, so a flyer is put in again
+// every few steps. A pair may then stand in the cache before its own boxes overlap: the trigger
+// world's narrow phase checks them (TriggerNearCallback).
 //
 // Internal to the physics module. The pair cache must filter by group and mask only (no
 // filter callback): with one set, every proxy goes to Bullet's tree.
