@@ -5,6 +5,7 @@
 // Melee, ranged, frost and slow fighters derive from it. Lives on the character object's root.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -27,7 +28,16 @@ class Transform;
 namespace sk::game {
 
 class CharacterCollider;
+class FighterSystem;
 class PlayerThrow;
+
+// A fighter's place in one of the fighter system's arrays (FighterSystem): the walk it is on.
+// Running while it has one.
+struct FighterPlace {
+    int32_t index = -1;
+    bool IsRunning() const { return index >= 0; }
+    explicit operator bool() const { return IsRunning(); }
+};
 
 class Player : public PlayerBase {
 public:
@@ -56,8 +66,8 @@ public:
     bool move = false;
     bool moveToEnemy = false;
     bool multiplyApply = false;
-    RoutineHandle moveEnemyCo;
-    RoutineHandle attackCo;
+    FighterPlace moveEnemyCo;  // the walk (FighterSystem)
+    RoutineHandle attackCo;    // an archer's shooting
     bool throwStart = false;
     Vec3 throwTarget{0};
     Vec3 scaleTest{1};
@@ -78,6 +88,7 @@ public:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
+    void LeaveSystems() override;
 
     void ResetState();
     void StartJump() override;
@@ -85,6 +96,8 @@ public:
     void Move(GameObject* target, float minDistance, Action finish);
     void MoveTo(const Vec3& point, Action finish);
     void MoveStop(bool enable) { move = !enable; }
+    // Ends the walk, if any (no finish).
+    void StopWalk();
     // Ragdoll push: shows the ragdoll model in place of the play model and flings it with the
     // force `dir` and a random tumble. `Push` calls `Throw`.
     void Throw(const Vec3& dir) override;
@@ -131,8 +144,8 @@ protected:
     Vec3 BodyPosition();
 
 private:
+    friend class FighterSystem;
     void UpdateShadow();
-    Routine MovePlayer(GameObject* target, float minDistance, Action finish);
     Routine Move2(Vec3 point, Action finish);
     std::string currentAnim_;
     BlobShadow shadowCaster_;

@@ -79,7 +79,7 @@ void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
 void PlayerAttackMelee::Attack(Enemy* enemy, GameObject* attach, const Vec3& forward) {
     auto* part = attach ? attach->GetComponent<EnemyCollider>() : nullptr;
     if (!enemy || !part || die) return;
-    StopRoutine(moveEnemyCo);
+    StopWalk();
     if (auto* flight = GetPlayerThrow()) flight->SetEnabled(false);
     throwStart = false;
 

@@ -1,0 +1,170 @@
+#include "game/fighters/fighter_system.h"
+
+#include <memory>
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/scene.h"
+#include "game/fighters/player.h"
+
+namespace sk::game {
+
+namespace {
+constexpr float kWalkStep = 0.016666f;  // seconds of game time between two steps of a walk
+}  // namespace
+
+FighterSystem::~FighterSystem() {
+    for (Walk& w : walks_)
+        if (w.player) w.player->moveEnemyCo = {};
+}
+
+FighterSystem* FighterSystem::For(const Component& c) {
+    Runtime* rt = c.scene().runtime();
+    if (!rt) return nullptr;
+    if (auto* existing = rt->GetSystem<FighterSystem>()) return existing;
+    return rt->AddSystem(std::make_unique<FighterSystem>(rt->scene()));
+}
+
+FighterSystem::Wait FighterSystem::WaitFrom(double now, float seconds) const {
+    return Wait{now + seconds, scene_->routines().nowFrame};
+}
+
+bool FighterSystem::Over(const Wait& w, double now) const {
+    // As the scheduler's: never in the frame it was noted in; the tolerance absorbs the rounding
+    // of summed frame times.
+    return w.noted < scene_->routines().nowFrame && now >= w.until - 1e-6;
+}
+
+// ---- the pass -------------------------------------------------------------------------------
+
+void FighterSystem::Update() {
+    const double now = scene_->routines().nowScaled;
+    inPass_ = true;
+    for (size_t i = 0, n = walks_.size(); i < n; ++i)
+        if (walks_[i].player && Over(walks_[i].wait, now)) StepWalk(i, now);
+    inPass_ = false;
+    if (!holes_) return;
+    holes_ = false;
+    Compact(walks_, &Walk::player, &Player::moveEnemyCo);
+}
+
+template <class R, class Owner>
+void FighterSystem::Compact(std::vector<R>& records, Owner R::*owner, FighterPlace Player::*place) {
+    size_t i = 0;
+    while (i < records.size()) {
+        if (records[i].*owner) {
+            ++i;
+            continue;
+        }
+        if (i + 1 < records.size()) {
+            records[i] = std::move(records.back());
+            if (Player* p = records[i].*owner) (p->*place).index = static_cast<int32_t>(i);
+        }
+        records.pop_back();
+    }
+}
+
+// ---- walks ----------------------------------------------------------------------------------
+
+void FighterSystem::StartWalk(Player& p, GameObject* target, float minDistance, Action finish) {
+    StopWalk(p);
+    if (!p.gameObject().activeInHierarchy()) {
+        Log::Warning("Walk not started: object \"" + p.gameObject().name + "\" is inactive");
+        return;
+    }
+    Walk w;
+    w.player = &p;
+    w.target = target;
+    w.minDistance = minDistance;
+    w.finish = std::move(finish);
+    p.PlayAnimation("Walk");
+    w.noise = static_cast<float>(Random::RangeHalfOpen(-3, 3));
+    w.turn = Random::RangeInclusive(0, 1) == 0 ? 1.0f : -1.0f;
+    w.step = GameTimeStep{};
+    w.wait = WaitFrom(scene_->routines().nowScaled, kWalkStep);
+    p.moveEnemyCo.index = static_cast<int32_t>(walks_.size());
+    walks_.push_back(std::move(w));
+}
+
+void FighterSystem::StopWalk(Player& p) {
+    if (p.moveEnemyCo.IsRunning()) RemoveWalk(static_cast<size_t>(p.moveEnemyCo.index));
+}
+
+void FighterSystem::RemoveWalk(size_t i) {
+    Walk& w = walks_[i];
+    w.player->moveEnemyCo = {};
+    if (inPass_) {
+        w = Walk{};
+        holes_ = true;
+        return;
+    }
+    if (i + 1 < walks_.size()) {
+        w = std::move(walks_.back());
+        w.player->moveEnemyCo.index = static_cast<int32_t>(i);
+    }
+    walks_.pop_back();
+}
+
+void FighterSystem::StepWalk(size_t i, double now) {
+    static const uint32_t floorMask = LayerMask::GetMask({"Floor"});
+    static const uint32_t structureMask = LayerMask::GetMask({"Structure"});
+    Walk& w = walks_[i];
+    Player& p = *w.player;
+    Transform& t = p.transform();
+    const float dt = w.step.Next();
+    const Vec3 probe = p.BodyPosition();
+    RaycastHit hit;
+    const bool ground = Physics::RaycastStatic(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
+    if (w.falling && ground) {
+        p.PlayAnimation("Walk");
+        p.SetRootFalling(false);
+        const Vec3 at = t.position();
+        t.SetPosition(Vec3(at.x, hit.point.y, at.z));
+        p.move = true;
+        w.falling = false;
+    } else if (!w.falling && !ground) {
+        p.PlayAnimation("Fall");
+        p.SetRootFalling(true);
+        p.move = false;
+        w.falling = true;
+    }
+    if (t.position().y < -10.0f) {
+        RemoveWalk(i);
+        p.Die(0);
+        return;
+    }
+    // The walk follows its target wherever it goes; a target gone from the scene ends it.
+    GameObject* goal = w.target.get();
+    if (!goal) {
+        RemoveWalk(i);
+        return;
+    }
+    if (p.move) {
+        const Vec3 at = t.position();
+        const Vec3 to = goal->transform().position();
+        Vec3 d(to.x + w.noise - at.x, 0, to.z - at.z);
+        RaycastHit wall;
+        const Vec3 from = p.BodyPosition();
+        if (glm::dot(d, d) > 0 && Physics::Raycast(from, glm::normalize(d), 2.0f, structureMask, wall)) {
+            const Vec3 n(wall.normal.x, 0, wall.normal.z);
+            d = Math::AngleAxis(w.turn * 90.0f, Math::Up) * n;
+        }
+        const float speed = d.z < 0 ? 6.0f : 3.0f;
+        const Vec3 move = Math::NormalizedOrZero(d) * speed * dt;
+        if (glm::dot(d, d) > 0) t.SetPositionAndRotation(at + move, Math::LookRotation(d, Math::Up));
+        else t.SetPosition(at + move);
+        const Vec3 q = t.position();
+        const Vec3 rest(to.x + w.noise - q.x, 0, to.z - q.z);
+        if (glm::length(rest) < w.minDistance) {
+            Action finish = std::move(w.finish);
+            RemoveWalk(i);
+            if (finish) finish();
+            return;
+        }
+    }
+    w.wait = WaitFrom(now, kWalkStep);
+}
+
+}  // namespace sk::game

@@ -1,0 +1,77 @@
+// The fighters' per-frame work, over arrays of their state: the walks of landed fighters over
+// the floor toward a target (Player::Move). Once per frame, right after the components' Update,
+// each record whose wait is over takes its step.
+//
+// A record waits the way a timed routine does (engine/time/routine.h): a wait of s seconds
+// noted at scaled time t ends on the first frame, after the one it was noted in, whose scaled
+// time reaches t + s; a walk steps every 0.016666 s, its first step one such wait after Move.
+//
+// Records are dense: each fighter knows its place in each array (FighterPlace), and removing
+// one moves the last record into the gap. Removed during the pass, a record leaves a hole that
+// the pass skips and closes when it ends; records added during the pass wait for the next.
+// The fighter's own operations add and remove its records (Move, Die, its reset, a change of
+// character, the walk's end, deactivation), so no record outlives what it stands for.
+// An engine system, installed in the runtime of the first fighter that needs it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/action.h"
+#include "engine/base/math.h"
+#include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
+#include "game/core/time_manager.h"
+#include "game/fighters/player.h"
+
+namespace sk::game {
+
+class FighterSystem : public EngineSystem {
+public:
+    explicit FighterSystem(Scene& scene) : scene_(&scene) {}
+    ~FighterSystem() override;
+    FighterSystem(const FighterSystem&) = delete;
+    FighterSystem& operator=(const FighterSystem&) = delete;
+    // The system of `c`'s runtime, installed there if it has none (null without a runtime).
+    static FighterSystem* For(const Component& c);
+
+    void Update() override;
+
+    // Starts `p` walking toward `target` (its first step at once), ending any walk it was on.
+    void StartWalk(Player& p, GameObject* target, float minDistance, Action finish);
+    void StopWalk(Player& p);
+
+    size_t walking() const { return walks_.size(); }
+
+private:
+    // When a record's wait ends, as the routine scheduler counts it.
+    struct Wait {
+        double until = 0;
+        uint64_t noted = 0;  // the frame it was noted in
+    };
+    struct Walk {
+        Player* player = nullptr;  // null: a hole left during the pass
+        ObjectRef target;
+        float minDistance = 0;
+        float noise = 0;  // sideways shift of the target
+        float turn = 1;   // +1 or -1: the side walls turn this walk to
+        bool falling = false;
+        GameTimeStep step;
+        Wait wait;
+        Action finish;
+    };
+    void StepWalk(size_t i, double now);
+    void RemoveWalk(size_t i);
+    template <class R, class Owner>
+    void Compact(std::vector<R>& records, Owner R::*owner, FighterPlace Player::*place);
+    // Notes a wait of `seconds` from now, as a routine's WaitForSeconds would.
+    Wait WaitFrom(double now, float seconds) const;
+    bool Over(const Wait& w, double now) const;
+
+    std::vector<Walk> walks_;
+    Scene* scene_;  // the runtime's: its routine clock times the waits
+    bool inPass_ = false;  // the pass is on: removals leave holes
+    bool holes_ = false;
+};
+
+}  // namespace sk::game
