@@ -7,6 +7,8 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_collider.h"
 #include "game/fighters/player.h"
 
 namespace sk::game {
@@ -18,6 +20,8 @@ constexpr float kWalkStep = 0.016666f;  // seconds of game time between two step
 FighterSystem::~FighterSystem() {
     for (Walk& w : walks_)
         if (w.player) w.player->moveEnemyCo = {};
+    for (Strikes& s : strikes_)
+        if (s.fighter) s.fighter->strikes_ = {};
 }
 
 FighterSystem* FighterSystem::For(const Component& c) {
@@ -37,6 +41,25 @@ bool FighterSystem::Over(const Wait& w, double now) const {
     return w.noted < scene_->routines().nowFrame && now >= w.until - 1e-6;
 }
 
+namespace {
+// Removes record i: the last record takes its place and is told its new index.
+template <class R, class Owner>
+void EraseAt(std::vector<R>& records, size_t i, Owner* R::*owner, FighterPlace Player::*place) {
+    if (i + 1 < records.size()) {
+        records[i] = std::move(records.back());
+        if (Player* p = records[i].*owner) (p->*place).index = static_cast<int32_t>(i);
+    }
+    records.pop_back();
+}
+
+// Closes the holes the pass left.
+template <class R, class Owner>
+void Compact(std::vector<R>& records, Owner* R::*owner, FighterPlace Player::*place) {
+    for (size_t i = records.size(); i-- > 0;)
+        if (!(records[i].*owner)) EraseAt(records, i, owner, place);
+}
+}  // namespace
+
 // ---- the pass -------------------------------------------------------------------------------
 
 void FighterSystem::Update() {
@@ -44,26 +67,13 @@ void FighterSystem::Update() {
     inPass_ = true;
     for (size_t i = 0, n = walks_.size(); i < n; ++i)
         if (walks_[i].player && Over(walks_[i].wait, now)) StepWalk(i, now);
+    for (size_t i = 0, n = strikes_.size(); i < n; ++i)
+        if (strikes_[i].fighter && Over(strikes_[i].wait, now)) StepStrikes(i, now);
     inPass_ = false;
     if (!holes_) return;
     holes_ = false;
     Compact(walks_, &Walk::player, &Player::moveEnemyCo);
-}
-
-template <class R, class Owner>
-void FighterSystem::Compact(std::vector<R>& records, Owner R::*owner, FighterPlace Player::*place) {
-    size_t i = 0;
-    while (i < records.size()) {
-        if (records[i].*owner) {
-            ++i;
-            continue;
-        }
-        if (i + 1 < records.size()) {
-            records[i] = std::move(records.back());
-            if (Player* p = records[i].*owner) (p->*place).index = static_cast<int32_t>(i);
-        }
-        records.pop_back();
-    }
+    Compact(strikes_, &Strikes::fighter, &Player::strikes_);
 }
 
 // ---- walks ----------------------------------------------------------------------------------
@@ -100,11 +110,7 @@ void FighterSystem::RemoveWalk(size_t i) {
         holes_ = true;
         return;
     }
-    if (i + 1 < walks_.size()) {
-        w = std::move(walks_.back());
-        w.player->moveEnemyCo.index = static_cast<int32_t>(i);
-    }
-    walks_.pop_back();
+    EraseAt(walks_, i, &Walk::player, &Player::moveEnemyCo);
 }
 
 void FighterSystem::StepWalk(size_t i, double now) {
@@ -165,6 +171,67 @@ void FighterSystem::StepWalk(size_t i, double now) {
         }
     }
     w.wait = WaitFrom(now, kWalkStep);
+}
+
+// ---- blows ----------------------------------------------------------------------------------
+
+void FighterSystem::StartStrikes(PlayerAttackMelee& m, Enemy* enemy, EnemyCollider* part) {
+    StopStrikes(m);
+    if (!m.gameObject().activeInHierarchy()) {
+        Log::Warning("Blows not started: object \"" + m.gameObject().name + "\" is inactive");
+        return;
+    }
+    Strikes s;
+    s.fighter = &m;
+    s.enemy = enemy;
+    s.part = part;
+    m.strikes_.index = static_cast<int32_t>(strikes_.size());
+    strikes_.push_back(std::move(s));
+    m.SetPlayModelAnimating(true);
+    m.PlayAnimation("Attack");
+    Strikes& r = strikes_[static_cast<size_t>(m.strikes_.index)];
+    r.damageX = part ? part->damageX : 1.0f;
+    r.blows = PlayerAttackMelee::StrikesFor(m.attack, m.attackTime, r.damageX);
+    StepStrikes(static_cast<size_t>(m.strikes_.index), scene_->routines().nowScaled);
+}
+
+void FighterSystem::StopStrikes(Player& p) {
+    if (p.strikes_.IsRunning()) RemoveStrikes(static_cast<size_t>(p.strikes_.index));
+}
+
+void FighterSystem::RemoveStrikes(size_t i) {
+    Strikes& s = strikes_[i];
+    s.fighter->strikes_ = {};
+    if (inPass_) {
+        s = Strikes{};
+        holes_ = true;
+        return;
+    }
+    EraseAt(strikes_, i, &Strikes::fighter, &Player::strikes_);
+}
+
+void FighterSystem::StepStrikes(size_t i, double now) {
+    Strikes& s = strikes_[i];
+    if (s.dropping) {
+        PlayerAttackMelee& m = *s.fighter;
+        Ref<EnemyCollider> part = s.part;
+        RemoveStrikes(i);
+        m.DropOff(part.get());
+        return;
+    }
+    if (s.done < s.blows.count) {
+        Enemy* e = s.enemy.get();
+        if (e && !e->IsDie()) {
+            const bool eye = s.done == 0 && s.damageX > 1;
+            ++s.done;
+            s.wait = WaitFrom(now, s.blows.interval);
+            // Last: a blow may kill the enemy, and what follows may remove this record.
+            e->OnHit(s.blows.damage, eye);
+            return;
+        }
+    }
+    s.dropping = true;
+    s.wait = WaitFrom(now, Random::Range(0.0f, 1.0f));
 }
 
 }  // namespace sk::game

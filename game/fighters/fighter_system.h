@@ -1,6 +1,7 @@
 // The fighters' per-frame work, over arrays of their state: the walks of landed fighters over
-// the floor toward a target (Player::Move). Once per frame, right after the components' Update,
-// each record whose wait is over takes its step.
+// the floor toward a target (Player::Move), the blows of close fighters clinging to an enemy
+// part (PlayerAttackMelee::Attack). Once per frame, right after the components' Update, each
+// record whose wait is over takes its step: every walk first, then every fighter's blows.
 //
 // A record waits the way a timed routine does (engine/time/routine.h): a wait of s seconds
 // noted at scaled time t ends on the first frame, after the one it was noted in, whose scaled
@@ -9,8 +10,8 @@
 // Records are dense: each fighter knows its place in each array (FighterPlace), and removing
 // one moves the last record into the gap. Removed during the pass, a record leaves a hole that
 // the pass skips and closes when it ends; records added during the pass wait for the next.
-// The fighter's own operations add and remove its records (Move, Die, its reset, a change of
-// character, the walk's end, deactivation), so no record outlives what it stands for.
+// The fighter's own operations add and remove its records (Move, Attack, Die, its reset, a
+// change of character, the walk's end, deactivation), so no record outlives what it stands for.
 // An engine system, installed in the runtime of the first fighter that needs it.
 #pragma once
 
@@ -22,9 +23,12 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "game/core/time_manager.h"
-#include "game/fighters/player.h"
+#include "game/fighters/player_attack_melee.h"
 
 namespace sk::game {
+
+class Enemy;
+class EnemyCollider;
 
 class FighterSystem : public EngineSystem {
 public:
@@ -40,8 +44,12 @@ public:
     // Starts `p` walking toward `target` (its first step at once), ending any walk it was on.
     void StartWalk(Player& p, GameObject* target, float minDistance, Action finish);
     void StopWalk(Player& p);
+    // Starts the blows of `m` clinging to `part` of `enemy` (the first at once).
+    void StartStrikes(PlayerAttackMelee& m, Enemy* enemy, EnemyCollider* part);
+    void StopStrikes(Player& p);
 
     size_t walking() const { return walks_.size(); }
+    size_t striking() const { return strikes_.size(); }
 
 private:
     // When a record's wait ends, as the routine scheduler counts it.
@@ -60,17 +68,29 @@ private:
         Wait wait;
         Action finish;
     };
+    struct Strikes {
+        PlayerAttackMelee* fighter = nullptr;  // null: a hole left during the pass
+        Ref<Enemy> enemy;
+        Ref<EnemyCollider> part;
+        PlayerAttackMelee::Strikes blows;
+        float damageX = 1;
+        int done = 0;           // blows struck
+        bool dropping = false;  // the blows are over: the wait before dropping off
+        Wait wait;
+    };
+
     void StepWalk(size_t i, double now);
+    void StepStrikes(size_t i, double now);
     void RemoveWalk(size_t i);
-    template <class R, class Owner>
-    void Compact(std::vector<R>& records, Owner R::*owner, FighterPlace Player::*place);
+    void RemoveStrikes(size_t i);
     // Notes a wait of `seconds` from now, as a routine's WaitForSeconds would.
     Wait WaitFrom(double now, float seconds) const;
     bool Over(const Wait& w, double now) const;
 
     std::vector<Walk> walks_;
-    Scene* scene_;  // the runtime's: its routine clock times the waits
-    bool inPass_ = false;  // the pass is on: removals leave holes
+    std::vector<Strikes> strikes_;
+    Scene* scene_;          // the runtime's: its routine clock times the waits
+    bool inPass_ = false;   // the pass is on: removals leave holes
     bool holes_ = false;
 };
 

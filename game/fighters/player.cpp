@@ -106,8 +106,9 @@ void Player::SetPlayModelAnimating(bool on) {
 }
 
 void Player::ResetState() {
-    // A use starts with no walk (a fighter back from its pool).
+    // A use starts with no walk and no blows (a fighter back from its pool).
     StopWalk();
+    StopStrikes();
     if (Character* c = characterOf(character)) c->ResetState();
     SetupInstancing();
     SetPlayModelAnimating(true);
@@ -232,8 +233,16 @@ void Player::StopWalk() {
         if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->StopWalk(*this);
 }
 
-// Deactivated (back to its pool, or with the stage) or destroyed: its walk ends with it.
-void Player::LeaveSystems() { StopWalk(); }
+void Player::StopStrikes() {
+    if (strikes_)
+        if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->StopStrikes(*this);
+}
+
+// Deactivated (back to its pool, or with the stage) or destroyed: its walk and blows end with it.
+void Player::LeaveSystems() {
+    StopWalk();
+    StopStrikes();
+}
 
 void Player::MoveTo(const Vec3& point, Action finish) {
     StartRoutine(Move2(point, std::move(finish)));
@@ -261,6 +270,7 @@ void Player::Die(float delay) {
     die = true;
     GameEvents::Emit(events::CharacterDied{});
     StopWalk();
+    StopStrikes();
     StopRoutine(attackCo);
     if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);
     SetPlayModelAnimating(false);

@@ -31,8 +31,8 @@ class CharacterCollider;
 class FighterSystem;
 class PlayerThrow;
 
-// A fighter's place in one of the fighter system's arrays (FighterSystem): the walk it is on.
-// Running while it has one.
+// A fighter's place in one of the fighter system's arrays (FighterSystem): the walk it is on,
+// the blows it strikes. Running while it has one.
 struct FighterPlace {
     int32_t index = -1;
     bool IsRunning() const { return index >= 0; }
@@ -142,6 +142,10 @@ protected:
     // its point is kept as an offset in the visual's frame for the flight: a crowd in the air
     // does not bring a thousand hidden ragdolls up to date every step.
     Vec3 BodyPosition();
+
+    // Ends a clinging fighter's blows, if any (no drop-off).
+    void StopStrikes();
+    FighterPlace strikes_;  // the blows of a clinging fighter (FighterSystem)
 
 private:
     friend class FighterSystem;
