@@ -10,6 +10,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/fighters/player.h"
+#include "game/fighters/player_skill.h"
 
 namespace sk::game {
 
@@ -18,10 +19,13 @@ constexpr float kWalkStep = 0.016666f;  // seconds of game time between two step
 }  // namespace
 
 FighterSystem::~FighterSystem() {
-    for (Walk& w : walks_)
-        if (w.player) w.player->moveEnemyCo = {};
-    for (Strikes& s : strikes_)
-        if (s.fighter) s.fighter->strikes_ = {};
+    auto letGo = [](auto& records) {
+        for (auto& r : records)
+            if (FighterPlace* at = PlaceOf(r)) *at = {};
+    };
+    letGo(walks_);
+    letGo(strikes_);
+    letGo(shadows_);
 }
 
 FighterSystem* FighterSystem::For(const Component& c) {
@@ -42,23 +46,28 @@ bool FighterSystem::Over(const Wait& w, double now) const {
 }
 
 namespace {
-// Removes record i: the last record takes its place and is told its new index.
-template <class R, class Owner>
-void EraseAt(std::vector<R>& records, size_t i, Owner* R::*owner, FighterPlace Player::*place) {
+// Removes record i: the last record takes its place and is told its new index (placeOf gives
+// a record's place, null for a hole).
+template <class R, class PlaceOf>
+void EraseAt(std::vector<R>& records, size_t i, PlaceOf placeOf) {
     if (i + 1 < records.size()) {
         records[i] = std::move(records.back());
-        if (Player* p = records[i].*owner) (p->*place).index = static_cast<int32_t>(i);
+        if (FighterPlace* at = placeOf(records[i])) at->index = static_cast<int32_t>(i);
     }
     records.pop_back();
 }
 
-// Closes the holes the pass left.
-template <class R, class Owner>
-void Compact(std::vector<R>& records, Owner* R::*owner, FighterPlace Player::*place) {
+// Closes the holes a pass left.
+template <class R, class PlaceOf>
+void Compact(std::vector<R>& records, PlaceOf placeOf) {
     for (size_t i = records.size(); i-- > 0;)
-        if (!(records[i].*owner)) EraseAt(records, i, owner, place);
+        if (!placeOf(records[i])) EraseAt(records, i, placeOf);
 }
 }  // namespace
+
+FighterPlace* FighterSystem::PlaceOf(Walk& w) { return w.player ? &w.player->moveEnemyCo : nullptr; }
+FighterPlace* FighterSystem::PlaceOf(Strikes& s) { return s.fighter ? &s.fighter->strikes_ : nullptr; }
+FighterPlace* FighterSystem::PlaceOf(Shadow& s) { return s.place; }
 
 // ---- the pass -------------------------------------------------------------------------------
 
@@ -72,8 +81,8 @@ void FighterSystem::Update() {
     inPass_ = false;
     if (!holes_) return;
     holes_ = false;
-    Compact(walks_, &Walk::player, &Player::moveEnemyCo);
-    Compact(strikes_, &Strikes::fighter, &Player::strikes_);
+    Compact(walks_, [](Walk& w) { return PlaceOf(w); });
+    Compact(strikes_, [](Strikes& r) { return PlaceOf(r); });
 }
 
 // ---- walks ----------------------------------------------------------------------------------
@@ -110,7 +119,7 @@ void FighterSystem::RemoveWalk(size_t i) {
         holes_ = true;
         return;
     }
-    EraseAt(walks_, i, &Walk::player, &Player::moveEnemyCo);
+    EraseAt(walks_, i, [](Walk& r) { return PlaceOf(r); });
 }
 
 void FighterSystem::StepWalk(size_t i, double now) {
@@ -207,7 +216,7 @@ void FighterSystem::RemoveStrikes(size_t i) {
         holes_ = true;
         return;
     }
-    EraseAt(strikes_, i, &Strikes::fighter, &Player::strikes_);
+    EraseAt(strikes_, i, [](Strikes& r) { return PlaceOf(r); });
 }
 
 void FighterSystem::StepStrikes(size_t i, double now) {
@@ -232,6 +241,41 @@ void FighterSystem::StepStrikes(size_t i, double now) {
     }
     s.dropping = true;
     s.wait = WaitFrom(now, Random::Range(0.0f, 1.0f));
+}
+
+// ---- shadows --------------------------------------------------------------------------------
+
+void FighterSystem::JoinShadow(PlayerBase& owner, FighterPlace& at, bool skill) {
+    if (at.IsRunning()) return;
+    Shadow s;
+    s.owner = &owner;
+    s.place = &at;
+    s.skill = skill;
+    at.index = static_cast<int32_t>(shadows_.size());
+    shadows_.push_back(std::move(s));
+}
+
+void FighterSystem::LeaveShadow(FighterPlace& at) {
+    if (!at.IsRunning()) return;
+    EraseAt(shadows_, static_cast<size_t>(at.index), [](Shadow& r) { return PlaceOf(r); });
+    at = {};
+}
+
+void FighterSystem::ResetShadow(const FighterPlace& at) {
+    if (at.IsRunning()) shadows_[static_cast<size_t>(at.index)].caster.Reset();
+}
+
+void FighterSystem::LateUpdate() {
+    // Placing a shadow calls nothing that could add or remove one.
+    for (Shadow& s : shadows_) {
+        if (s.skill) {
+            auto* unit = static_cast<PlayerSkill*>(s.owner);
+            s.caster.Update(unit->shadow, [unit] { return unit->ShadowFrom(); });
+        } else {
+            auto* fighter = static_cast<Player*>(s.owner);
+            s.caster.Update(fighter->shadow, [fighter] { return fighter->BodyPosition(); });
+        }
+    }
 }
 
 }  // namespace sk::game

@@ -1,7 +1,9 @@
 // The fighters' per-frame work, over arrays of their state: the walks of landed fighters over
 // the floor toward a target (Player::Move), the blows of close fighters clinging to an enemy
-// part (PlayerAttackMelee::Attack). Once per frame, right after the components' Update, each
-// record whose wait is over takes its step: every walk first, then every fighter's blows.
+// part (PlayerAttackMelee::Attack), and the blob shadows of every fighter and skill unit in
+// play. Once per frame, right after the components' Update, each walk and blow record whose
+// wait is over takes its step (every walk first, then every fighter's blows); after the
+// components' LateUpdate, every shadow is placed (BlobShadow) in one pass.
 //
 // A record waits the way a timed routine does (engine/time/routine.h): a wait of s seconds
 // noted at scaled time t ends on the first frame, after the one it was noted in, whose scaled
@@ -11,7 +13,8 @@
 // one moves the last record into the gap. Removed during the pass, a record leaves a hole that
 // the pass skips and closes when it ends; records added during the pass wait for the next.
 // The fighter's own operations add and remove its records (Move, Attack, Die, its reset, a
-// change of character, the walk's end, deactivation), so no record outlives what it stands for.
+// change of character, the walk's end, deactivation), so no record outlives what it stands for;
+// a shadow is cast while its fighter is enabled and active, from the frame of its Start on.
 // An engine system, installed in the runtime of the first fighter that needs it.
 #pragma once
 
@@ -23,12 +26,14 @@
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "game/core/time_manager.h"
+#include "game/fighters/blob_shadow.h"
 #include "game/fighters/player_attack_melee.h"
 
 namespace sk::game {
 
 class Enemy;
 class EnemyCollider;
+class PlayerSkill;
 
 class FighterSystem : public EngineSystem {
 public:
@@ -40,6 +45,7 @@ public:
     static FighterSystem* For(const Component& c);
 
     void Update() override;
+    void LateUpdate() override;
 
     // Starts `p` walking toward `target` (its first step at once), ending any walk it was on.
     void StartWalk(Player& p, GameObject* target, float minDistance, Action finish);
@@ -48,8 +54,15 @@ public:
     void StartStrikes(PlayerAttackMelee& m, Enemy* enemy, EnemyCollider* part);
     void StopStrikes(Player& p);
 
+    // The shadow of `owner` (a Player, or a PlayerSkill when `skill`) is placed every frame
+    // until it leaves; `at` is the owner's place for it. The next placing after a reset casts.
+    void JoinShadow(PlayerBase& owner, FighterPlace& at, bool skill);
+    void LeaveShadow(FighterPlace& at);
+    void ResetShadow(const FighterPlace& at);
+
     size_t walking() const { return walks_.size(); }
     size_t striking() const { return strikes_.size(); }
+    size_t shadows() const { return shadows_.size(); }
 
 private:
     // When a record's wait ends, as the routine scheduler counts it.
@@ -78,7 +91,16 @@ private:
         bool dropping = false;  // the blows are over: the wait before dropping off
         Wait wait;
     };
+    struct Shadow {
+        PlayerBase* owner = nullptr;
+        FighterPlace* place = nullptr;  // the owner's place for it
+        bool skill = false;             // a PlayerSkill (cast from its visual), else a Player
+        BlobShadow caster;
+    };
 
+    static FighterPlace* PlaceOf(Walk& w);
+    static FighterPlace* PlaceOf(Strikes& s);
+    static FighterPlace* PlaceOf(Shadow& s);
     void StepWalk(size_t i, double now);
     void StepStrikes(size_t i, double now);
     void RemoveWalk(size_t i);
@@ -89,6 +111,7 @@ private:
 
     std::vector<Walk> walks_;
     std::vector<Strikes> strikes_;
+    std::vector<Shadow> shadows_;
     Scene* scene_;          // the runtime's: its routine clock times the waits
     bool inPass_ = false;   // the pass is on: removals leave holes
     bool holes_ = false;

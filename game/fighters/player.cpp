@@ -86,7 +86,16 @@ void Player::Create() {
     for (Transform* t : trList) ragdollRest_.push_back({t->localPosition(), t->localRotation()});
 }
 
-void Player::Start() { SetupInstancing(); }
+void Player::Start() {
+    SetupInstancing();
+    shadowStarted_ = true;
+    JoinSystems();
+}
+
+void Player::JoinSystems() {
+    if (!shadowStarted_ || shadowAt_) return;
+    if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->JoinShadow(*this, shadowAt_, false);
+}
 
 void Player::SetupInstancing() {
     if (initStart) return;
@@ -116,7 +125,8 @@ void Player::ResetState() {
         if (b) b->SetKinematic(true);
     SetRootFalling(false);
     startPlay = isBattle = die = false;
-    shadowCaster_.Reset();  // the first frame of a use casts
+    if (shadowAt_)  // the first frame of a use casts
+        if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->ResetShadow(shadowAt_);
     currentAttack = attack;
     transform().SetRotation(Math::Identity());
     multiplyApply = false;
@@ -198,12 +208,6 @@ PlayerThrow* Player::GetPlayerThrow() const { return GetComponent<PlayerThrow>()
 
 // ---- shadow ---------------------------------------------------------------------------------
 
-void Player::LateUpdate() { UpdateShadow(); }
-
-void Player::UpdateShadow() {
-    shadowCaster_.Update(shadow, [this] { return BodyPosition(); });
-}
-
 Vec3 Player::BodyPosition() {
     if (flight_ && flight_->throwStart && flight_->moveTarget) {
         const Transform& visual = flight_->moveTarget->transform();
@@ -238,10 +242,13 @@ void Player::StopStrikes() {
         if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->StopStrikes(*this);
 }
 
-// Deactivated (back to its pool, or with the stage) or destroyed: its walk and blows end with it.
+// Deactivated (back to its pool, or with the stage) or destroyed: its walk and blows end with it,
+// and its shadow is no longer placed.
 void Player::LeaveSystems() {
     StopWalk();
     StopStrikes();
+    if (shadowAt_)
+        if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->LeaveShadow(shadowAt_);
 }
 
 void Player::MoveTo(const Vec3& point, Action finish) {

@@ -5,7 +5,6 @@
 // Melee, ranged, frost and slow fighters derive from it. Lives on the character object's root.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,7 +13,7 @@
 #include "engine/base/action.h"
 #include "engine/base/math.h"
 #include "game/core/game_types.h"
-#include "game/fighters/blob_shadow.h"
+#include "game/fighters/fighter_place.h"
 #include "game/enemies/player_base.h"
 
 namespace sk {
@@ -30,14 +29,6 @@ namespace sk::game {
 class CharacterCollider;
 class FighterSystem;
 class PlayerThrow;
-
-// A fighter's place in one of the fighter system's arrays (FighterSystem): the walk it is on,
-// the blows it strikes. Running while it has one.
-struct FighterPlace {
-    int32_t index = -1;
-    bool IsRunning() const { return index >= 0; }
-    explicit operator bool() const { return IsRunning(); }
-};
 
 class Player : public PlayerBase {
 public:
@@ -87,7 +78,7 @@ public:
 
     void Awake() override;
     void Start() override;
-    void LateUpdate() override;
+    void JoinSystems() override;
     void LeaveSystems() override;
 
     void ResetState();
@@ -149,10 +140,10 @@ protected:
 
 private:
     friend class FighterSystem;
-    void UpdateShadow();
     Routine Move2(Vec3 point, Action finish);
     std::string currentAnim_;
-    BlobShadow shadowCaster_;
+    FighterPlace shadowAt_;       // the shadow it casts (FighterSystem)
+    bool shadowStarted_ = false;  // casts from its first frame on (after Start)
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
     PlayerThrow* flight_ = nullptr;  // the flight on the same object
     Vec3 bodyOffset_{0};             // the body point in the visual's frame, for the flight...

@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "game/core/play_flow.h"
 #include "game/effects/effect_manager.h"
 #include "game/fighters/player_skill.h"
 #include "game/fighters/player_skill_status.h"
@@ -135,6 +136,30 @@ TEST_F(SkillTest, ALogHitsOnceAndRidesTheEnemy) {
     // Reused from the pool, it hits again.
     PlayerThrow* again = Take(4, Vec3(0, 3, 5));
     EXPECT_FALSE(Fighter<PlayerSkillLog>(again)->attackFinish);
+}
+
+// A bomb's or a log's shadow lies on the floor where the stage light through its visual meets it,
+// and follows the unit when it moves.
+TEST_F(SkillTest, ABombsAndALogsShadowLieOnTheFloorBelowTheirVisual) {
+    Standing();
+    auto miss = [](PlayerSkill* u) {
+        GameObject* light = PlayFlow::Light();
+        const Vec3 dir = light ? light->transform().forward() : Vec3(0, -1, 0);
+        const Vec3 from = u->renderObject->transform().position();
+        const Vec3 want = from + dir * (from.y / -dir.y) + Vec3(0, 0.02f, 0);
+        return glm::distance(u->shadow->transform().position(), want);
+    };
+    for (int no : {3, 4}) {
+        SCOPED_TRACE(no);
+        PlayerThrow* t = Take(no, Vec3(-2, 1.5f, 6));
+        auto* unit = Fighter<PlayerSkill>(t);
+        ASSERT_NE(unit->shadow, nullptr);
+        Step();
+        EXPECT_LT(miss(unit), 0.05f);
+        t->transform().SetPosition(Vec3(2, 1, 9));
+        Step();
+        EXPECT_LT(miss(unit), 0.05f) << "moved";
+    }
 }
 
 TEST_F(SkillTest, OnAStructureAFrostUnitDiesAndABombExplodes) {
