@@ -266,14 +266,16 @@ void FighterSystem::ResetShadow(const FighterPlace& at) {
 }
 
 void FighterSystem::LateUpdate() {
+    if (shadows_.empty()) return;
+    const Vec3 dir = BlobShadow::LightDirection();
     // Placing a shadow calls nothing that could add or remove one.
     for (Shadow& s : shadows_) {
         if (s.skill) {
             auto* unit = static_cast<PlayerSkill*>(s.owner);
-            s.caster.Update(unit->shadow, [unit] { return unit->ShadowFrom(); });
+            s.caster.Update(unit->shadow, [unit] { return unit->ShadowFrom(); }, dir);
         } else {
             auto* fighter = static_cast<Player*>(s.owner);
-            s.caster.Update(fighter->shadow, [fighter] { return fighter->BodyPosition(); });
+            s.caster.Update(fighter->shadow, [fighter] { return fighter->BodyPosition(); }, dir);
         }
     }
 }

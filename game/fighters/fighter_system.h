@@ -14,7 +14,7 @@
 // the pass skips and closes when it ends; records added during the pass wait for the next.
 // The fighter's own operations add and remove its records (Move, Attack, Die, its reset, a
 // change of character, the walk's end, deactivation), so no record outlives what it stands for;
-// a shadow is cast while its fighter is enabled and active, from the frame of its Start on.
+// a shadow is placed while its fighter or unit is enabled and active.
 // An engine system, installed in the runtime of the first fighter that needs it.
 #pragma once
 

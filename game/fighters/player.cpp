@@ -86,14 +86,11 @@ void Player::Create() {
     for (Transform* t : trList) ragdollRest_.push_back({t->localPosition(), t->localRotation()});
 }
 
-void Player::Start() {
-    SetupInstancing();
-    shadowStarted_ = true;
-    JoinSystems();
-}
+void Player::Start() { SetupInstancing(); }
 
+// Enabled and active: its shadow is placed every frame.
 void Player::JoinSystems() {
-    if (!shadowStarted_ || shadowAt_) return;
+    if (shadowAt_) return;
     if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->JoinShadow(*this, shadowAt_, false);
 }
 

@@ -142,8 +142,7 @@ private:
     friend class FighterSystem;
     Routine Move2(Vec3 point, Action finish);
     std::string currentAnim_;
-    FighterPlace shadowAt_;       // the shadow it casts (FighterSystem)
-    bool shadowStarted_ = false;  // casts from its first frame on (after Start)
+    FighterPlace shadowAt_;  // the shadow it casts (FighterSystem)
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
     PlayerThrow* flight_ = nullptr;  // the flight on the same object
     Vec3 bodyOffset_{0};             // the body point in the visual's frame, for the flight...

@@ -39,13 +39,9 @@ void PlayerSkill::Awake() {
     for (CharacterCollider* c : characterColliders_) c->SetPlayer(this);
 }
 
-void PlayerSkill::Start() {
-    shadowStarted_ = true;
-    JoinSystems();
-}
-
+// Enabled and active: its shadow is placed every frame.
 void PlayerSkill::JoinSystems() {
-    if (!shadowStarted_ || shadowAt_) return;
+    if (shadowAt_) return;
     if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->JoinShadow(*this, shadowAt_, true);
 }
 

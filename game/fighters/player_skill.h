@@ -29,7 +29,6 @@ public:
     std::string crowdKind;
 
     void Awake() override;
-    void Start() override;
     void JoinSystems() override;
     void LeaveSystems() override;
     void Ready() override;
@@ -46,8 +45,7 @@ private:
     friend class FighterSystem;
     void SetupInstancing();
     Vec3 ShadowFrom() const;
-    FighterPlace shadowAt_;       // the shadow it casts (FighterSystem)
-    bool shadowStarted_ = false;  // casts from its first frame on (after Start)
+    FighterPlace shadowAt_;  // the shadow it casts (FighterSystem)
     bool instancingSet_ = false;
 };
 

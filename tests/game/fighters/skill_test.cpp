@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/play_flow.h"
 #include "game/effects/effect_manager.h"
 #include "game/fighters/player_skill.h"
@@ -138,27 +139,29 @@ TEST_F(SkillTest, ALogHitsOnceAndRidesTheEnemy) {
     EXPECT_FALSE(Fighter<PlayerSkillLog>(again)->attackFinish);
 }
 
-// A bomb's or a log's shadow lies on the floor where the stage light through its visual meets it,
-// and follows the unit when it moves.
-TEST_F(SkillTest, ABombsAndALogsShadowLieOnTheFloorBelowTheirVisual) {
+// A skill unit's shadow lies on the floor where the stage light meets it through the unit (a
+// bomb's or a log's visual, a frost or slow unit's body), and follows the unit when it moves.
+TEST_F(SkillTest, ASkillUnitsShadowLiesOnTheFloorBelowIt) {
     Standing();
-    auto miss = [](PlayerSkill* u) {
-        GameObject* light = PlayFlow::Light();
-        const Vec3 dir = light ? light->transform().forward() : Vec3(0, -1, 0);
-        const Vec3 from = u->renderObject->transform().position();
-        const Vec3 want = from + dir * (from.y / -dir.y) + Vec3(0, 0.02f, 0);
-        return glm::distance(u->shadow->transform().position(), want);
-    };
-    for (int no : {3, 4}) {
-        SCOPED_TRACE(no);
-        PlayerThrow* t = Take(no, Vec3(-2, 1.5f, 6));
-        auto* unit = Fighter<PlayerSkill>(t);
-        ASSERT_NE(unit->shadow, nullptr);
+    for (const Unit& u : kUnits) {
+        SCOPED_TRACE(u.name);
+        PlayerThrow* t = Take(u.no, Vec3(-2, 1.5f, 6));
+        auto* light = Fighter<PlayerSkill>(t);
+        auto* full = Fighter<Player>(t);
+        GameObject* shadow = light ? light->shadow : full->shadow;
+        ASSERT_NE(shadow, nullptr);
+        auto miss = [&] {
+            GameObject* sun = PlayFlow::Light();
+            const Vec3 dir = sun ? sun->transform().forward() : Vec3(0, -1, 0);
+            const Vec3 from = light ? light->renderObject->transform().position() : full->rigidBodyList.front()->transform().position();
+            const Vec3 want = from + dir * (from.y / -dir.y) + Vec3(0, 0.02f, 0);
+            return glm::distance(shadow->transform().position(), want);
+        };
         Step();
-        EXPECT_LT(miss(unit), 0.05f);
+        EXPECT_LT(miss(), 0.05f);
         t->transform().SetPosition(Vec3(2, 1, 9));
         Step();
-        EXPECT_LT(miss(unit), 0.05f) << "moved";
+        EXPECT_LT(miss(), 0.05f) << "moved";
     }
 }
 
