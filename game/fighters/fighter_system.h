@@ -60,10 +60,6 @@ public:
     void LeaveShadow(FighterPlace& at);
     void ResetShadow(const FighterPlace& at);
 
-    size_t walking() const { return walks_.size(); }
-    size_t striking() const { return strikes_.size(); }
-    size_t shadows() const { return shadows_.size(); }
-
 private:
     // When a record's wait ends, as the routine scheduler counts it.
     struct Wait {
