@@ -223,7 +223,7 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         const StageTimer t(profile_, FrameStage::RenderSort);
         SortOpaque();
         SortBlended();
-        if (view.instancing) MergeParticles();
+        MergeParticles(view.instancing, view.rotation);
         MergeTrails(view.position);
         // What the merges took in leaves the list: what was beside it is beside again.
         blended_.erase(std::remove_if(blended_.begin(), blended_.end(), [](const Item& it) { return it.merged; }),
@@ -258,18 +258,7 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
         // The walk waits on memory, not arithmetic: each renderer and its object (layer,
         // transform) lie apart in the heap. Ask for them a few renderers ahead.
         if (ri + far < count) render_prefetch::Line(renderers[ri + far]);
-        if (ri + near < count) {
-            const Renderer& ahead = *renderers[ri + near];
-            render_prefetch::Object(ahead);
-            // A particle system's particles are read here: their first lines too.
-            if (ahead.kind == RendererKind::Particles) {
-                const auto& ps = static_cast<const ParticleSystem&>(ahead).particles();
-                if (!ps.empty()) {
-                    render_prefetch::Line(ps.data());
-                    render_prefetch::Line(reinterpret_cast<const char*>(ps.data()) + 64);
-                }
-            }
-        }
+        if (ri + near < count) render_prefetch::Object(*renderers[ri + near]);
         Renderer* r = renderers[ri];
         if (!r->visible) continue;
         if (!(cam.cullingMask & (1u << (r->gameObject().layer & 31)))) continue;
@@ -312,21 +301,8 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
         case RendererKind::Particles: {
             auto* ps = static_cast<ParticleSystem*>(r);
             if (ps->particles().empty() || !mat) break;
-            const int first = static_cast<int>(particleScratch_.size());
-            const Mat4 face = glm::mat4_cast(view.rotation);
-            for (const auto& p : ps->particles()) {
-                const float life = Math::Clamp01(p.age / p.lifetime);
-                const float size = p.size * Math::Lerp(1.0f, ps->sizeOverLifetimeEnd, life);
-                InstanceData d;
-                // translate(position) * face * scale(size), written out: no matrix products.
-                d.model[0] = face[0] * size;
-                d.model[1] = face[1] * size;
-                d.model[2] = face[2] * size;
-                d.model[3] = Vec4(p.position, 1);
-                d.color = mat->color * p.color * glm::mix(Vec4(1), ps->colorOverLifetimeEnd, life);
-                particleScratch_.push_back(d);
-            }
-            groups_.push_back({ri, first, static_cast<int>(particleScratch_.size()) - first});
+            // The particles are written once the merge knows where their draw's instances go.
+            groups_.push_back({ri, 0, ps->particleCount(), ps, mat});
             Item it{bkey, glm::dot(t.position() - eye, camFwd), ri, {}, unitQuad().get(),
                     ps->texture ? ps->texture : mat->texture, mat->shader};
             it.group = static_cast<int>(groups_.size()) - 1;
@@ -458,15 +434,20 @@ void RenderSystem::SortBlended() {
 // particleBatch_; the others are marked merged. The draw goes on into the next sorting order
 // (effects played again draw over the last play) only while every item since its first went
 // into it, so nothing else changes places.
-void RenderSystem::MergeParticles() {
+// Without instancing nothing merges: each group is laid out on its own, drawn copy by copy.
+// A draw of one instanced set alone keeps its copies where the gather put them.
+void RenderSystem::MergeParticles(bool instancing, const Quat& facing) {
     particleBatch_.clear();
+    const Mat4 face = glm::mat4_cast(facing);
     for (size_t i = 0; i < blended_.size(); ++i) {
         const Item& it = blended_[i];
         if (it.group < 0 || it.merged) continue;
-        const int first = static_cast<int>(particleBatch_.size());
+        std::vector<int>& run = mergeRun_;
+        run.clear();
+        run.push_back(it.group);
         uint64_t key = it.key;
         bool clean = true;  // every item drawn since `it` is in this draw
-        for (size_t k = i; k < blended_.size(); ++k) {
+        for (size_t k = i + 1; instancing && k < blended_.size(); ++k) {
             Item& other = blended_[k];
             if (other.merged) continue;  // drawn with an earlier item
             const bool alike = other.group >= 0 && other.mesh == it.mesh && other.shader == it.shader &&
@@ -479,13 +460,44 @@ void RenderSystem::MergeParticles() {
                 clean = false;
                 continue;
             }
-            const Group& og = groups_[other.group];
-            particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
-                                  particleScratch_.begin() + og.first + og.count);
-            if (k != i) other.merged = true;
+            run.push_back(other.group);
+            other.merged = true;
         }
-        groups_[it.group].first = first;
-        groups_[it.group].count = static_cast<int>(particleBatch_.size()) - first;
+        Group& g = groups_[it.group];
+        if (run.size() == 1 && !g.system) {
+            g.inScratch = true;
+            continue;
+        }
+        const int first = static_cast<int>(particleBatch_.size());
+        for (int gi : run) {
+            const Group& og = groups_[gi];
+            if (!og.system) {
+                particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
+                                      particleScratch_.begin() + og.first + og.count);
+                continue;
+            }
+            // Written in place: a battle's puffs are thousands of particles a frame.
+            const ParticleSystem& ps = *og.system;
+            const Material& mat = *og.material;
+            const size_t at = particleBatch_.size();
+            particleBatch_.resize(at + ps.particles().size());
+            InstanceData* d = particleBatch_.data() + at;
+            for (const auto& p : ps.particles()) {
+                const float life = Math::Clamp01(p.age / p.lifetime);
+                const float size = p.size * Math::Lerp(1.0f, ps.sizeOverLifetimeEnd, life);
+                // translate(position) * face * scale(size), written out: no matrix products.
+                d->model[0] = face[0] * size;
+                d->model[1] = face[1] * size;
+                d->model[2] = face[2] * size;
+                d->model[3] = Vec4(p.position, 1);
+                d->color = mat.color * p.color * glm::mix(Vec4(1), ps.colorOverLifetimeEnd, life);
+                d->params = Vec4(0);
+                d->extra = Vec4(0);
+                ++d;
+            }
+        }
+        g.first = first;
+        g.count = static_cast<int>(particleBatch_.size()) - first;
     }
 }
 
@@ -574,13 +586,14 @@ void RenderSystem::SubmitBlended(bool instancing) {
         size_t j = i + 1;
         if (it.group >= 0) {
             const Group& g = groups_[it.group];
+            const InstanceData* instances = (g.inScratch ? particleScratch_ : particleBatch_).data() + g.first;
             if (instancing) {
-                d.instances = particleBatch_.data() + g.first;
+                d.instances = instances;
                 d.instanceCount = g.count;
                 backend_->Submit(d);
             } else {
                 for (int k = 0; k < g.count; ++k) {
-                    d.instances = particleScratch_.data() + g.first + k;
+                    d.instances = instances + k;
                     d.instanceCount = 1;
                     backend_->Submit(d);
                 }
