@@ -469,31 +469,32 @@ void RenderSystem::MergeParticles(bool instancing, const Quat& facing) {
             continue;
         }
         const int first = static_cast<int>(particleBatch_.size());
-        for (int gi : run) {
-            const Group& og = groups_[gi];
+        for (size_t r = 0; r < run.size(); ++r) {
+            // The next system's particles lie elsewhere in the heap: ask for their first lines.
+            if (r + 1 < run.size())
+                if (const ParticleSystem* next = groups_[run[r + 1]].system) {
+                    render_prefetch::Line(next->particles().data());
+                    render_prefetch::Line(reinterpret_cast<const char*>(next->particles().data()) + 64);
+                }
+            const Group& og = groups_[run[r]];
             if (!og.system) {
                 particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
                                       particleScratch_.begin() + og.first + og.count);
                 continue;
             }
-            // Written in place: a battle's puffs are thousands of particles a frame.
             const ParticleSystem& ps = *og.system;
             const Material& mat = *og.material;
-            const size_t at = particleBatch_.size();
-            particleBatch_.resize(at + ps.particles().size());
-            InstanceData* d = particleBatch_.data() + at;
             for (const auto& p : ps.particles()) {
                 const float life = Math::Clamp01(p.age / p.lifetime);
                 const float size = p.size * Math::Lerp(1.0f, ps.sizeOverLifetimeEnd, life);
+                InstanceData d;
                 // translate(position) * face * scale(size), written out: no matrix products.
-                d->model[0] = face[0] * size;
-                d->model[1] = face[1] * size;
-                d->model[2] = face[2] * size;
-                d->model[3] = Vec4(p.position, 1);
-                d->color = mat.color * p.color * glm::mix(Vec4(1), ps.colorOverLifetimeEnd, life);
-                d->params = Vec4(0);
-                d->extra = Vec4(0);
-                ++d;
+                d.model[0] = face[0] * size;
+                d.model[1] = face[1] * size;
+                d.model[2] = face[2] * size;
+                d.model[3] = Vec4(p.position, 1);
+                d.color = mat.color * p.color * glm::mix(Vec4(1), ps.colorOverLifetimeEnd, life);
+                particleBatch_.push_back(d);
             }
         }
         g.first = first;
@@ -527,7 +528,7 @@ void RenderSystem::MergeTrails(const Vec3& eye) {
             m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
             auto trailAt = [this](size_t k) { return static_cast<const TrailRenderer*>(renderers[blended_[k].renderer]); };
             for (size_t k = i; k < j; ++k) {
-                if (k + kFar < j) render_prefetch::Line(trailAt(k + kFar));
+                if (k + kFar < j) trailAt(k + kFar)->PrefetchFields();
                 if (k + kNear < j) trailAt(k + kNear)->PrefetchPoints();
                 trailAt(k)->AppendRibbon(m, eye);
                 if (k != i) blended_[k].merged = true;
