@@ -225,9 +225,10 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         SortBlended();
         MergeParticles(view.instancing, view.rotation);
         MergeTrails(view.position);
-        // What the merges took in leaves the list: what was beside it is beside again.
-        blended_.erase(std::remove_if(blended_.begin(), blended_.end(), [](const Item& it) { return it.merged; }),
-                       blended_.end());
+        // What the merges took in leaves the order: what was beside it is beside again.
+        blendedOrder_.erase(std::remove_if(blendedOrder_.begin(), blendedOrder_.end(),
+                                           [this](const BlendedKey& k) { return blended_[k.index].merged; }),
+                            blendedOrder_.end());
     }
     {
         const StageTimer t(profile_, FrameStage::RenderSubmit);
@@ -409,7 +410,8 @@ void RenderSystem::SortOpaque() {
 // Blended: by sorting order, then render queue, then far to near. Equal keys and distances
 // keep the renderers' order (each renderer gives one item), so a plain sort is as stable as
 // stable_sort without its scratch buffer each frame. The sort moves small keys, not whole
-// items (an item carries its instance data); the items are then laid out once in that order.
+// items (an item carries its instance data), and the items stay where the gather put them:
+// the merges and the submission walk them through the sorted keys.
 void RenderSystem::SortBlended() {
     std::vector<BlendedKey>& order = blendedOrder_;
     order.clear();
@@ -420,11 +422,7 @@ void RenderSystem::SortBlended() {
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.renderer < b.renderer;
     };
-    if (std::is_sorted(order.begin(), order.end(), before)) return;
-    std::sort(order.begin(), order.end(), before);
-    blendedSorted_.clear();
-    for (const BlendedKey& k : order) blendedSorted_.push_back(blended_[k.index]);
-    blended_.swap(blendedSorted_);
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
 }
 
 // Particle systems of one sorting order, queue, shader and texture go out as one draw, where
@@ -439,16 +437,17 @@ void RenderSystem::SortBlended() {
 void RenderSystem::MergeParticles(bool instancing, const Quat& facing) {
     particleBatch_.clear();
     const Mat4 face = glm::mat4_cast(facing);
-    for (size_t i = 0; i < blended_.size(); ++i) {
-        const Item& it = blended_[i];
+    const size_t n = blendedOrder_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Item& it = BlendedAt(i);
         if (it.group < 0 || it.merged) continue;
         std::vector<int>& run = mergeRun_;
         run.clear();
         run.push_back(it.group);
         uint64_t key = it.key;
         bool clean = true;  // every item drawn since `it` is in this draw
-        for (size_t k = i + 1; instancing && k < blended_.size(); ++k) {
-            Item& other = blended_[k];
+        for (size_t k = i + 1; instancing && k < n; ++k) {
+            Item& other = BlendedAt(k);
             if (other.merged) continue;  // drawn with an earlier item
             const bool alike = other.group >= 0 && other.mesh == it.mesh && other.shader == it.shader &&
                                other.texture == it.texture;
@@ -506,8 +505,9 @@ void RenderSystem::MergeParticles(bool instancing, const Quat& facing) {
 // data (their colour is in their vertices), go out as one mesh: appended in that order, each
 // ribbon still covers the ones drawn before it. The first of a run draws the merged mesh.
 void RenderSystem::MergeTrails(const Vec3& eye) {
-    for (size_t i = 0; i < blended_.size();) {
-        Item& it = blended_[i];
+    const size_t n = blendedOrder_.size();
+    for (size_t i = 0; i < n;) {
+        Item& it = BlendedAt(i);
         size_t j = i + 1;
         if (!it.trail || it.merged) {
             i = j;
@@ -517,7 +517,7 @@ void RenderSystem::MergeTrails(const Vec3& eye) {
             return o.trail && !o.merged && o.key == it.key && o.shader == it.shader && o.texture == it.texture &&
                    std::memcmp(&o.inst, &it.inst, sizeof(InstanceData)) == 0;
         };
-        while (j < blended_.size() && alike(blended_[j])) ++j;
+        while (j < n && alike(BlendedAt(j))) ++j;
         if (j - i == 1) it.mesh = &static_cast<TrailRenderer*>(renderers[it.renderer])->BuildMesh(eye);
         if (j - i > 1) {
             if (trailBatchesUsed_ == trailBatches_.size()) {
@@ -526,12 +526,12 @@ void RenderSystem::MergeTrails(const Vec3& eye) {
             }
             Mesh& m = *trailBatches_[trailBatchesUsed_++];
             m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
-            auto trailAt = [this](size_t k) { return static_cast<const TrailRenderer*>(renderers[blended_[k].renderer]); };
+            auto trailAt = [this](size_t k) { return static_cast<const TrailRenderer*>(renderers[BlendedAt(k).renderer]); };
             for (size_t k = i; k < j; ++k) {
                 if (k + kFar < j) trailAt(k + kFar)->PrefetchFields();
                 if (k + kNear < j) trailAt(k + kNear)->PrefetchPoints();
                 trailAt(k)->AppendRibbon(m, eye);
-                if (k != i) blended_[k].merged = true;
+                if (k != i) BlendedAt(k).merged = true;
             }
             m.RecalculateBounds();
             ++m.version;
@@ -575,9 +575,10 @@ void RenderSystem::SubmitCrowd(Camera& cam, const View& view, double time) {
 void RenderSystem::SubmitBlended(bool instancing) {
     std::vector<InstanceData>& batch = blendedBatch_;
     batch.clear();
-    for (const Item& it : blended_) batch.push_back(it.inst);
-    for (size_t i = 0; i < blended_.size();) {
-        const Item& it = blended_[i];
+    const size_t n = blendedOrder_.size();
+    for (size_t i = 0; i < n; ++i) batch.push_back(BlendedAt(i).inst);
+    for (size_t i = 0; i < n;) {
+        const Item& it = BlendedAt(i);
         DrawCall d;
         d.mesh = it.mesh;
         d.shader = it.shader;
@@ -603,10 +604,12 @@ void RenderSystem::SubmitBlended(bool instancing) {
             continue;
         }
         if (instancing && !it.solo)
-            while (j < blended_.size() && blended_[j].key == it.key && blended_[j].mesh == it.mesh &&
-                   blended_[j].shader == it.shader && blended_[j].texture == it.texture &&
-                   blended_[j].group < 0 && !blended_[j].solo)
-                ++j;
+            for (; j < n; ++j) {
+                const Item& o = BlendedAt(j);
+                if (o.key != it.key || o.mesh != it.mesh || o.shader != it.shader || o.texture != it.texture ||
+                    o.group >= 0 || o.solo)
+                    break;
+            }
         d.instances = batch.data() + i;
         d.instanceCount = static_cast<int>(j - i);
         backend_->Submit(d);

@@ -108,8 +108,8 @@ private:
         int renderer;
         uint32_t index;  // into blended_
     };
-    std::vector<BlendedKey> blendedOrder_;
-    std::vector<Item> blendedSorted_;
+    std::vector<BlendedKey> blendedOrder_;  // the drawing order of blended_, once sorted
+    Item& BlendedAt(size_t i) { return blended_[blendedOrder_[i].index]; }
     std::vector<InstanceData> opaqueBatch_, blendedBatch_;
     // The instances of one blended item drawn as a group: an instanced set's culled copies in
     // particleScratch_, or a particle system's particles, written out only by the merge.
