@@ -365,6 +365,9 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Update() {
+    // An idle system (a pooled effect between plays) is already out of the render list: it
+    // reads its two fields and writes nothing.
+    if (!playing_ && particles_.empty()) return;
     const float dt = Time::deltaTime();
     if (playing_) {
         const float before = playTime_;

@@ -220,11 +220,11 @@ public:
 private:
     void Emit(int count);
     int AliveAtOnce(int least) const;
+    bool playing_ = false;             // next to the particles: what an idle frame reads
     std::vector<Particle> particles_;
     float playTime_ = 0;
     float emitCarry_ = 0;
     size_t nextBurst_ = 0;
-    bool playing_ = false;
 };
 
 // Text drawn in the world: a quad per glyph from the text module's atlas, either facing the
