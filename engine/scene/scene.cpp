@@ -229,6 +229,7 @@ void Scene::ComponentAttached(Component* c) {
 
 void Scene::MarkActive(GameObject* o, std::vector<GameObject*>& woke) {
     o->activeInHierarchy_ = true;
+    o->transform_.OnActivated();
     woke.push_back(o);
     for (Transform* c : o->transform_.children_) {
         GameObject* child = &c->gameObject();

@@ -14,10 +14,39 @@ void Transform::MarkDirty() {
 }
 
 // Only a clean node can have clean children (a node is cleaned after its parent), so the walk
-// stops at the first dirty one.
+// stops at the first dirty one. Below an inactive node the walk stops too: the node keeps the
+// mark for its children (deferred_) and hands it down only when something asks for a pose under
+// it or it is switched on. A crowd's hidden parts (a ragdoll riding a flying character, a parked
+// flight body) then cost nothing while the visible ones move every step.
 void Transform::MarkSubtreeDirty() {
     if (dirty_) return;
     dirty_ = true;
+    if (children_.empty()) return;
+    if (!owner_->activeInHierarchy_) {
+        deferred_ = true;
+        return;
+    }
+    for (Transform* c : children_) c->MarkSubtreeDirty();
+}
+
+void Transform::MarkStale() const {
+    dirty_ = true;
+    if (!children_.empty()) deferred_ = true;
+}
+
+void Transform::TakeDeferred() const {
+    const Transform* p = parent_;
+    // A deferred node is inactive; an active one has no deferred node above it.
+    if (!p || p->owner_->activeInHierarchy_) return;
+    p->TakeDeferred();
+    if (!p->deferred_) return;
+    p->deferred_ = false;
+    for (const Transform* c : p->children_) c->MarkStale();
+}
+
+void Transform::OnActivated() {
+    if (!deferred_) return;
+    deferred_ = false;
     for (Transform* c : children_) c->MarkSubtreeDirty();
 }
 
@@ -28,9 +57,14 @@ uint64_t Transform::version() const {
 }
 
 void Transform::UpdateCache() const {
+    if (!owner_->activeInHierarchy_) TakeDeferred();
+    Refresh();
+}
+
+void Transform::Refresh() const {
     if (!dirty_) return;
     if (parent_) {
-        parent_->UpdateCache();
+        parent_->Refresh();
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
         worldPosition_ = Vec3(parent_->localToWorld_ * Vec4(localPosition_, 1.0f));

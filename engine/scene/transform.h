@@ -2,7 +2,9 @@
 // world pose derived from them. Owned by its GameObject; lives exactly as long as it.
 // World values are cached and recomputed lazily after any change up the hierarchy. A change
 // marks the subtree stale down to the first node already stale (whose subtree is stale too), so
-// repeated writes to a chain cost O(1) each; readers that must notice moves compare version().
+// repeated writes to a chain cost O(1) each, and stops at an inactive node, which hands the mark
+// down when a pose under it is read or it is switched on; readers that must notice moves compare
+// version().
 #pragma once
 
 #include <string_view>
@@ -95,7 +97,14 @@ private:
     friend class Scene;
     void MarkDirty();
     void MarkSubtreeDirty();
+    // Brings the world pose up to date: first the marks an inactive ancestor holds back for its
+    // children (TakeDeferred, on the way down to this node), then the stale chain above it.
     void UpdateCache() const;
+    void Refresh() const;
+    void TakeDeferred() const;
+    void MarkStale() const;  // stale itself, its children held back
+    // The object was switched on: the marks held back for the children go down now.
+    void OnActivated();
     void DetachFromParent();
 
     GameObject* owner_;
@@ -106,6 +115,7 @@ private:
     Vec3 localScale_{1};
 
     mutable bool dirty_ = true;
+    mutable bool deferred_ = false;  // the children may be stale whatever their own marks say
     mutable Vec3 worldPosition_{0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};

@@ -1,6 +1,7 @@
 // Transforms in the world convention: left-handed, y up, z forward; Euler = Ry * Rx * Rz.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,60 @@ TEST_F(TransformTest, StaleSubtreesStayCorrectAndVersionsTellWhoMoved) {
         ++n;
     }
     for (int i = 0; i < 5; ++i) ExpectNear(chain[i]->position(), truth(i));
+}
+
+// A move above a switched-off node marks nothing below it until a pose there is read or the node
+// is switched on: whatever the order of moves, reads, switches and a reparent out of the hidden
+// part, every node reads its true world pose.
+TEST_F(TransformTest, PosesBelowASwitchedOffNodeStayTrue) {
+    // 0 → 1 → 2 → 3, and 4 a second child of 2; 1 is switched off, 3 holds a child 5.
+    const int parentOf[] = {-1, 0, 1, 2, 2, 3};
+    std::vector<GameObject*> o;
+    for (int i = 0; i < 6; ++i)
+        o.push_back(scene().CreateObject("n" + std::to_string(i), i ? &o[parentOf[i]]->transform() : nullptr));
+    std::vector<Vec3> local(6, Vec3(0));
+    std::vector<int> up(parentOf, parentOf + 6);
+    auto truth = [&](int i) {
+        Vec3 p(0);
+        for (int k = i; k >= 0; k = up[k]) p += local[k];
+        return p;
+    };
+    auto move = [&](int i, float x) {
+        local[i] += Vec3(x, 1, -x);
+        o[i]->transform().SetLocalPosition(local[i]);
+    };
+    o[1]->SetActive(false);
+    for (int i = 0; i < 6; ++i) move(i, static_cast<float>(i));
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> read;
+    } steps[] = {
+        {"the top moves", [&] { move(0, 2); }, {5}},
+        {"it moves again, a sibling below is read", [&] { move(0, 3); }, {4, 5}},
+        {"the hidden node itself moves", [&] { move(1, 1); }, {3}},
+        {"the top moves twice, nothing read", [&] { move(0, 1), move(0, 1); }, {}},
+        {"a deep node moves under the stale chain", [&] { move(3, 4); }, {5, 2}},
+        {"the top moves, the node is switched on", [&] { move(0, 5), o[1]->SetActive(true); }, {4, 5}},
+        {"off again, the top moves", [&] { o[1]->SetActive(false), move(0, 1); }, {}},
+        {"a hidden node leaves for the top keeping its pose",
+         [&] {
+             const Vec3 world = truth(3);
+             o[3]->transform().SetParent(&o[0]->transform(), true);
+             up[3] = 0;
+             local[3] = world - truth(0);
+         },
+         {3, 5}},
+        {"the top moves, everything read", [&] { move(0, 2); }, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        for (int r : step.read) {
+            SCOPED_TRACE(testing::Message() << "node " << r);
+            ExpectNear(o[r]->transform().position(), truth(r));
+        }
+    }
 }
 
 TEST_F(TransformTest, ReparentingKeepsOrDropsWorldPose) {
