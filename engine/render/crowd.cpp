@@ -145,12 +145,13 @@ void CrowdManager::BuildDraws(double time, const Vec4* frustum, std::vector<Draw
     for (auto& s : scratch) s.clear();
     const size_t count = live_.size();
     for (size_t ci = 0; ci < count; ++ci) {
-        if (ci + render_prefetch::kFar < count) render_prefetch::Line(live_[ci + render_prefetch::kFar]);
-        if (ci + render_prefetch::kNear < count) render_prefetch::Object(*live_[ci + render_prefetch::kNear]);
+        // A record's nodes are known only once the record itself is in: ask for records further
+        // ahead than the other walks do, and for their nodes at the usual distance.
+        if (ci + 2 * render_prefetch::kFar < count) live_[ci + 2 * render_prefetch::kFar]->PrefetchPoseSource();
+        if (ci + render_prefetch::kFar < count) live_[ci + render_prefetch::kFar]->PrefetchPoseNodes();
         CrowdCharacter* c = live_[ci];
         CrowdBake* k = c->kind_;
-        const Transform& t = c->transform();
-        const Mat4& m = t.localToWorldMatrix();
+        const Mat4 m = c->RecordMatrix();
         const Vec3 centre(m[3]);
         if (frustum) {
             const float r = k->def.boundingRadius * std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -261,8 +262,70 @@ float CrowdCharacter::animationTime() const {
     return static_cast<float>((Time::time() - clipStart_) * speed);
 }
 
+// Nodes from the record up that only offset their child (no rotation, unit scale), at most
+// `maxLength`; the node above them is the anchor (the record itself when it turns or scales).
+void CrowdCharacter::TakePoseSource(int maxLength) {
+    PoseSource& s = source_;
+    const Transform* t = &transform();
+    s.length = 0;
+    s.stamp = 0;
+    while (s.length < maxLength && t->parent() && t->localRotation() == Quat(1, 0, 0, 0) &&
+           t->localScale() == Vec3(1)) {
+        s.chain[s.length] = t;
+        s.offset[s.length] = t->localPosition();
+        s.stamp = std::max(s.stamp, t->localVersion());
+        ++s.length;
+        t = t->parent();
+    }
+    s.anchor = t;
+    s.anchorStamp = t->localVersion();
+    s.quiet = 0;
+}
+
+void CrowdCharacter::PrefetchPoseSource() const {
+    render_prefetch::Line(this);
+    render_prefetch::Line(&source_);
+    render_prefetch::Line(reinterpret_cast<const char*>(&source_) + 64);
+}
+
+void CrowdCharacter::PrefetchPoseNodes() const {
+    const PoseSource& s = source_;
+    if (!s.anchor) return;
+    // Of the nodes between, only the change stamp is read: it ends the transform.
+    for (int i = 0; i < s.length; ++i)
+        render_prefetch::Line(reinterpret_cast<const char*>(s.chain[i] + 1) - sizeof(uint64_t));
+    render_prefetch::Whole(*s.anchor);
+}
+
+Mat4 CrowdCharacter::RecordMatrix() {
+    PoseSource& s = source_;
+    if (!s.anchor) {
+        TakePoseSource(kChain);
+    } else {
+        // Bottom up: a node found unchanged is still the parent of the one below it, so the
+        // next one up (and finally the anchor) is still alive too.
+        int i = 0;
+        while (i < s.length && s.chain[i]->localVersion() <= s.stamp) ++i;
+        if (i < s.length) {
+            TakePoseSource(i);  // chain[i] moved: it is the anchor now
+        } else if (const uint64_t v = s.anchor->localVersion(); v != s.anchorStamp) {
+            s.anchorStamp = v;
+            s.quiet = 0;
+        } else if (++s.quiet >= kQuietFrames && s.length < kChain && s.anchor->parent()) {
+            TakePoseSource(kChain);
+        }
+    }
+    Mat4 m = s.anchor->localToWorldMatrix();
+    for (int i = s.length - 1; i >= 0; --i) {
+        const Vec3& p = s.offset[i];
+        m[3] = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
+    }
+    return m;
+}
+
 void CrowdCharacter::OnEnable() {
     enabledNow_ = true;
+    source_.anchor = nullptr;
     Join();
 }
 

@@ -154,10 +154,38 @@ public:
     void OnDestroy() override;
     void Update() override;
 
+    // The record's world matrix as the crowd draws it: the same value as
+    // transform().localToWorldMatrix(), taken from a higher node (see PoseSource).
+    Mat4 RecordMatrix();
+
 private:
     friend class CrowdManager;
     void Join();
     void Leave();
+
+    // Where the record's pose comes from. A record hangs a few nodes below the object that moves
+    // it (a character's root when it walks, its visual while it flies), and the nodes between
+    // are offsets only: the record's matrix is the anchor's with those offsets added, in the
+    // order and arithmetic of Transform's own update, so the nodes between are neither read
+    // nor brought up to date each frame. The offsets are taken again when one of those nodes
+    // changes (its local version grows): the node that changed becomes the anchor; an anchor
+    // quiet for a while gives way to the highest one again.
+    static constexpr int kChain = 4;          // nodes between the record (included) and its anchor, at most
+    static constexpr int kQuietFrames = 8;    // frames an anchor must not change to be raised
+    struct PoseSource {
+        const Transform* anchor = nullptr;    // null: to be worked out
+        const Transform* chain[kChain] = {};  // the record, then its parents, up to below the anchor
+        Vec3 offset[kChain] = {};             // their local positions
+        int length = 0;
+        uint64_t stamp = 0;                   // newest local change among them when taken
+        uint64_t anchorStamp = 0;             // the anchor's, when last looked at
+        int quiet = 0;                        // frames since the anchor last changed
+    };
+    void TakePoseSource(int maxLength);
+    // Asks for what RecordMatrix reads: the record's place in memory first (`far`), then the
+    // nodes on the way up and the anchor.
+    void PrefetchPoseSource() const;
+    void PrefetchPoseNodes() const;
 
     CrowdBake* kind_ = nullptr;
     int clip_ = 0;
@@ -166,6 +194,7 @@ private:
     // Between our own OnEnable and OnDisable. Not isActiveAndEnabled(): that is already true
     // during an activation before OnEnable arrives, and the activation may be cut short.
     bool enabledNow_ = false;
+    PoseSource source_;                   // next to what the crowd's walk reads with it
     SystemSlot crowdSlot_;                // in the crowd manager that draws it
     std::vector<Handle> bones_;           // standard path; a bone destroyed early is skipped
     std::vector<CrowdBonePose> pose_;

@@ -16,12 +16,17 @@ constexpr std::size_t kFar = 8, kNear = 4;
 
 inline void Line(const void* p) { __builtin_prefetch(p); }
 
-// The object's layer and its whole transform (the world matrix and its dirty flag).
+// A whole transform (the world matrix, its dirty flag and change stamp).
+inline void Whole(const Transform& transform) {
+    const char* t = reinterpret_cast<const char*>(&transform);
+    for (std::size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line);
+}
+
+// The object's layer and its whole transform.
 inline void Object(const Component& c) {
     const GameObject& o = c.gameObject();
     __builtin_prefetch(&o.layer);
-    const char* t = reinterpret_cast<const char*>(&o.transform());
-    for (std::size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line);
+    Whole(o.transform());
 }
 
 }  // namespace sk::render_prefetch

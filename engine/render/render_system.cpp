@@ -223,11 +223,12 @@ void RenderSystem::DrawCamera(Camera& cam, int screenW, int screenH, double time
         const StageTimer t(profile_, FrameStage::RenderSort);
         SortOpaque();
         SortBlended();
-        if (view.instancing) MergeParticles();
+        MergeParticles(view.instancing, view.rotation);
         MergeTrails(view.position);
-        // What the merges took in leaves the list: what was beside it is beside again.
-        blended_.erase(std::remove_if(blended_.begin(), blended_.end(), [](const Item& it) { return it.merged; }),
-                       blended_.end());
+        // What the merges took in leaves the order: what was beside it is beside again.
+        blendedOrder_.erase(std::remove_if(blendedOrder_.begin(), blendedOrder_.end(),
+                                           [this](const BlendedKey& k) { return blended_[k.index].merged; }),
+                            blendedOrder_.end());
     }
     {
         const StageTimer t(profile_, FrameStage::RenderSubmit);
@@ -258,18 +259,7 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
         // The walk waits on memory, not arithmetic: each renderer and its object (layer,
         // transform) lie apart in the heap. Ask for them a few renderers ahead.
         if (ri + far < count) render_prefetch::Line(renderers[ri + far]);
-        if (ri + near < count) {
-            const Renderer& ahead = *renderers[ri + near];
-            render_prefetch::Object(ahead);
-            // A particle system's particles are read here: their first lines too.
-            if (ahead.kind == RendererKind::Particles) {
-                const auto& ps = static_cast<const ParticleSystem&>(ahead).particles();
-                if (!ps.empty()) {
-                    render_prefetch::Line(ps.data());
-                    render_prefetch::Line(reinterpret_cast<const char*>(ps.data()) + 64);
-                }
-            }
-        }
+        if (ri + near < count) render_prefetch::Object(*renderers[ri + near]);
         Renderer* r = renderers[ri];
         if (!r->visible) continue;
         if (!(cam.cullingMask & (1u << (r->gameObject().layer & 31)))) continue;
@@ -312,21 +302,8 @@ void RenderSystem::Gather(const Camera& cam, const View& view) {
         case RendererKind::Particles: {
             auto* ps = static_cast<ParticleSystem*>(r);
             if (ps->particles().empty() || !mat) break;
-            const int first = static_cast<int>(particleScratch_.size());
-            const Mat4 face = glm::mat4_cast(view.rotation);
-            for (const auto& p : ps->particles()) {
-                const float life = Math::Clamp01(p.age / p.lifetime);
-                const float size = p.size * Math::Lerp(1.0f, ps->sizeOverLifetimeEnd, life);
-                InstanceData d;
-                // translate(position) * face * scale(size), written out: no matrix products.
-                d.model[0] = face[0] * size;
-                d.model[1] = face[1] * size;
-                d.model[2] = face[2] * size;
-                d.model[3] = Vec4(p.position, 1);
-                d.color = mat->color * p.color * glm::mix(Vec4(1), ps->colorOverLifetimeEnd, life);
-                particleScratch_.push_back(d);
-            }
-            groups_.push_back({ri, first, static_cast<int>(particleScratch_.size()) - first});
+            // The particles are written once the merge knows where their draw's instances go.
+            groups_.push_back({ri, 0, ps->particleCount(), ps, mat});
             Item it{bkey, glm::dot(t.position() - eye, camFwd), ri, {}, unitQuad().get(),
                     ps->texture ? ps->texture : mat->texture, mat->shader};
             it.group = static_cast<int>(groups_.size()) - 1;
@@ -433,7 +410,8 @@ void RenderSystem::SortOpaque() {
 // Blended: by sorting order, then render queue, then far to near. Equal keys and distances
 // keep the renderers' order (each renderer gives one item), so a plain sort is as stable as
 // stable_sort without its scratch buffer each frame. The sort moves small keys, not whole
-// items (an item carries its instance data); the items are then laid out once in that order.
+// items (an item carries its instance data), and the items stay where the gather put them:
+// the merges and the submission walk them through the sorted keys.
 void RenderSystem::SortBlended() {
     std::vector<BlendedKey>& order = blendedOrder_;
     order.clear();
@@ -444,11 +422,7 @@ void RenderSystem::SortBlended() {
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.renderer < b.renderer;
     };
-    if (std::is_sorted(order.begin(), order.end(), before)) return;
-    std::sort(order.begin(), order.end(), before);
-    blendedSorted_.clear();
-    for (const BlendedKey& k : order) blendedSorted_.push_back(blended_[k.index]);
-    blended_.swap(blendedSorted_);
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
 }
 
 // Particle systems of one sorting order, queue, shader and texture go out as one draw, where
@@ -458,16 +432,22 @@ void RenderSystem::SortBlended() {
 // particleBatch_; the others are marked merged. The draw goes on into the next sorting order
 // (effects played again draw over the last play) only while every item since its first went
 // into it, so nothing else changes places.
-void RenderSystem::MergeParticles() {
+// Without instancing nothing merges: each group is laid out on its own, drawn copy by copy.
+// A draw of one instanced set alone keeps its copies where the gather put them.
+void RenderSystem::MergeParticles(bool instancing, const Quat& facing) {
     particleBatch_.clear();
-    for (size_t i = 0; i < blended_.size(); ++i) {
-        const Item& it = blended_[i];
+    const Mat4 face = glm::mat4_cast(facing);
+    const size_t n = blendedOrder_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Item& it = BlendedAt(i);
         if (it.group < 0 || it.merged) continue;
-        const int first = static_cast<int>(particleBatch_.size());
+        std::vector<int>& run = mergeRun_;
+        run.clear();
+        run.push_back(it.group);
         uint64_t key = it.key;
         bool clean = true;  // every item drawn since `it` is in this draw
-        for (size_t k = i; k < blended_.size(); ++k) {
-            Item& other = blended_[k];
+        for (size_t k = i + 1; instancing && k < n; ++k) {
+            Item& other = BlendedAt(k);
             if (other.merged) continue;  // drawn with an earlier item
             const bool alike = other.group >= 0 && other.mesh == it.mesh && other.shader == it.shader &&
                                other.texture == it.texture;
@@ -479,13 +459,45 @@ void RenderSystem::MergeParticles() {
                 clean = false;
                 continue;
             }
-            const Group& og = groups_[other.group];
-            particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
-                                  particleScratch_.begin() + og.first + og.count);
-            if (k != i) other.merged = true;
+            run.push_back(other.group);
+            other.merged = true;
         }
-        groups_[it.group].first = first;
-        groups_[it.group].count = static_cast<int>(particleBatch_.size()) - first;
+        Group& g = groups_[it.group];
+        if (run.size() == 1 && !g.system) {
+            g.inScratch = true;
+            continue;
+        }
+        const int first = static_cast<int>(particleBatch_.size());
+        for (size_t r = 0; r < run.size(); ++r) {
+            // The next system's particles lie elsewhere in the heap: ask for their first lines.
+            if (r + 1 < run.size())
+                if (const ParticleSystem* next = groups_[run[r + 1]].system) {
+                    render_prefetch::Line(next->particles().data());
+                    render_prefetch::Line(reinterpret_cast<const char*>(next->particles().data()) + 64);
+                }
+            const Group& og = groups_[run[r]];
+            if (!og.system) {
+                particleBatch_.insert(particleBatch_.end(), particleScratch_.begin() + og.first,
+                                      particleScratch_.begin() + og.first + og.count);
+                continue;
+            }
+            const ParticleSystem& ps = *og.system;
+            const Material& mat = *og.material;
+            for (const auto& p : ps.particles()) {
+                const float life = Math::Clamp01(p.age / p.lifetime);
+                const float size = p.size * Math::Lerp(1.0f, ps.sizeOverLifetimeEnd, life);
+                InstanceData d;
+                // translate(position) * face * scale(size), written out: no matrix products.
+                d.model[0] = face[0] * size;
+                d.model[1] = face[1] * size;
+                d.model[2] = face[2] * size;
+                d.model[3] = Vec4(p.position, 1);
+                d.color = mat.color * p.color * glm::mix(Vec4(1), ps.colorOverLifetimeEnd, life);
+                particleBatch_.push_back(d);
+            }
+        }
+        g.first = first;
+        g.count = static_cast<int>(particleBatch_.size()) - first;
     }
 }
 
@@ -493,8 +505,9 @@ void RenderSystem::MergeParticles() {
 // data (their colour is in their vertices), go out as one mesh: appended in that order, each
 // ribbon still covers the ones drawn before it. The first of a run draws the merged mesh.
 void RenderSystem::MergeTrails(const Vec3& eye) {
-    for (size_t i = 0; i < blended_.size();) {
-        Item& it = blended_[i];
+    const size_t n = blendedOrder_.size();
+    for (size_t i = 0; i < n;) {
+        Item& it = BlendedAt(i);
         size_t j = i + 1;
         if (!it.trail || it.merged) {
             i = j;
@@ -504,7 +517,7 @@ void RenderSystem::MergeTrails(const Vec3& eye) {
             return o.trail && !o.merged && o.key == it.key && o.shader == it.shader && o.texture == it.texture &&
                    std::memcmp(&o.inst, &it.inst, sizeof(InstanceData)) == 0;
         };
-        while (j < blended_.size() && alike(blended_[j])) ++j;
+        while (j < n && alike(BlendedAt(j))) ++j;
         if (j - i == 1) it.mesh = &static_cast<TrailRenderer*>(renderers[it.renderer])->BuildMesh(eye);
         if (j - i > 1) {
             if (trailBatchesUsed_ == trailBatches_.size()) {
@@ -513,12 +526,12 @@ void RenderSystem::MergeTrails(const Vec3& eye) {
             }
             Mesh& m = *trailBatches_[trailBatchesUsed_++];
             m.positions.clear(); m.colors.clear(); m.uvs.clear(); m.indices.clear(); m.normals.clear();
-            auto trailAt = [this](size_t k) { return static_cast<const TrailRenderer*>(renderers[blended_[k].renderer]); };
+            auto trailAt = [this](size_t k) { return static_cast<const TrailRenderer*>(renderers[BlendedAt(k).renderer]); };
             for (size_t k = i; k < j; ++k) {
-                if (k + kFar < j) render_prefetch::Line(trailAt(k + kFar));
+                if (k + kFar < j) trailAt(k + kFar)->PrefetchFields();
                 if (k + kNear < j) trailAt(k + kNear)->PrefetchPoints();
                 trailAt(k)->AppendRibbon(m, eye);
-                if (k != i) blended_[k].merged = true;
+                if (k != i) BlendedAt(k).merged = true;
             }
             m.RecalculateBounds();
             ++m.version;
@@ -562,9 +575,10 @@ void RenderSystem::SubmitCrowd(Camera& cam, const View& view, double time) {
 void RenderSystem::SubmitBlended(bool instancing) {
     std::vector<InstanceData>& batch = blendedBatch_;
     batch.clear();
-    for (const Item& it : blended_) batch.push_back(it.inst);
-    for (size_t i = 0; i < blended_.size();) {
-        const Item& it = blended_[i];
+    const size_t n = blendedOrder_.size();
+    for (size_t i = 0; i < n; ++i) batch.push_back(BlendedAt(i).inst);
+    for (size_t i = 0; i < n;) {
+        const Item& it = BlendedAt(i);
         DrawCall d;
         d.mesh = it.mesh;
         d.shader = it.shader;
@@ -574,13 +588,14 @@ void RenderSystem::SubmitBlended(bool instancing) {
         size_t j = i + 1;
         if (it.group >= 0) {
             const Group& g = groups_[it.group];
+            const InstanceData* instances = (g.inScratch ? particleScratch_ : particleBatch_).data() + g.first;
             if (instancing) {
-                d.instances = particleBatch_.data() + g.first;
+                d.instances = instances;
                 d.instanceCount = g.count;
                 backend_->Submit(d);
             } else {
                 for (int k = 0; k < g.count; ++k) {
-                    d.instances = particleScratch_.data() + g.first + k;
+                    d.instances = instances + k;
                     d.instanceCount = 1;
                     backend_->Submit(d);
                 }
@@ -589,10 +604,12 @@ void RenderSystem::SubmitBlended(bool instancing) {
             continue;
         }
         if (instancing && !it.solo)
-            while (j < blended_.size() && blended_[j].key == it.key && blended_[j].mesh == it.mesh &&
-                   blended_[j].shader == it.shader && blended_[j].texture == it.texture &&
-                   blended_[j].group < 0 && !blended_[j].solo)
-                ++j;
+            for (; j < n; ++j) {
+                const Item& o = BlendedAt(j);
+                if (o.key != it.key || o.mesh != it.mesh || o.shader != it.shader || o.texture != it.texture ||
+                    o.group >= 0 || o.solo)
+                    break;
+            }
         d.instances = batch.data() + i;
         d.instanceCount = static_cast<int>(j - i);
         backend_->Submit(d);

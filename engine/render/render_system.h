@@ -18,6 +18,8 @@ class Camera;
 class Light;
 class Renderer;
 class InstancedMesh;
+class ParticleSystem;
+class Material;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -66,7 +68,9 @@ private:
     void GatherInstances(const Camera& cam, const View& view);
     void SortOpaque();
     void SortBlended();
-    void MergeParticles();
+    // Lays out every particle look's instances in particleBatch_ (merged across systems when
+    // instancing), writing the systems' particles there, facing `facing`.
+    void MergeParticles(bool instancing, const Quat& facing);
     void MergeTrails(const Vec3& eye);  // builds every trail's ribbon, facing `eye`
     void SubmitOpaque(bool instancing);
     void SubmitCrowd(Camera& cam, const View& view, double time);
@@ -104,11 +108,21 @@ private:
         int renderer;
         uint32_t index;  // into blended_
     };
-    std::vector<BlendedKey> blendedOrder_;
-    std::vector<Item> blendedSorted_;
+    std::vector<BlendedKey> blendedOrder_;  // the drawing order of blended_, once sorted
+    Item& BlendedAt(size_t i) { return blended_[blendedOrder_[i].index]; }
     std::vector<InstanceData> opaqueBatch_, blendedBatch_;
-    struct Group { int renderer; int first; int count; };
+    // The instances of one blended item drawn as a group: an instanced set's culled copies in
+    // particleScratch_, or a particle system's particles, written out only by the merge.
+    struct Group {
+        int renderer;
+        int first;                 // into particleScratch_ until the merge, then into `source`
+        int count;
+        const ParticleSystem* system = nullptr;
+        const Material* material = nullptr;
+        bool inScratch = false;    // after the merge: still in particleScratch_ (drawn alone, not copied)
+    };
     std::vector<Group> groups_;
+    std::vector<int> mergeRun_;    // the groups one merged draw takes, in order
     std::vector<Camera*> cameraOrder_;
     // The live copies of instanced meshes, one set per mesh, material and sorting order.
     struct InstanceSet;

@@ -168,20 +168,28 @@ void TrailRenderer::Clear() {
     SetDrawing(false);
 }
 
+// An idle trail (nothing to expire, not emitting) reads its own few fields and writes nothing.
 void TrailRenderer::LateUpdate() {
     const double now = Time::time();
-    while (first_ < points_.size() && now - points_[first_].born > time) ++first_;
-    if (first_ == points_.size()) {
-        points_.clear();
-        first_ = 0;
-    } else if (first_ >= 32 && first_ * 2 >= points_.size()) {
-        points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(first_));
-        first_ = 0;
-    }
+    if (first_ < points_.size() && now - oldestBorn_ > time) Expire(now);
     if (hasHead_ && now - head_.born > time) hasHead_ = false;
     if (points_.empty() && !hasHead_ && points_.capacity() > 0) GiveRibbon();
     if (emitting) Emit(now);
     SetDrawing(pointCount() >= 2);
+}
+
+void TrailRenderer::Expire(double now) {
+    while (first_ < points_.size() && now - points_[first_].born > time) ++first_;
+    if (first_ == points_.size()) {
+        points_.clear();
+        first_ = 0;
+        return;
+    }
+    if (first_ >= 32 && first_ * 2 >= points_.size()) {
+        points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(first_));
+        first_ = 0;
+    }
+    oldestBorn_ = points_[first_].born;
 }
 
 void TrailRenderer::Emit(double now) {
@@ -189,11 +197,13 @@ void TrailRenderer::Emit(double now) {
     // Measured from the last dropped point, not the head: a slow mover still drops points
     // once it has gone far enough, so the ribbon bends with its path.
     const bool none = first_ == points_.size();
-    const float gone = none ? 0.0f : glm::distance(points_.back().position, p);
+    const float gone = none ? 0.0f : glm::distance(lastDrop_, p);
     if (none || gone >= minVertexDistance) {
         // Room for a ribbon's usual length at once, not grown point by point over its first uses.
         if (points_.capacity() == 0) TakeRibbon();
+        if (none) oldestBorn_ = now;
         points_.push_back({p, now});
+        lastDrop_ = p;
         hasHead_ = false;
     } else {
         // Standing on the last point adds no segment.
@@ -225,6 +235,13 @@ inline Vec3 unitOrZero(const Vec3& v) {
     return len < 1e-5f ? Vec3(0) : v / len;
 }
 }  // namespace
+
+void TrailRenderer::PrefetchFields() const {
+    const char* p = reinterpret_cast<const char*>(&time);
+    const char* end = reinterpret_cast<const char*>(&head_ + 1);
+    for (; p < end; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(end - 1);
+}
 
 void TrailRenderer::PrefetchPoints() const {
     const char* p = reinterpret_cast<const char*>(points_.data() + first_);
@@ -348,6 +365,9 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Update() {
+    // An idle system (a pooled effect between plays) is already out of the render list: it
+    // reads its two fields and writes nothing.
+    if (!playing_ && particles_.empty()) return;
     const float dt = Time::deltaTime();
     if (playing_) {
         const float before = playTime_;

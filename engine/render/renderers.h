@@ -117,10 +117,26 @@ class TrailRenderer : public Renderer {
 public:
     TrailRenderer() : Renderer(RendererKind::Trail) { drawing_ = false; }
     float time = 0.5f;
-    float startWidth = 0.3f, endWidth = 0.0f;
-    Vec4 startColor{1, 1, 1, 0.9f}, endColor{1, 1, 1, 0};
     float minVertexDistance = 0.1f;
     bool emitting = true;
+
+private:
+    // What LateUpdate reads every frame lies together, next to the settings it reads: a crowd
+    // runs a thousand trails a frame, most of them idle. The points themselves are read only
+    // when the oldest expires.
+    struct Point { Vec3 position; double born; };
+    // Dropped points, oldest first from `first_`: expired ones are skipped, and the vector is
+    // compacted in place now and then, so a trail of steady length allocates nothing.
+    size_t first_ = 0;
+    std::vector<Point> points_;
+    double oldestBorn_ = 0;   // points_[first_].born, while there are points
+    Vec3 lastDrop_{0};        // points_.back().position, while there are points
+    bool hasHead_ = false;
+
+public:
+    // The look, read with the above when the ribbon is built.
+    float startWidth = 0.3f, endWidth = 0.0f;
+    Vec4 startColor{1, 1, 1, 0.9f}, endColor{1, 1, 1, 0};
 
     void Clear();
     // Dropped points plus the head while it trails the last of them.
@@ -130,8 +146,10 @@ public:
     // Appends the ribbon facing `cameraPos` to `m` (positions, colours, uvs, indices): trails
     // drawn together are built straight into their shared mesh.
     void AppendRibbon(Mesh& m, const Vec3& cameraPos) const;
-    // Asks for the first of the points AppendRibbon reads: a run of trails appends one after
-    // another, and each one's points lie elsewhere in the heap.
+    // Asks for what AppendRibbon reads: a run of trails appends one after another, each one's
+    // settings and points elsewhere in the heap. The fields first, then (once they are in) the
+    // first of the points.
+    void PrefetchFields() const;
     void PrefetchPoints() const;
 
     void Awake() override;
@@ -143,8 +161,8 @@ private:
     static constexpr int kReservedPoints = 48;
     // The ribbon mesh's vertices are taken for at least this many points at once.
     static constexpr int kReservedRibbon = 24;
-    struct Point { Vec3 position; double born; };
-    void Emit(double now);  // a point where the object is now, or the head moved there
+    void Expire(double now);  // skips the points older than `time`
+    void Emit(double now);    // a point where the object is now, or the head moved there
     const Point& PointAt(int i) const {
         const size_t k = first_ + static_cast<size_t>(i);
         return k < points_.size() ? points_[k] : head_;
@@ -155,12 +173,7 @@ private:
     struct RibbonStore;
     void TakeRibbon();
     void GiveRibbon();
-    // Dropped points, oldest first from `first_`: expired ones are skipped, and the vector is
-    // compacted in place now and then, so a trail of steady length allocates nothing.
-    std::vector<Point> points_;
-    size_t first_ = 0;
-    Point head_{};
-    bool hasHead_ = false;
+    Point head_{};  // read with the look
     MeshPtr mesh_;
 };
 
@@ -207,11 +220,11 @@ public:
 private:
     void Emit(int count);
     int AliveAtOnce(int least) const;
+    bool playing_ = false;             // next to the particles: what an idle frame reads
     std::vector<Particle> particles_;
     float playTime_ = 0;
     float emitCarry_ = 0;
     size_t nextBurst_ = 0;
-    bool playing_ = false;
 };
 
 // Text drawn in the world: a quad per glyph from the text module's atlas, either facing the

@@ -121,6 +121,7 @@ void Runtime::Frame(float unscaledDt) {
     {
         const StageTimer t(prof, FrameStage::Update);
         s.RunLateUpdate();
+        EachSystem([](EngineSystem& sys) { sys.LateUpdate(); });
     }
     {
         const StageTimer t(prof, FrameStage::Render);

@@ -29,6 +29,8 @@ public:
     // Right after the components' Update, before the routines resume.
     virtual void Update() {}
     virtual void AfterUpdate() {}
+    // Right after the components' LateUpdate, before the render.
+    virtual void LateUpdate() {}
     virtual void Render() {}
     virtual void EndFrame() {}
 };

@@ -19,11 +19,14 @@ bool OnEnemy(const Transform& t) {
 }
 }  // namespace
 
-void BlobShadow::Update(GameObject* shadow, const Vec3& from) {
+Vec3 BlobShadow::LightDirection() {
+    GameObject* light = PlayFlow::Light();
+    return light ? light->transform().forward() : Vec3(0, -1, 0);
+}
+
+void BlobShadow::Update(GameObject* shadow, const Vec3& from, const Vec3& dir) {
     if (!shadow) return;
     static const uint32_t mask = LayerMask::GetMask({"Structure", "Floor"});
-    GameObject* light = PlayFlow::Light();
-    const Vec3 dir = light ? light->transform().forward() : Vec3(0, -1, 0);
     if (!held_ && ++age_ < kMaxAge && glm::distance(from, from_) < 0.05f && dir == dir_) return;
     age_ = 0;
     from_ = from;

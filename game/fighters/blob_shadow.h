@@ -19,21 +19,23 @@ public:
         age_ = kMaxAge;
         held_ = false;
     }
-    // Places `shadow` for a caster at `from`. A caster that has hardly moved keeps its shadow for
-    // a few frames: a crowd of a thousand standing or clinging fighters would otherwise cast a
-    // thousand rays every frame for the same answers.
-    void Update(GameObject* shadow, const Vec3& from);
+    // The direction shadows are cast along: the stage light's forward (straight down without one).
+    static Vec3 LightDirection();
+    // Places `shadow` for a caster at `from`, cast along `dir`. A caster that has hardly moved
+    // keeps its shadow for a few frames: a crowd of a thousand standing or clinging fighters
+    // would otherwise cast a thousand rays every frame for the same answers.
+    void Update(GameObject* shadow, const Vec3& from, const Vec3& dir);
     // The same, with the caster's point asked of `from()` only when it is needed: a shadow held
     // flat on an enemy stays as it is while the caster is not moved off (its holder's own pose
     // and parent unchanged), for as many frames as a still caster's, without asking.
     template <class From>
         requires std::invocable<From&>
-    void Update(GameObject* shadow, From&& from) {
+    void Update(GameObject* shadow, From&& from, const Vec3& dir) {
         if (held_ && shadow && ++age_ < kMaxAge) {
             const Transform* holder = shadow->transform().parent();
             if (holder && holder->localVersion() == heldStamp_) return;
         }
-        Update(shadow, static_cast<const Vec3&>(from()));
+        Update(shadow, static_cast<const Vec3&>(from()), dir);
     }
 
 private:

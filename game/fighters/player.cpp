@@ -18,6 +18,7 @@
 #include "game/core/time_manager.h"
 #include "game/enemies/enemy.h"
 #include "game/fighters/character_collider.h"
+#include "game/fighters/fighter_system.h"
 #include "game/enemies/battlefield.h"
 #include "game/throw/character.h"
 #include "game/throw/character_list.h"
@@ -87,6 +88,12 @@ void Player::Create() {
 
 void Player::Start() { SetupInstancing(); }
 
+// Enabled and active: its shadow is placed every frame.
+void Player::JoinSystems() {
+    if (shadowAt_) return;
+    if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->JoinShadow(*this, shadowAt_, false);
+}
+
 void Player::SetupInstancing() {
     if (initStart) return;
     initStart = true;
@@ -105,6 +112,9 @@ void Player::SetPlayModelAnimating(bool on) {
 }
 
 void Player::ResetState() {
+    // A use starts with no walk and no blows (a fighter back from its pool).
+    StopWalk();
+    StopStrikes();
     if (Character* c = characterOf(character)) c->ResetState();
     SetupInstancing();
     SetPlayModelAnimating(true);
@@ -112,7 +122,8 @@ void Player::ResetState() {
         if (b) b->SetKinematic(true);
     SetRootFalling(false);
     startPlay = isBattle = die = false;
-    shadowCaster_.Reset();  // the first frame of a use casts
+    if (shadowAt_)  // the first frame of a use casts
+        if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->ResetShadow(shadowAt_);
     currentAttack = attack;
     transform().SetRotation(Math::Identity());
     multiplyApply = false;
@@ -194,12 +205,6 @@ PlayerThrow* Player::GetPlayerThrow() const { return GetComponent<PlayerThrow>()
 
 // ---- shadow ---------------------------------------------------------------------------------
 
-void Player::LateUpdate() { UpdateShadow(); }
-
-void Player::UpdateShadow() {
-    shadowCaster_.Update(shadow, [this] { return BodyPosition(); });
-}
-
 Vec3 Player::BodyPosition() {
     if (flight_ && flight_->throwStart && flight_->moveTarget) {
         const Transform& visual = flight_->moveTarget->transform();
@@ -221,68 +226,26 @@ void Player::Move(GameObject* target, float minDistance, Action finish) {
     move = true;
     if (character) character->SetActive(false);
     if (characterAnimIns) characterAnimIns->SetActive(true);
-    StopRoutine(moveEnemyCo);
-    moveEnemyCo = StartRoutine(MovePlayer(target, minDistance, std::move(finish)));
+    if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->StartWalk(*this, target, minDistance, std::move(finish));
 }
 
-Routine Player::MovePlayer(GameObject* target, float minDistance, Action finish) {
-    static const uint32_t floorMask = LayerMask::GetMask({"Floor"});
-    static const uint32_t structureMask = LayerMask::GetMask({"Structure"});
-    ObjectRef targetRef(target);
-    PlayAnimation("Walk");
-    bool falling = false;
-    const Vec3 noise(static_cast<float>(Random::RangeHalfOpen(-3, 3)), 0, 0);
-    const float turn = Random::RangeInclusive(0, 1) == 0 ? 1.0f : -1.0f;
-    GameTimeStep step;
-    co_await WaitForSeconds{0.016666f};
-    while (true) {
-        const float dt = step.Next();
-        const Vec3 probe = BodyPosition();
-        RaycastHit hit;
-        const bool ground = Physics::RaycastStatic(probe + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.5f, floorMask, hit);
-        if (falling && ground) {
-            PlayAnimation("Walk");
-            SetRootFalling(false);
-            const Vec3 p = transform().position();
-            transform().SetPosition(Vec3(p.x, hit.point.y, p.z));
-            move = true;
-            falling = false;
-        } else if (!falling && !ground) {
-            PlayAnimation("Fall");
-            SetRootFalling(true);
-            move = false;
-            falling = true;
-        }
-        if (transform().position().y < -10.0f) {
-            Die(0);
-            co_return;
-        }
-        // The walk follows its target wherever it goes; a target gone from the scene ends it.
-        GameObject* goal = targetRef.get();
-        if (!goal) co_return;
-        if (move) {
-            const Vec3 p = transform().position();
-            const Vec3 t = goal->transform().position();
-            Vec3 d(t.x + noise.x - p.x, 0, t.z + noise.z - p.z);
-            RaycastHit wall;
-            const Vec3 from = BodyPosition();
-            if (glm::dot(d, d) > 0 && Physics::Raycast(from, glm::normalize(d), 2.0f, structureMask, wall)) {
-                const Vec3 n(wall.normal.x, 0, wall.normal.z);
-                d = Math::AngleAxis(turn * 90.0f, Math::Up) * n;
-            }
-            const float speed = d.z < 0 ? 6.0f : 3.0f;
-            const Vec3 step = Math::NormalizedOrZero(d) * speed * dt;
-            if (glm::dot(d, d) > 0) transform().SetPositionAndRotation(p + step, Math::LookRotation(d, Math::Up));
-            else transform().SetPosition(p + step);
-            const Vec3 q = transform().position();
-            const Vec3 rest(t.x + noise.x - q.x, 0, t.z + noise.z - q.z);
-            if (glm::length(rest) < minDistance) {
-                if (finish) finish();
-                co_return;
-            }
-        }
-        co_await WaitForSeconds{0.016666f};
-    }
+void Player::StopWalk() {
+    if (moveEnemyCo)
+        if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->StopWalk(*this);
+}
+
+void Player::StopStrikes() {
+    if (strikes_)
+        if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->StopStrikes(*this);
+}
+
+// Deactivated (back to its pool, or with the stage) or destroyed: its walk and blows end with it,
+// and its shadow is no longer placed.
+void Player::LeaveSystems() {
+    StopWalk();
+    StopStrikes();
+    if (shadowAt_)
+        if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->LeaveShadow(shadowAt_);
 }
 
 void Player::MoveTo(const Vec3& point, Action finish) {
@@ -310,7 +273,8 @@ void Player::Die(float delay) {
     if (die) return;
     die = true;
     GameEvents::Emit(events::CharacterDied{});
-    StopRoutine(moveEnemyCo);
+    StopWalk();
+    StopStrikes();
     StopRoutine(attackCo);
     if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);
     SetPlayModelAnimating(false);
@@ -366,7 +330,7 @@ void Player::OnLanding(CharacterChangeType type, float y) {
 }
 
 void Player::ChangeCharacter(CharacterChangeType type, float y) {
-    StopRoutine(moveEnemyCo);
+    StopWalk();
     if (auto* flight = GetComponent<PlayerThrow>()) flight->SetEnabled(false);
     const int no = type == CharacterChangeType::fire ? 202 : type == CharacterChangeType::arrow ? 201 : 0;
     if (no == 0) return;

@@ -13,7 +13,7 @@
 #include "engine/base/action.h"
 #include "engine/base/math.h"
 #include "game/core/game_types.h"
-#include "game/fighters/blob_shadow.h"
+#include "game/fighters/fighter_place.h"
 #include "game/enemies/player_base.h"
 
 namespace sk {
@@ -27,6 +27,7 @@ class Transform;
 namespace sk::game {
 
 class CharacterCollider;
+class FighterSystem;
 class PlayerThrow;
 
 class Player : public PlayerBase {
@@ -56,8 +57,8 @@ public:
     bool move = false;
     bool moveToEnemy = false;
     bool multiplyApply = false;
-    RoutineHandle moveEnemyCo;
-    RoutineHandle attackCo;
+    FighterPlace moveEnemyCo;  // the walk (FighterSystem)
+    RoutineHandle attackCo;    // an archer's shooting
     bool throwStart = false;
     Vec3 throwTarget{0};
     Vec3 scaleTest{1};
@@ -77,7 +78,8 @@ public:
 
     void Awake() override;
     void Start() override;
-    void LateUpdate() override;
+    void JoinSystems() override;
+    void LeaveSystems() override;
 
     void ResetState();
     void StartJump() override;
@@ -85,6 +87,8 @@ public:
     void Move(GameObject* target, float minDistance, Action finish);
     void MoveTo(const Vec3& point, Action finish);
     void MoveStop(bool enable) { move = !enable; }
+    // Ends the walk, if any (no finish).
+    void StopWalk();
     // Ragdoll push: shows the ragdoll model in place of the play model and flings it with the
     // force `dir` and a random tumble. `Push` calls `Throw`.
     void Throw(const Vec3& dir) override;
@@ -130,12 +134,15 @@ protected:
     // does not bring a thousand hidden ragdolls up to date every step.
     Vec3 BodyPosition();
 
+    // Ends a clinging fighter's blows, if any (no drop-off).
+    void StopStrikes();
+    FighterPlace strikes_;  // the blows of a clinging fighter (FighterSystem)
+
 private:
-    void UpdateShadow();
-    Routine MovePlayer(GameObject* target, float minDistance, Action finish);
+    friend class FighterSystem;
     Routine Move2(Vec3 point, Action finish);
     std::string currentAnim_;
-    BlobShadow shadowCaster_;
+    FighterPlace shadowAt_;  // the shadow it casts (FighterSystem)
     Rigidbody* rootBody_ = nullptr;  // the rigid body on the character object's own root
     PlayerThrow* flight_ = nullptr;  // the flight on the same object
     Vec3 bodyOffset_{0};             // the body point in the visual's frame, for the flight...

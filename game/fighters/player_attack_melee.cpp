@@ -10,6 +10,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/enemies/battlefield.h"
+#include "game/fighters/fighter_system.h"
 #include "game/throw/character.h"
 #include "game/throw/player_throw.h"
 
@@ -79,7 +80,7 @@ void PlayerAttackMelee::OnFloor(bool /*moveEnable*/) {
 void PlayerAttackMelee::Attack(Enemy* enemy, GameObject* attach, const Vec3& forward) {
     auto* part = attach ? attach->GetComponent<EnemyCollider>() : nullptr;
     if (!enemy || !part || die) return;
-    StopRoutine(moveEnemyCo);
+    StopWalk();
     if (auto* flight = GetPlayerThrow()) flight->SetEnabled(false);
     throwStart = false;
 
@@ -104,31 +105,18 @@ void PlayerAttackMelee::Attack(Enemy* enemy, GameObject* attach, const Vec3& for
     // matters only to one on the floor (OnEnemy), and on a part it would ride the part's body.
     SwitchCharacterColliders(false);
     part->AddPlayer(this);
-    StopRoutine(attackCo);
-    attackCo = StartRoutine(AttackEnemy(Ref<Enemy>(enemy), Ref<EnemyCollider>(part)));
+    if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->StartStrikes(*this, enemy, part);
 }
 
-Routine PlayerAttackMelee::AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part) {
-    SetPlayModelAnimating(true);
-    PlayAnimation("Attack");
-    const float damageX = part ? part->damageX : 1.0f;
-    const Strikes s = StrikesFor(attack, attackTime, damageX);
-    for (int i = 0; i < s.count; ++i) {
-        Enemy* e = enemy.get();
-        if (!e || e->IsDie()) break;
-        e->OnHit(s.damage, i == 0 && damageX > 1);
-        co_await WaitForSeconds{s.interval};
-    }
-    co_await WaitForSeconds{Random::Range(0.0f, 1.0f)};
-
-    // Drop off and leave play.
+// The blows are over (or the enemy died): drop off the part and leave play.
+void PlayerAttackMelee::DropOff(EnemyCollider* part) {
     Battlefield* stage = Battlefield::Of(*this);
     if (stage) transform().SetParent(&stage->transform(), true);
     PlayAnimation("Fall");
     SetRootFalling(true);
     die = true;
     EffectManager::Show(Fx::CharacterMelee01Die, transform().position());
-    if (EnemyCollider* c = part.get()) c->RemovePlayer(this);
+    if (part) part->RemovePlayer(this);
     if (stage)
         if (auto* flight = GetPlayerThrow()) stage->RemovePlayer(flight);
 }

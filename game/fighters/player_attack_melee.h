@@ -34,7 +34,8 @@ public:
     static Strikes StrikesFor(int attack, float attackTime, float damageX);
 
 private:
-    Routine AttackEnemy(Ref<Enemy> enemy, Ref<EnemyCollider> part);
+    friend class FighterSystem;  // the blows' timing (FighterSystem::StartStrikes)
+    void DropOff(EnemyCollider* part);
     // The empty object the fighter hangs from while it clings: one per fighter, made with it and
     // reused, so clinging adds no objects to the enemy.
     ObjectRef anchor_;

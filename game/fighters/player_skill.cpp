@@ -12,6 +12,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_collider.h"
 #include "game/fighters/character_collider.h"
+#include "game/fighters/fighter_system.h"
 #include "game/enemies/battlefield.h"
 #include "game/throw/character_list.h"
 #include "game/throw/player_throw.h"
@@ -38,6 +39,17 @@ void PlayerSkill::Awake() {
     for (CharacterCollider* c : characterColliders_) c->SetPlayer(this);
 }
 
+// Enabled and active: its shadow is placed every frame.
+void PlayerSkill::JoinSystems() {
+    if (shadowAt_) return;
+    if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->JoinShadow(*this, shadowAt_, true);
+}
+
+void PlayerSkill::LeaveSystems() {
+    if (shadowAt_)
+        if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->LeaveShadow(shadowAt_);
+}
+
 void PlayerSkill::SetupInstancing() {
     if (instancingSet_ || crowdKind.empty() || !renderObject) return;
     instancingSet_ = true;
@@ -50,7 +62,8 @@ void PlayerSkill::SetupInstancing() {
 void PlayerSkill::Ready() {
     SetupInstancing();
     die = false;
-    shadowCaster_.Reset();  // the first frame of a use casts
+    if (shadowAt_)  // the first frame of a use casts
+        if (FighterSystem* fighters = FighterSystem::For(*this)) fighters->ResetShadow(shadowAt_);
     for (CharacterCollider* c : characterColliders_) c->ResetState();
 }
 
@@ -72,11 +85,8 @@ void PlayerSkill::LeaveAfter(float seconds) {
     });
 }
 
-void PlayerSkill::LateUpdate() { UpdateShadow(); }
-
-void PlayerSkill::UpdateShadow() {
-    shadowCaster_.Update(shadow, [this] { return (renderObject ? renderObject->transform() : transform()).position(); });
-}
+// The shadow is cast from the unit's visual.
+Vec3 PlayerSkill::ShadowFrom() const { return (renderObject ? renderObject->transform() : transform()).position(); }
 
 // ---- bomb -----------------------------------------------------------------------------------
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/render/material.h"
-#include "game/fighters/blob_shadow.h"
+#include "game/fighters/fighter_place.h"
 #include "game/enemies/player_base.h"
 
 namespace sk { class MeshRenderer; }
@@ -29,7 +29,8 @@ public:
     std::string crowdKind;
 
     void Awake() override;
-    void LateUpdate() override;
+    void JoinSystems() override;
+    void LeaveSystems() override;
     void Ready() override;
 
 protected:
@@ -41,9 +42,10 @@ protected:
     std::vector<CharacterCollider*> characterColliders_;
 
 private:
-    void UpdateShadow();
+    friend class FighterSystem;
     void SetupInstancing();
-    BlobShadow shadowCaster_;
+    Vec3 ShadowFrom() const;
+    FighterPlace shadowAt_;  // the shadow it casts (FighterSystem)
     bool instancingSet_ = false;
 };
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "render_fixture.h"
@@ -111,6 +113,53 @@ TEST_F(CrowdTest, BakedFramesMatchTheSampledPose) {
     int armVerts = 0;
     for (float b : kind->mesh->bones) armVerts += b == 1.0f;
     EXPECT_EQ(armVerts, 24);
+}
+
+// A record's matrix is taken from a node above it with the offsets between added; whatever moves
+// on the way (the record, a node between, the anchor, a parent change, a turn or a scale), the
+// drawn matrix is the record's own world matrix, to the bit.
+TEST_F(CrowdTest, ARecordDrawsWhereItsTransformIsWhicheverNodeAboveItMoved) {
+    AddCamera(Vec3(0, 5, -10));
+    CrowdBake* kind = render_->crowd().RegisterKind(TwoBoneKind());
+    GameObject* root = scene().CreateObject("Root");
+    GameObject* other = scene().CreateObject("Other");
+    other->transform().SetPositionAndRotation(Vec3(3, 0, 1), Math::Euler(0, 30, 0));
+    auto child = [this](GameObject* parent, const char* name, Vec3 at) {
+        GameObject* o = scene().CreateObject(name, &parent->transform());
+        o->transform().SetLocalPosition(at);
+        return o;
+    };
+    GameObject* visual = child(root, "Visual", Vec3(0.1f, 0.2f, 0.3f));
+    GameObject* show = child(visual, "Show", Vec3(0, 0.45f, 0));
+    GameObject* play = child(show, "Play", Vec3(0.7f, 0, -0.2f));
+    GameObject* record = child(play, "Crowd", Vec3(0.01f, 0.02f, 0.03f));
+    auto* c = record->AddComponent<CrowdCharacter>();
+    c->Setup(kind);
+    struct Move { const char* what; std::function<void()> act; int quietFrames = 1; };
+    const std::vector<Move> moves = {
+        {"root", [&] { root->transform().SetPositionAndRotation(Vec3(1, 0, 2), Math::Euler(0, 40, 10)); }},
+        {"visual flies", [&] { visual->transform().SetPositionAndRotation(Vec3(0, 2, 1), Math::Euler(20, 0, 0)); }},
+        {"visual again", [&] { visual->transform().SetPosition(Vec3(0.5f, 2.5f, 1.5f)); }},
+        {"visual lands", [&] { visual->transform().SetLocalPositionAndRotation(Vec3(0.1f, 0, 0), Math::Identity()); }},
+        {"root after a quiet while", [&] { root->transform().SetPosition(Vec3(-2, 0, 4)); }, 12},
+        {"a node between", [&] { show->transform().SetLocalPosition(Vec3(0, 0.6f, 0.1f)); }},
+        {"the record", [&] { record->transform().SetLocalPosition(Vec3(0, 0.1f, 0)); }},
+        {"a node between turns", [&] { play->transform().SetLocalRotation(Math::Euler(0, 90, 0)); }},
+        {"and turns back", [&] { play->transform().SetLocalRotation(Math::Identity()); }, 12},
+        {"a node between scales", [&] { show->transform().SetLocalScale(Vec3(2)); }},
+        {"and scales back", [&] { show->transform().SetLocalScale(Vec3(1)); }, 12},
+        {"a node between changes parent", [&] { show->transform().SetParent(&other->transform(), false); }},
+        {"its old parent moves", [&] { visual->transform().SetLocalPosition(Vec3(9, 9, 9)); }},
+        {"its new parent moves", [&] { other->transform().SetPosition(Vec3(-1, 1, 2)); }},
+        {"the record turns", [&] { record->transform().SetLocalRotation(Math::Euler(0, 0, 15)); }},
+        {"its parent moves", [&] { play->transform().SetLocalPosition(Vec3(0, 0, 1)); }},
+    };
+    for (const Move& m : moves) {
+        Step(m.quietFrames);
+        m.act();
+        Step();
+        EXPECT_TRUE(c->RecordMatrix() == record->transform().localToWorldMatrix()) << m.what;
+    }
 }
 
 TEST_F(CrowdTest, KindsWithABoneBeforeItsParentAreRefused) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "engine/base/texture_registry.h"
 #include "render_fixture.h"
@@ -508,13 +510,15 @@ namespace {
 // Remembers every draw of the last frame in submission order.
 class RecordingBackend : public NullBackend {
 public:
-    struct Draw { ShaderKind shader; uint32_t texture; int instances; Vec4 firstColor; };
+    struct Draw { ShaderKind shader; uint32_t texture; int instances; Vec4 firstColor; std::vector<Vec3> at; };
     std::vector<Draw> draws;
 
 protected:
     void OnBeginFrame() override { draws.clear(); }
     void OnDraw(const DrawCall& c) override {
-        draws.push_back({c.shader, c.texture, c.instanceCount, c.instances[0].color});
+        Draw d{c.shader, c.texture, c.instanceCount, c.instances[0].color, {}};
+        for (int i = 0; i < c.instanceCount; ++i) d.at.push_back(Vec3(c.instances[i].model[3]));
+        draws.push_back(std::move(d));
     }
 };
 
@@ -569,6 +573,47 @@ TEST_F(OrderTest, NeighbouringSpritesOfOneTextureShareADraw) {
     for (const auto& d : backend_->draws) counts.push_back(d.instances);
     EXPECT_EQ(counts, (std::vector<int>{2, 1, 3}));
     for (const auto& d : backend_->draws) EXPECT_EQ(d.shader, ShaderKind::Sprite);
+}
+
+// Particles of several systems merged into one draw, and an instanced set drawn alone, show
+// every particle and copy where it is, with or without instancing.
+TEST_F(OrderTest, MergedParticlesAndInstancedCopiesDrawWhereTheyAre) {
+    auto puff = [&](float z) {
+        GameObject* o = scene().CreateObject("Puff");
+        o->transform().SetPosition(Vec3(0, 0, z));
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->bursts = {{0.0f, 4}};
+        return ps;
+    };
+    const ParticleSystem* puffs[] = {puff(2), puff(6), puff(4)};
+    auto disc = Primitives::Disc(0.5f, 12);
+    auto shade = MakeMaterial(ShaderKind::Transparent, Vec4(0, 0, 0, 0.3f));
+    std::vector<Vec3> want;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* o = scene().CreateObject("Shadow");
+        o->transform().SetPosition(Vec3(static_cast<float>(i), -1, 3));
+        o->AddComponent<InstancedMesh>()->Set(disc, shade);
+        want.push_back(o->transform().position());
+    }
+    auto order = [](std::vector<Vec3>& v) {
+        std::sort(v.begin(), v.end(), [](const Vec3& a, const Vec3& b) {
+            return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+        });
+    };
+    for (bool instancing : {true, false}) {
+        RenderSystem::Current()->crowd().ForceInstancingOff(!instancing);
+        Step();
+        std::vector<Vec3> expected = want;
+        for (const ParticleSystem* ps : puffs)
+            for (const auto& p : ps->particles()) expected.push_back(p.position);
+        std::vector<Vec3> drawn;
+        for (const auto& d : backend_->draws) drawn.insert(drawn.end(), d.at.begin(), d.at.end());
+        order(expected);
+        order(drawn);
+        EXPECT_EQ(expected.size(), 3u + 3 * 4) << instancing;
+        EXPECT_EQ(drawn, expected) << instancing;
+        EXPECT_EQ(backend_->draws.size(), instancing ? 2u : expected.size()) << instancing;
+    }
 }
 
 }  // namespace

@@ -185,5 +185,70 @@ TEST_F(MeleeTest, AnEnemyFarBehindSendsTheFighterAway) {
         << "leaves with its puff";
 }
 
+TEST_F(MeleeTest, AFighterBackFromItsPoolCarriesNoWalkAndNoBlowsOfItsLastUse) {
+    Enemy* e = Giant(30);
+    GameObject* goal = scene().CreateObject("Goal");
+    goal->transform().SetPosition(Vec3(0, 0, 10));
+    GameObject* aside = scene().CreateObject("Aside");
+    aside->transform().SetPosition(Vec3(6, 0, 10));
+    // Four walk toward the goal; the second dies on the way and the last is sent elsewhere: the
+    // others walk on, each walk ends once, and an ended walk's finish never runs.
+    PlayerThrow* t[4];
+    PlayerAttackMelee* w[4];
+    int finished[4] = {0, 0, 0, 0};
+    int redirected = 0;
+    for (int i = 0; i < 4; ++i) {
+        t[i] = Take(1, Vec3(-3.0f + 2.0f * static_cast<float>(i), 0, 2));
+        w[i] = Fighter<PlayerAttackMelee>(t[i]);
+        w[i]->Move(goal, 0.5f, [&finished, i] { ++finished[i]; });
+    }
+    Advance(0.3);
+    w[1]->Die(0);
+    w[3]->Move(aside, 0.5f, [&redirected] { ++redirected; });
+    Advance(0.1);
+    ASSERT_FALSE(InPlay(t[1]));
+    EXPECT_FALSE(w[1]->moveEnemyCo.IsRunning());
+    float z[4];
+    for (int i = 0; i < 4; ++i) z[i] = w[i]->transform().position().z;
+    Advance(0.3);
+    for (int i : {0, 2, 3}) EXPECT_GT(w[i]->transform().position().z, z[i] + 0.5f) << "walker " << i;
+
+    // Back from the pool, the one that died stands where it is put.
+    auto takeBack = [&](PlayerThrow* gone) {
+        for (int n = 0; n < 100; ++n) {
+            GameObject* o = CharacterList::instance()->GetCharacter(1, false);
+            if (o != &gone->gameObject()) continue;
+            o->transform().SetParent(&stage->transform(), true);
+            o->SetActive(true);
+            o->transform().SetPositionAndRotation(Vec3(4, 0, 4), Math::Identity());
+            gone->Ready();
+            stage->AddPlayer(gone);
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(takeBack(t[1]));
+    Advance(0.5);
+    EXPECT_LT(glm::distance(w[1]->transform().position(), Vec3(4, 0, 4)), 1e-3f) << "no walk of its last use";
+    EXPECT_FALSE(w[1]->moveEnemyCo.IsRunning());
+    ASSERT_TRUE(RunUntil([&] { return finished[0] > 0 && finished[2] > 0 && redirected > 0; }, 4));
+    Advance(0.2);
+    EXPECT_EQ(finished[0], 1);
+    EXPECT_EQ(finished[1], 0);
+    EXPECT_EQ(finished[2], 1);
+    EXPECT_EQ(finished[3], 0);
+    EXPECT_EQ(redirected, 1);
+
+    // One released by the stage in the middle of its blows strikes no more in its next use.
+    EnemyCollider* part = Part(e, [](float x) { return x == 1; });
+    PlayerAttackMelee* m = Cling(e, part);
+    Advance(0.6);
+    const float hp = e->currentHP;
+    ASSERT_LT(hp, e->totalHP);
+    stage->RemovePlayer(m->GetPlayerThrow());
+    ASSERT_TRUE(takeBack(m->GetPlayerThrow()));
+    EXPECT_TRUE(WatchHits(e, 1.5).empty()) << "no blows of its last use";
+}
+
 }  // namespace
 }  // namespace sk::game

@@ -4,6 +4,8 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/rigidbody.h"
+#include "game/core/play_flow.h"
 #include "game/effects/effect_manager.h"
 #include "game/fighters/player_skill.h"
 #include "game/fighters/player_skill_status.h"
@@ -135,6 +137,32 @@ TEST_F(SkillTest, ALogHitsOnceAndRidesTheEnemy) {
     // Reused from the pool, it hits again.
     PlayerThrow* again = Take(4, Vec3(0, 3, 5));
     EXPECT_FALSE(Fighter<PlayerSkillLog>(again)->attackFinish);
+}
+
+// A skill unit's shadow lies on the floor where the stage light meets it through the unit (a
+// bomb's or a log's visual, a frost or slow unit's body), and follows the unit when it moves.
+TEST_F(SkillTest, ASkillUnitsShadowLiesOnTheFloorBelowIt) {
+    Standing();
+    for (const Unit& u : kUnits) {
+        SCOPED_TRACE(u.name);
+        PlayerThrow* t = Take(u.no, Vec3(-2, 1.5f, 6));
+        auto* light = Fighter<PlayerSkill>(t);
+        auto* full = Fighter<Player>(t);
+        GameObject* shadow = light ? light->shadow : full->shadow;
+        ASSERT_NE(shadow, nullptr);
+        auto miss = [&] {
+            GameObject* sun = PlayFlow::Light();
+            const Vec3 dir = sun ? sun->transform().forward() : Vec3(0, -1, 0);
+            const Vec3 from = light ? light->renderObject->transform().position() : full->rigidBodyList.front()->transform().position();
+            const Vec3 want = from + dir * (from.y / -dir.y) + Vec3(0, 0.02f, 0);
+            return glm::distance(shadow->transform().position(), want);
+        };
+        Step();
+        EXPECT_LT(miss(), 0.05f);
+        t->transform().SetPosition(Vec3(2, 1, 9));
+        Step();
+        EXPECT_LT(miss(), 0.05f) << "moved";
+    }
 }
 
 TEST_F(SkillTest, OnAStructureAFrostUnitDiesAndABombExplodes) {
