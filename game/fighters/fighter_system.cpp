@@ -111,16 +111,18 @@ void FighterSystem::StopWalk(Player& p) {
     if (p.moveEnemyCo.IsRunning()) RemoveWalk(static_cast<size_t>(p.moveEnemyCo.index));
 }
 
-void FighterSystem::RemoveWalk(size_t i) {
-    Walk& w = walks_[i];
-    w.player->moveEnemyCo = {};
+template <class R>
+void FighterSystem::Remove(std::vector<R>& records, size_t i) {
+    *PlaceOf(records[i]) = {};
     if (inPass_) {
-        w = Walk{};
+        records[i] = R{};
         holes_ = true;
         return;
     }
-    EraseAt(walks_, i, [](Walk& r) { return PlaceOf(r); });
+    EraseAt(records, i, [](R& r) { return PlaceOf(r); });
 }
+
+void FighterSystem::RemoveWalk(size_t i) { Remove(walks_, i); }
 
 void FighterSystem::StepWalk(size_t i, double now) {
     static const uint32_t floorMask = LayerMask::GetMask({"Floor"});
@@ -208,16 +210,7 @@ void FighterSystem::StopStrikes(Player& p) {
     if (p.strikes_.IsRunning()) RemoveStrikes(static_cast<size_t>(p.strikes_.index));
 }
 
-void FighterSystem::RemoveStrikes(size_t i) {
-    Strikes& s = strikes_[i];
-    s.fighter->strikes_ = {};
-    if (inPass_) {
-        s = Strikes{};
-        holes_ = true;
-        return;
-    }
-    EraseAt(strikes_, i, [](Strikes& r) { return PlaceOf(r); });
-}
+void FighterSystem::RemoveStrikes(size_t i) { Remove(strikes_, i); }
 
 void FighterSystem::StepStrikes(size_t i, double now) {
     Strikes& s = strikes_[i];

@@ -99,6 +99,9 @@ private:
     static FighterPlace* PlaceOf(Shadow& s);
     void StepWalk(size_t i, double now);
     void StepStrikes(size_t i, double now);
+    // Takes record i out and clears its fighter's place; during the pass, leaves a hole.
+    template <class R>
+    void Remove(std::vector<R>& records, size_t i);
     void RemoveWalk(size_t i);
     void RemoveStrikes(size_t i);
     // Notes a wait of `seconds` from now, as a routine's WaitForSeconds would.
